@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/Frontend.h"
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QQueue>
+
+#include <functional>
+
+// A scripted Frontend for tests: records every message and tab request, answers
+// questions, file dialogs and modal dialogs from queues that the test fills.
+class FakeFrontend : public Frontend {
+public:
+    struct Message {
+        QString text;
+        Icon icon;
+    };
+    using DialogScript = std::function<bool(QVariantMap& values)>;
+
+    void message(const QString& text, Icon icon) override;
+    bool ask(const QString& text, Icon icon) override;
+    Answer askYesNoCancel(const QString& text, Icon icon) override;
+    QString openFileName(const QString& caption, const QString& filter, const QString& defaultSuffix) override;
+    QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix,
+                         const QString& proposedName) override;
+    bool runDialog(const QString& dialog, QVariantMap& values) override;
+    void showTab(const QString& path) override;
+    void busy(bool on) override;
+
+    // Texts of the recorded messages, in order.
+    QStringList texts() const;
+
+    QList<Message> messages;
+    QStringList questions;      // every ask/askYesNoCancel text, in order
+    QQueue<Answer> answers;     // answers to questions; Yes when empty
+    QQueue<QString> fileNames;  // answers to file dialogs; "" (cancel) when empty
+    QMap<QString, QQueue<DialogScript>> dialogs; // per dialog name; cancel when empty
+    QStringList dialogsRun;     // names of the dialogs run, in order
+    QStringList tabsShown;
+    int busyDepth = 0;
+    int busyCalls = 0;
+};
