@@ -1,0 +1,25 @@
+#include "app/ui/AboutDlg.h"
+
+#include "app/ui/Logo.h"
+#include "ui_AboutDlg.h"
+
+#include <QPainter>
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::AboutDlg>()) {
+    m_ui->setupUi(this);
+    setMinimumHeight(LogoSize().height() + 4);
+    connect(m_ui->button1, &QPushButton::clicked, this, &CAboutDlg::accept);
+}
+
+CAboutDlg::~CAboutDlg() = default;
+
+void CAboutDlg::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    PaintLogo(painter, QPoint(0, 0));
+}
+
+void runAboutDialog(QWidget* parent) {
+    CAboutDlg dlg(parent);
+    dlg.exec();
+}

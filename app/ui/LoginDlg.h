@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/Frontend.h"
+
+#include <QDialog>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace Ui {
+class LoginDlg;
+}
+
+// The login dialog: user name, password and server. OK closes only with a user
+// name and a server; the password may be empty. The caller tries the login and
+// opens the dialog again with the same values when it fails.
+class CLoginDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CLoginDlg(Frontend* frontend, QWidget* parent = nullptr);
+    ~CLoginDlg() override;
+
+    // Setters fill the member and its edit; getters return the members, which
+    // validate() (and so OK) refreshes from the edits.
+    const QString& user() const { return m_strLoginUser; }
+    const QString& password() const { return m_strLoginPassword; }
+    const QString& server() const { return m_strLoginServer; }
+    void setUser(const QString& user);
+    void setPassword(const QString& password);
+    void setServer(const QString& server);
+
+    // Reads the edits into the members and checks them; shows the first problem
+    // through the frontend and returns whether OK may close.
+    bool validate();
+    void accept() override;
+
+    // The last user name and server of a successful login, remembered in the
+    // per-user settings ("login/user", "login/server"; never the password).
+    // Without a remembered server, the demo registry is proposed when it exists.
+    struct Defaults {
+        QString user;
+        QString server;
+    };
+    static Defaults loadDefaults();
+    static void storeDefaults(const QString& user, const QString& server);
+    // Where the README's setup puts the demo registry.
+    static QString demoRegistryPath();
+
+    QString m_strLoginPassword; // edit1115, masked
+    QString m_strLoginUser;     // edit1114
+    QString m_strLoginServer;   // edit1177, passed on as typed
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::LoginDlg> m_ui;
+    Frontend* m_frontend;
+};
+
+// Runs the login dialog modally. values: "user", "password", "server" in (an
+// empty or missing user or server takes the remembered default) and, when
+// accepted, out. Returns true when closed with OK.
+bool runLoginDialog(QWidget* parent, Frontend* frontend, QVariantMap& values);

@@ -1,0 +1,615 @@
+#include "app/ui/MainFrame.h"
+
+#include "app/CommandIds.h"
+#include "app/Doc.h"
+#include "app/ui/Icons.h"
+#include "app/ui/TabTree.h"
+#include "app/ui/View.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScopedValueRollback>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+struct MenuItem {
+    const char* text; // "&New\tCtrl+N": the menu text, a tab, the shortcut
+    int id;           // 0: a separator
+};
+
+struct MenuSpec {
+    const char* title;
+    std::vector<MenuItem> items;
+};
+
+const std::vector<MenuSpec>& menuBarSpec() {
+    static const std::vector<MenuSpec> menus{
+        {"&File",
+         {{"&New\tCtrl+N", cmd::FileNew},
+          {"&Open...\tCtrl+O", cmd::FileOpen},
+          {"&Save\tCtrl+S", cmd::FileSave},
+          {"Save &As...", cmd::FileSaveAs},
+          {nullptr, 0},
+          {"&Print...\tCtrl+P", cmd::FilePrint},
+          {"Print Pre&view", cmd::FilePrintPreview},
+          {"P&rint Setup...", cmd::FilePrintSetup},
+          {nullptr, 0},
+          {"Recent File", cmd::FileMru},
+          {nullptr, 0},
+          {"E&xit", cmd::AppExit}}},
+        {"Tools",
+         {{"Query", cmd::Query},
+          {"Select All", cmd::SelectAll},
+          {"Request", cmd::Request},
+          {"Change Password", cmd::ChangePassword},
+          {"New Dataset", cmd::NewDataset},
+          {"Return Dataset", cmd::ReturnDataset}}},
+        {"Symbol",
+         {{"AC Min", cmd::SymbolAcMin},
+          {"AC Max", cmd::SymbolAcMax},
+          {"BC Min", cmd::SymbolBcMin},
+          {"BC Max", cmd::SymbolBcMax},
+          {"Erase", cmd::SymbolErase}}},
+        {"Reports", {{"Dataset Info", cmd::DatasetInfo}}},
+        {"&View", {{"&Toolbar", cmd::ViewToolbar}, {"&Status Bar", cmd::ViewStatusBar}}},
+        {"&Help", {{"&About Query...", cmd::AppAbout}}},
+    };
+    return menus;
+}
+
+const std::vector<MenuItem>& clickMenuSpec() {
+    static const std::vector<MenuItem> items{{"Call Log", cmd::CallLog},
+                                             {"Feedback", cmd::Feedback},
+                                             {"Siblings...", cmd::Siblings},
+                                             {"View Comments...", cmd::ViewComments}};
+    return items;
+}
+
+// Toolbar-only commands, named by their tooltip.
+const std::vector<MenuItem>& toolbarOnlySpec() {
+    static const std::vector<MenuItem> items{{"Prev", cmd::Prev},
+                                             {"Home", cmd::Home},
+                                             {"Next", cmd::Next},
+                                             {"View Query Parameters", cmd::ViewQueryParams}};
+    return items;
+}
+
+// Toolbar buttons in order; 0 is a separator.
+// clang-format off
+const int kToolbar[] = {
+    cmd::FileNew, cmd::FileOpen, cmd::FileSave, cmd::FilePrint, 0,
+    cmd::Query, cmd::SelectAll, cmd::Request, cmd::NewDataset, cmd::ReturnDataset, cmd::ViewQueryParams, 0,
+    cmd::SymbolAcMin, cmd::SymbolAcMax, cmd::SymbolBcMin, cmd::SymbolBcMax, 0,
+    cmd::SymbolErase, 0,
+    cmd::Prev, cmd::Home, cmd::Next, 0,
+    cmd::AppAbout,
+};
+// clang-format on
+
+// The status-bar prompt and the tooltip of each command: "prompt\ntip".
+const QHash<int, QString>& prompts() {
+    static const QHash<int, QString> table{
+        {cmd::FileNew, "Start a new query\nNew"},
+        {cmd::FileOpen, "Open a saved query file\nOpen"},
+        {cmd::FileSave, "Save the query to its file\nSave"},
+        {cmd::FileSaveAs, "Save the query to a new file\nSave As"},
+        {cmd::FilePrint, "Print the active view\nPrint"},
+        {cmd::FilePrintPreview, "Show the printout of the active view\nPrint Preview"},
+        {cmd::FilePrintSetup, "Choose the printer and the page\nPrint Setup"},
+        {cmd::FileMru, "Open this file\nRecent File"},
+        {cmd::AppExit, "Quit the program\nExit"},
+        {cmd::AppAbout, "Show the program's version and copyright\nAbout"},
+        {cmd::ViewToolbar, "Show or hide the toolbar\nToolbar"},
+        {cmd::ViewStatusBar, "Show or hide the status bar\nStatus Bar"},
+        {cmd::Query, "Query using current parameters\nQuery"},
+        {cmd::SelectAll, "Check or uncheck every subject of the results\nSelect All"},
+        {cmd::Request, "Submit Request\nSubmit Request"},
+        {cmd::ChangePassword, "Change your database password\nChange Password"},
+        {cmd::NewDataset, "Load New Dataset\nNew Dataset"},
+        {cmd::ReturnDataset, "Return Dataset\nReturn Dataset"},
+        {cmd::ViewQueryParams, "View Query Parameters\nView Query Parameters"},
+        {cmd::DatasetInfo, "Report on the datasets of the IRB\nDataset Info"},
+        {cmd::SymbolAcMin, "Ac Min\nAC Min"},
+        {cmd::SymbolAcMax, "AC Max\nAC Max"},
+        {cmd::SymbolBcMin, "BC Min\nBC Min"},
+        {cmd::SymbolBcMax, "BC Max\nBC Max"},
+        {cmd::SymbolErase, "Eraser\nEraser"},
+        {cmd::Prev, "View Previous Audiogram\nPrev"},
+        {cmd::Home, "Return to current Audiogram\nHome"},
+        {cmd::Next, "View Next Audiogram\nNext"},
+        {cmd::CallLog, "Phone call log of the selected subject\nCall Log"},
+        {cmd::Feedback, "Feedback on the selected subject\nFeedback"},
+        {cmd::Siblings, "Siblings of the selected subject\nSiblings"},
+        {cmd::ViewComments, "Comments on the selected subject\nView Comments"},
+        {CMainFrame::kNextPane, "Switch to the next pane\nNext Pane"},
+        {CMainFrame::kPrevPane, "Switch back to the previous pane\nPrevious Pane"},
+    };
+    return table;
+}
+
+constexpr int kIdleMs = 250;
+const char* const kLockTexts[] = {"CAP", "NUM", "SCRL"};
+} // namespace
+
+CMainFrame::CMainFrame(CDoc* doc, QWidget* parent) : QMainWindow(parent), m_pDoc(doc) {
+    setWindowIcon(Icons::get(128));
+    createActions();
+    createMenus();
+    createToolBar();
+    createStatusBar();
+
+    m_tree = new TabTree(doc, this, this);
+    setCentralWidget(m_tree->root());
+    connect(m_tree, &TabTree::currentTabChanged, this, &CMainFrame::onCurrentTabChanged);
+    // "Query" with "General Data" in front; the view is told of its
+    // activation only after its initial update.
+    ActivateView("Query/General Data");
+
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
+                                [this](QWidget*, QWidget* now) { onFocusChanged(now); });
+    qApp->installEventFilter(this);
+
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setInterval(kIdleMs);
+    connect(m_idleTimer, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            updateCommandStates();
+    });
+    m_idleTimer->start();
+
+    if (doc)
+        attachDocument(doc, doc, doc->GetTitle());
+    else
+        OnTitleChanged(QString());
+}
+
+CMainFrame::~CMainFrame() {
+    // Nothing may reach this frame while its parts go away.
+    m_closing = true;
+    QObject::disconnect(m_focusConnection);
+    qApp->removeEventFilter(this);
+    m_idleTimer->stop();
+    delete takeCentralWidget();
+}
+
+void CMainFrame::attachDocument(QObject* titleSource, CommandTarget* target, const QString& title) {
+    if (m_titleSource)
+        disconnect(m_titleSource, nullptr, this, nullptr);
+    m_titleSource = titleSource;
+    m_docTarget = target;
+    // Connected by signature, so that any document object with this signal
+    // can drive the caption.
+    if (titleSource)
+        connect(titleSource, SIGNAL(titleChanged(QString)), this, SLOT(OnTitleChanged(QString)));
+    OnTitleChanged(title);
+}
+
+void CMainFrame::OnTitleChanged(const QString& title) {
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Query") : title + QStringLiteral(" - Query"));
+}
+
+// --- actions, menus, toolbar, status bar ---
+
+QAction* CMainFrame::addCommand(int id, const QString& menuText) {
+    const int tab = menuText.indexOf('\t');
+    auto* action = new QAction(tab < 0 ? menuText : menuText.left(tab), this);
+    if (tab >= 0)
+        action->setShortcut(QKeySequence(menuText.mid(tab + 1)));
+    action->setData(id);
+    const QString prompt = prompts().value(id);
+    if (!prompt.isEmpty()) {
+        action->setStatusTip(prompt.section('\n', 0, 0));
+        action->setToolTip(prompt.section('\n', 1, 1));
+    }
+    action->setIcon(Icons::command(id));
+    action->setIconVisibleInMenu(false);
+    connect(action, &QAction::triggered, this, [this, id] {
+        routeCommand(id);
+        if (!m_closing)
+            updateCommandStates();
+    });
+    m_actions.insert(id, action);
+    return action;
+}
+
+void CMainFrame::createActions() {
+    for (const MenuSpec& menu : menuBarSpec())
+        for (const MenuItem& item : menu.items)
+            if (item.id)
+                addCommand(item.id, item.text);
+    for (const MenuItem& item : clickMenuSpec())
+        addCommand(item.id, item.text);
+    for (const MenuItem& item : toolbarOnlySpec())
+        addCommand(item.id, item.text);
+    for (int id : {cmd::ViewToolbar, cmd::ViewStatusBar})
+        m_actions.value(id)->setCheckable(true);
+    // The symbol tools show as one radio group; which one is chosen is the
+    // active view's answer, never the group's own.
+    auto* tools = new QActionGroup(this);
+    tools->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (int id :
+         {cmd::SymbolAcMin, cmd::SymbolAcMax, cmd::SymbolBcMin, cmd::SymbolBcMax, cmd::SymbolErase}) {
+        m_actions.value(id)->setCheckable(true);
+        tools->addAction(m_actions.value(id));
+    }
+
+    // The pane keys live on the window itself, with no menu entry.
+    QAction* next = addCommand(kNextPane, "Next Pane\tF6");
+    QAction* previous = addCommand(kPrevPane, "Previous Pane\tShift+F6");
+    addAction(next);
+    addAction(previous);
+}
+
+void CMainFrame::connectMenu(QMenu* menu) {
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateCommandStates);
+}
+
+void CMainFrame::createMenus() {
+    for (const MenuSpec& spec : menuBarSpec()) {
+        QMenu* menu = menuBar()->addMenu(spec.title);
+        for (const MenuItem& item : spec.items) {
+            if (item.id)
+                menu->addAction(m_actions.value(item.id));
+            else
+                menu->addSeparator();
+        }
+        connectMenu(menu);
+        if (menu->actions().contains(m_actions.value(cmd::FileMru))) {
+            m_recentAnchor = m_actions.value(cmd::FileMru);
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillRecentFiles(menu); });
+        }
+    }
+    m_clickMenu = new QMenu("clickMenu", this);
+    m_clickMenu->setObjectName("clickMenu");
+    for (const MenuItem& item : clickMenuSpec())
+        m_clickMenu->addAction(m_actions.value(item.id));
+    connectMenu(m_clickMenu);
+}
+
+QStringList CMainFrame::recentFiles() {
+    QSettings settings;
+    settings.beginGroup("Recent File List");
+    QStringList files;
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        const QString file = settings.value(QString("File%1").arg(i)).toString();
+        if (!file.isEmpty())
+            files.append(file);
+    }
+    return files;
+}
+
+// The entries replace "Recent File" in the File menu, as "&1 path" with the
+// ids FileMru, FileMru + 1, ...; with no entry "Recent File" shows disabled.
+void CMainFrame::fillRecentFiles(QMenu* file) {
+    qDeleteAll(m_recentActions);
+    m_recentActions.clear();
+    const QStringList files = recentFiles();
+    m_recentAnchor->setVisible(files.isEmpty());
+    const QFontMetrics metrics(file->font());
+    for (int i = 0; i < files.size(); ++i) {
+        const int id = cmd::FileMru + i;
+        QString shown = metrics.elidedText(QDir::toNativeSeparators(files[i]), Qt::ElideMiddle, 320);
+        auto* action = new QAction(QString("&%1 %2").arg(i + 1).arg(shown.replace('&', "&&")), file);
+        action->setData(id);
+        action->setStatusTip(files[i]);
+        action->setEnabled(commandState(id).enabled);
+        connect(action, &QAction::triggered, this, [this, id] { routeCommand(id); });
+        file->insertAction(m_recentAnchor, action);
+        m_recentActions.append(action);
+    }
+}
+
+void CMainFrame::createToolBar() {
+    m_toolBar = new QToolBar("Standard", this);
+    m_toolBar->setObjectName("toolbar");
+    m_toolBar->setIconSize(Icons::kCommandSize);
+    m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    for (int id : kToolbar) {
+        if (id)
+            m_toolBar->addAction(m_actions.value(id));
+        else
+            m_toolBar->addSeparator();
+    }
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+}
+
+void CMainFrame::createStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("statusbar");
+    // The idle prompt: shown whenever no command prompt is.
+    auto* ready = new QLabel("Ready", bar);
+    ready->setObjectName("readyPrompt");
+    bar->addWidget(ready, 1);
+    for (const char* text : kLockTexts) {
+        auto* label = new QLabel(bar);
+        label->setObjectName(QString("indicator") + text);
+        label->setAlignment(Qt::AlignCenter);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance("SCRL") + 12);
+        bar->addPermanentWidget(label);
+        m_lockLabels.append(label);
+    }
+    showLockIndicators();
+}
+
+// --- command routing ---
+
+bool CMainFrame::routeCommand(int id) {
+    if (CView* view = activeCView(); view && view->OnCmdMsg(id))
+        return true;
+    if (m_docTarget && m_docTarget->OnCmdMsg(id))
+        return true;
+    if (m_appTarget && m_appTarget->OnCmdMsg(id))
+        return true;
+    return frameCommand(id);
+}
+
+CmdUI CMainFrame::commandState(int id) {
+    CommandTarget* chain[] = {activeCView(), m_docTarget, m_appTarget};
+    for (CommandTarget* target : chain) {
+        CmdUI ui;
+        if (target && target->OnUpdateCmdUI(id, ui))
+            return ui;
+    }
+    CmdUI ui;
+    if (frameCommandState(id, ui))
+        return ui;
+    // A command without a handler shows disabled.
+    return CmdUI{false, false};
+}
+
+void CMainFrame::updateCommandStates() {
+    if (m_closing)
+        return;
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        QAction* action = it.value();
+        const CmdUI ui = commandState(it.key());
+        action->setEnabled(ui.enabled);
+        if (ui.checked && !action->isCheckable())
+            action->setCheckable(true);
+        if (action->isCheckable())
+            action->setChecked(ui.checked);
+    }
+    for (QAction* action : std::as_const(m_recentActions))
+        action->setEnabled(commandState(action->data().toInt()).enabled);
+}
+
+bool CMainFrame::frameCommand(int id) {
+    switch (id) {
+    case cmd::AppExit:
+        close();
+        return true;
+    case cmd::FilePrintSetup:
+        pageSetup();
+        return true;
+    case cmd::FilePrintPreview:
+        printPreview();
+        return true;
+    case cmd::ViewToolbar:
+        m_toolBar->setVisible(m_toolBar->isHidden());
+        return true;
+    case cmd::ViewStatusBar:
+        statusBar()->setVisible(statusBar()->isHidden());
+        return true;
+    case kNextPane:
+        switchPane(1);
+        return true;
+    case kPrevPane:
+        switchPane(-1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainFrame::frameCommandState(int id, CmdUI& ui) {
+    switch (id) {
+    case cmd::AppExit:
+    case cmd::FilePrintSetup:
+    case kNextPane:
+    case kPrevPane:
+        ui.enabled = true;
+        return true;
+    case cmd::FilePrintPreview:
+        // A preview is offered wherever printing is.
+        ui.enabled = activeCView() && commandState(cmd::FilePrint).enabled;
+        return true;
+    case cmd::ViewToolbar:
+        ui.checked = !m_toolBar->isHidden();
+        return true;
+    case cmd::ViewStatusBar:
+        ui.checked = !statusBar()->isHidden();
+        return true;
+    default:
+        return false;
+    }
+}
+
+QPrinter* CMainFrame::printer() {
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return m_printer.get();
+}
+
+void CMainFrame::pageSetup() {
+    QPageSetupDialog dialog(printer(), this);
+    dialog.exec();
+}
+
+void CMainFrame::printPreview() {
+    CView* view = activeCView();
+    if (!view)
+        return;
+    QPointer<QWidget> alive = m_activeView;
+    QPrintPreviewDialog dialog(printer(), this);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this, view, alive](QPrinter* target) {
+        if (!alive || !view->PrintTo(target))
+            statusBar()->showMessage("Nothing to print", 3000);
+    });
+    dialog.exec();
+}
+
+void CMainFrame::switchPane(int step) {
+    const QList<QWidget*> panes = m_tree->shownViews();
+    if (panes.size() < 2)
+        return;
+    const int current = std::max<qsizetype>(0, panes.indexOf(m_activeView.data()));
+    SetActiveView(panes[(current + step + panes.size()) % panes.size()], true);
+}
+
+// --- the tab tree and the active view ---
+
+QWidget* CMainFrame::view(const QString& path) const {
+    return m_tree->node(path);
+}
+
+CView* CMainFrame::activeCView() const {
+    return dynamic_cast<CView*>(m_activeView.data());
+}
+
+bool CMainFrame::ActivateView(const QString& path) {
+    QWidget* node = m_tree->node(path);
+    if (!node)
+        return false;
+    {
+        // The enclosing tabs are only the way there: the views they show on
+        // the way are not activated.
+        QScopedValueRollback<bool> revealing(m_revealing, true);
+        m_tree->reveal(node);
+    }
+    SetActiveView(m_tree->visibleView(node), true);
+    return true;
+}
+
+bool CMainFrame::SelectTab(const QString& path) {
+    QWidget* node = m_tree->node(path);
+    if (!node)
+        return false;
+    m_tree->selectTab(node);
+    return true;
+}
+
+void CMainFrame::SetActiveView(QWidget* view, bool giveFocus) {
+    if (!view || m_closing)
+        return;
+    if (view != m_activeView) {
+        CView* previous = activeCView();
+        m_activeView = view;
+        m_tree->notePane(view);
+        CView* current = activeCView();
+        if (m_viewsInitialised) {
+            if (previous)
+                previous->OnActivateView(false, current, previous);
+            if (current)
+                current->OnActivateView(true, current, previous);
+        }
+        updateCommandStates();
+    }
+    // A view may have passed the activation on to another one.
+    if (giveFocus && m_activeView == view && !view->isAncestorOf(QApplication::focusWidget()) &&
+        m_tree->isShown(view)) {
+        QWidget* target = view;
+        if (view->focusPolicy() == Qt::NoFocus)
+            for (QWidget* child : view->findChildren<QWidget*>())
+                if ((child->focusPolicy() & Qt::TabFocus) && child->isEnabled() && !child->isHidden()) {
+                    target = child;
+                    break;
+                }
+        target->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void CMainFrame::InitialUpdateFrame() {
+    for (QWidget* widget : m_tree->views())
+        if (auto* view = dynamic_cast<CView*>(widget))
+            view->OnInitialUpdate();
+    m_viewsInitialised = true;
+    if (CView* current = activeCView())
+        current->OnActivateView(true, current, nullptr);
+    updateCommandStates();
+}
+
+void CMainFrame::onCurrentTabChanged(QWidget* window) {
+    if (m_revealing || m_closing || !m_tree->isShown(window))
+        return;
+    SetActiveView(m_tree->visibleView(window), true);
+}
+
+void CMainFrame::onFocusChanged(QWidget* now) {
+    if (m_closing || m_revealing || !now || now->window() != this)
+        return;
+    QWidget* view = m_tree->viewContaining(now);
+    if (view && m_tree->isShown(view))
+        SetActiveView(view, false);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (m_closing)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // A click into a view activates it, even where nothing takes the focus.
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == this)
+            if (QWidget* view = m_tree->viewContaining(widget))
+                SetActiveView(view, false);
+        break;
+    case QEvent::KeyPress:
+        // Each key reaches its window once, then maybe several widgets.
+        if (watched->isWindowType())
+            trackLockKeys(event);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+// --- the CAP, NUM and SCRL panes ---
+
+// Qt reports no lock states, so the panes follow the lock keys pressed while
+// the program runs; under X11 the key events' native state corrects them.
+void CMainFrame::trackLockKeys(QEvent* event) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool before[3] = {m_locks[0], m_locks[1], m_locks[2]};
+    if (QGuiApplication::platformName() == "xcb") {
+        const quint32 state = key->nativeModifiers();
+        m_locks[0] = state & 0x02; // LockMask
+        m_locks[1] = state & 0x10; // Mod2Mask, NumLock on common layouts
+    }
+    // The state of a key event is the one before the key.
+    if (key->key() == Qt::Key_CapsLock)
+        m_locks[0] = !m_locks[0];
+    else if (key->key() == Qt::Key_NumLock)
+        m_locks[1] = !m_locks[1];
+    else if (key->key() == Qt::Key_ScrollLock)
+        m_locks[2] = !m_locks[2];
+    if (std::equal(std::begin(before), std::end(before), std::begin(m_locks)))
+        return;
+    showLockIndicators();
+}
+
+void CMainFrame::showLockIndicators() {
+    for (int i = 0; i < m_lockLabels.size(); ++i)
+        m_lockLabels[i]->setText(m_locks[i] ? kLockTexts[i] : "");
+}

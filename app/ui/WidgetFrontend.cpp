@@ -1,0 +1,140 @@
+#include "app/ui/WidgetFrontend.h"
+
+#include "app/ui/MainFrame.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHash>
+#include <QMessageBox>
+
+namespace {
+QHash<QString, WidgetFrontend::DialogRunner>& dialogs() {
+    static QHash<QString, WidgetFrontend::DialogRunner> runners;
+    return runners;
+}
+
+QMessageBox::Icon boxIcon(Frontend::Icon icon) {
+    switch (icon) {
+    case Frontend::Information:
+        return QMessageBox::Information;
+    case Frontend::Warning:
+        return QMessageBox::Warning;
+    case Frontend::Error:
+        return QMessageBox::Critical;
+    case Frontend::Question:
+        return QMessageBox::Question;
+    case Frontend::NoIcon:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+const QString kCaption = QStringLiteral("Query");
+} // namespace
+
+WidgetFrontend::~WidgetFrontend() {
+    // A busy scope cut short must not leave the wait cursor behind.
+    while (m_busyDepth > 0)
+        busy(false);
+}
+
+void WidgetFrontend::registerDialog(const QString& name, DialogRunner runner) {
+    if (runner)
+        dialogs().insert(name, std::move(runner));
+    else
+        dialogs().remove(name);
+}
+
+bool WidgetFrontend::hasDialog(const QString& name) {
+    return dialogs().contains(name);
+}
+
+QString WidgetFrontend::displayText(const QString& text) {
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace('\r', '\n');
+    return shown;
+}
+
+QWidget* WidgetFrontend::parentWindow() const {
+    if (QWidget* active = QApplication::activeModalWidget())
+        return active;
+    return m_frame.data();
+}
+
+void WidgetFrontend::message(const QString& text, Icon icon) {
+    QMessageBox box(boxIcon(icon), kCaption, displayText(text), QMessageBox::Ok, parentWindow());
+    box.exec();
+}
+
+bool WidgetFrontend::ask(const QString& text, Icon icon) {
+    QMessageBox box(boxIcon(icon), kCaption, displayText(text), QMessageBox::Yes | QMessageBox::No,
+                    parentWindow());
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+Frontend::Answer WidgetFrontend::askYesNoCancel(const QString& text, Icon icon) {
+    QMessageBox box(boxIcon(icon), kCaption, displayText(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parentWindow());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Yes;
+    case QMessageBox::No:
+        return No;
+    default:
+        return Cancel;
+    }
+}
+
+QString WidgetFrontend::openFileName(const QString& caption, const QString& filter,
+                                     const QString& defaultSuffix) {
+    QFileDialog dialog(parentWindow(), caption, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+QString WidgetFrontend::saveFileName(const QString& caption, const QString& filter,
+                                     const QString& defaultSuffix, const QString& proposedName) {
+    QFileDialog dialog(parentWindow(), caption, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (!proposedName.isEmpty())
+        dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+bool WidgetFrontend::runDialog(const QString& dialog, QVariantMap& values) {
+    const auto it = dialogs().constFind(dialog);
+    if (it == dialogs().constEnd()) {
+        message(QString("The dialog \"%1\" is not available.").arg(dialog), Error);
+        return false;
+    }
+    // A copy: the runner may register dialogs itself.
+    const DialogRunner runner = *it;
+    return runner(parentWindow(), values);
+}
+
+void WidgetFrontend::showTab(const QString& path) {
+    if (m_frame && !m_frame->ActivateView(path))
+        qWarning("showTab: no tab \"%s\"", qPrintable(path));
+}
+
+void WidgetFrontend::busy(bool on) {
+    if (on) {
+        if (m_busyDepth++ == 0)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (m_busyDepth > 0) {
+        if (--m_busyDepth == 0)
+            QApplication::restoreOverrideCursor();
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/Frontend.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+class CMainFrame;
+class QWidget;
+
+// The windowed program's Frontend: message boxes captioned "Query", file
+// dialogs, the wait cursor, the main frame's tabs, and the modal dialogs that
+// the ui modules register by name.
+class WidgetFrontend : public Frontend {
+public:
+    // Runs a modal dialog over parent with the values in and, on OK, out;
+    // returns whether it closed with OK.
+    using DialogRunner = std::function<bool(QWidget* parent, QVariantMap& values)>;
+
+    WidgetFrontend() = default;
+    ~WidgetFrontend() override;
+
+    // The window the boxes and dialogs belong to, and whose tabs showTab
+    // selects. Until it is set (the login) they have no parent window.
+    void setMainFrame(CMainFrame* frame) { m_frame = frame; }
+
+    // Makes a dialog known to runDialog; a later registration replaces it.
+    static void registerDialog(const QString& name, DialogRunner runner);
+    static bool hasDialog(const QString& name);
+
+    void message(const QString& text, Icon icon = Warning) override;
+    bool ask(const QString& text, Icon icon = Question) override;
+    Answer askYesNoCancel(const QString& text, Icon icon = Question) override;
+    QString openFileName(const QString& caption, const QString& filter,
+                         const QString& defaultSuffix) override;
+    QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix,
+                         const QString& proposedName) override;
+    // False, with a warning box, for a name nobody registered.
+    bool runDialog(const QString& dialog, QVariantMap& values) override;
+    void showTab(const QString& path) override;
+    // Nests: the wait cursor goes when every busy(true) has had its busy(false).
+    void busy(bool on) override;
+
+    int busyDepth() const { return m_busyDepth; }
+
+    // Message texts use CR LF between lines; the boxes show plain line breaks.
+    static QString displayText(const QString& text);
+
+private:
+    QWidget* parentWindow() const;
+
+    QPointer<CMainFrame> m_frame;
+    int m_busyDepth = 0;
+};
