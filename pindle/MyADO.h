@@ -3,6 +3,7 @@
 #include "pindle/PindleExport.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -19,13 +20,39 @@ class ResultSet;
 // procedure's order, run, walk the rows with IsEOF/MoveNext reading columns by
 // name, then RemoveParams. Parameters stay bound until RemoveParams.
 //
-// The server text chooses the back end: a directory holding master.sqlite is an
-// embedded registry (SQLite); anything else is an SQL Server reached through ODBC.
+// The server text chooses the back end: an existing directory, or any text
+// written as a path (containing '/'), is an embedded registry (SQLite): its
+// master.sqlite checks the login on every SetDataSource, DATABASE.sqlite is
+// opened ("Aud" read-only), procedures come from its sys_procedures table.
+// Anything else is an SQL Server reached through ODBC (driver from the setting
+// "odbc/driver", else the first installed of "ODBC Driver 18 for SQL Server",
+// "ODBC Driver 17 for SQL Server", "FreeTDS"; login timeout 30 s).
 //
 // Errors are not thrown: they are reported through the error sink (message boxes
 // in the windowed program, a recorder in tests, standard error in batch mode) and
 // the operation returns 0 / "" / -1 / -1.0. Nothing is reported before the first
 // successful SetDataSource of the instance.
+//
+// Reports, one sink call per message box:
+// - a failed statement or connection: one "Error number: %x\t%s\n" per provider
+//   error (the database's native error number in hex and its text), then one
+//   COM-style text: "Error\n", "Code = %08lx\n", the code's message ("IDispatch
+//   error #3092" for a failed statement), the source ("Pindle SQLite", "Pindle
+//   ODBC" or "Pindle") and the description, the last three run together;
+// - a missing column, a value that is no number, or reading past the last row:
+//   the COM-style text alone.
+// Provider errors are shown once: a later report does not repeat them.
+// A NULL column reads as "" or -1 / -1.0 without any report.
+//
+// Values read as text: trailing white space trimmed, leading kept; a date
+// (QDate/QDateTime from ODBC, or on SQLite a date text in a column declared
+// DATE, DATETIME, SMALLDATETIME or DATETIME2) as "MM/DD/YYYY", followed by
+// " h:mm:ss AM" / " h:mm:ss PM" when its time is not midnight, as ADO shows a
+// datetime on a US system; "01/01/1900" then reads as "" (the registry's
+// placeholder for a missing date). Numbers from text are parsed; fractions read
+// by GetIntField round half to even.
+//
+// IsEOF without a current result set is -1 (true) and MoveNext does nothing.
 class PINDLE_EXPORT MyADO {
 public:
     // Receives one complete error text per report.
@@ -66,9 +93,17 @@ public:
 protected:
     void PrintProviderError();
     void PrintComError(long code, const QString& source, const QString& description);
+    // Reports a failing (negative 32-bit) code as a COM error; nothing is raised.
     void TESTHR(long hr);
 
 private:
+    int run(const QString& text, bool procedure);
+    void bind(const QString& name, const QVariant& value);
+    // The current result set when it has a row and the column, else null after reporting.
+    const pindle::ResultSet* currentRow(const char* column);
+    void reportConversion(int status, const char* column, const QVariant& value);
+    void reportProviderFailure(long code);
+
     std::shared_ptr<pindle::Connection> m_pConnection;
     std::shared_ptr<pindle::Command> m_pCommand;
     std::shared_ptr<pindle::ResultSet> m_pRecordset;

@@ -1,0 +1,131 @@
+#include "app/Batch.h"
+
+#include "app/BatchCommands.h"
+#include "app/ConsoleFrontend.h"
+#include "app/Doc.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace batch {
+
+const QList<Command>& commands() {
+    static const QList<Command> all = allCommands();
+    return all;
+}
+
+bool isCommand(const QString& name) {
+    for (const auto& c : commands())
+        if (c.name == name)
+            return true;
+    return false;
+}
+
+int fail(Context& ctx, const QString& message) {
+    ctx.err << message << Qt::endl;
+    return 1;
+}
+
+QString readPasswordNoEcho(const QString& prompt) {
+    FILE* tty = std::fopen("/dev/tty", "r+");
+    if (!tty)
+        return {};
+    const int fd = fileno(tty);
+    termios saved{};
+    const bool isTerminal = tcgetattr(fd, &saved) == 0;
+    if (isTerminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(fd, TCSAFLUSH, &quiet);
+    }
+    std::fputs(prompt.toLocal8Bit().constData(), tty);
+    std::fflush(tty);
+    char buffer[512] = {};
+    const bool got = std::fgets(buffer, sizeof buffer, tty) != nullptr;
+    if (isTerminal)
+        tcsetattr(fd, TCSAFLUSH, &saved);
+    std::fputs("\n", tty);
+    std::fclose(tty);
+    QString password = got ? QString::fromLocal8Bit(buffer) : QString();
+    while (password.endsWith('\n') || password.endsWith('\r'))
+        password.chop(1);
+    return password;
+}
+
+namespace {
+
+const Command* find(const QString& name) {
+    for (const auto& c : commands())
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+QString usage(const Command& c) {
+    QString text = QString("Usage: query %1 %2").arg(c.name, c.synopsis).trimmed();
+    if (c.needsLogin)
+        text += " --server S --user U";
+    return text + "\n" + c.description + "\n";
+}
+
+} // namespace
+
+int run(const QStringList& arguments) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const Command* command = arguments.size() > 1 ? find(arguments.at(1)) : nullptr;
+    if (!command) {
+        err << "query: unknown sub-command" << Qt::endl;
+        return 2;
+    }
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help("help", "Shows this help.");
+    parser.addOption(help);
+    const QCommandLineOption server("server", "Registry directory or SQL Server name.", "S");
+    const QCommandLineOption user("user", "User name.", "U");
+    if (command->needsLogin) {
+        parser.addOption(server);
+        parser.addOption(user);
+    }
+    if (command->addOptions)
+        command->addOptions(parser);
+
+    QStringList rest = arguments;
+    rest.removeAt(1);
+    if (!parser.parse(rest)) {
+        err << "query " << command->name << ": " << parser.errorText() << Qt::endl;
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        out << usage(*command) << parser.helpText().section('\n', 2);
+        out.flush();
+        return 0;
+    }
+
+    ConsoleFrontend frontend;
+    CDoc doc(&frontend);
+    Context ctx{parser, parser.positionalArguments(), out, err, frontend, nullptr};
+    if (command->needsLogin) {
+        if (!parser.isSet(server) || !parser.isSet(user))
+            return fail(ctx, QString("query %1: --server and --user are required").arg(command->name));
+        QString password = qEnvironmentVariable("QUERY_PASSWORD");
+        if (!qEnvironmentVariableIsSet("QUERY_PASSWORD"))
+            password = readPasswordNoEcho("Password: ");
+        frontend.setLogin(parser.value(server), parser.value(user), password);
+        if (!doc.OnNewDocument())
+            return 1; // "Login Failed!" is already on standard error
+        ctx.doc = &doc;
+    }
+    const int code = command->run(ctx);
+    out.flush();
+    err.flush();
+    return code;
+}
+
+} // namespace batch

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QCommandLineParser>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+
+class CDoc;
+class ConsoleFrontend;
+
+// Batch mode: `query SUBCOMMAND [options]` runs the document logic without windows.
+namespace batch {
+
+struct Context {
+    QCommandLineParser& parser;
+    QStringList args; // positional arguments after the sub-command
+    QTextStream& out;
+    QTextStream& err;
+    ConsoleFrontend& frontend;
+    CDoc* doc; // logged in; null for commands that need no login
+};
+
+struct Command {
+    QString name;
+    QString synopsis;    // e.g. "FILE.qry [--csv OUT]"
+    QString description; // one line
+    bool needsLogin;
+    std::function<void(QCommandLineParser&)> addOptions;
+    std::function<int(Context&)> run; // exit code; print a one-line message on error
+};
+
+const QList<Command>& commands();
+bool isCommand(const QString& name);
+
+// Runs `program SUBCOMMAND ...`; returns the process exit code.
+int run(const QStringList& arguments);
+
+// Reads a password from the terminal without echo; empty when there is no terminal.
+QString readPasswordNoEcho(const QString& prompt);
+
+// Prints "message" to err and returns 1: the one-line error exit of every sub-command.
+int fail(Context& ctx, const QString& message);
+
+} // namespace batch

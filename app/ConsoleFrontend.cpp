@@ -1,0 +1,46 @@
+#include "app/ConsoleFrontend.h"
+
+#include <cstdio>
+
+ConsoleFrontend::ConsoleFrontend() : m_err(stderr) {}
+
+void ConsoleFrontend::setLogin(const QString& server, const QString& user, const QString& password) {
+    m_login = {{"server", server}, {"user", user}, {"password", password}};
+    m_loginGiven = false;
+}
+
+void ConsoleFrontend::message(const QString& text, Icon) {
+    ++m_messages;
+    QString line = text;
+    line.replace("\r\n", " ").replace('\n', ' ');
+    m_err << line.trimmed() << Qt::endl;
+}
+
+bool ConsoleFrontend::ask(const QString& text, Icon icon) {
+    return askYesNoCancel(text, icon) == Yes;
+}
+
+Frontend::Answer ConsoleFrontend::askYesNoCancel(const QString&, Icon) {
+    return No;
+}
+
+QString ConsoleFrontend::openFileName(const QString&, const QString&, const QString&) {
+    return {};
+}
+
+QString ConsoleFrontend::saveFileName(const QString&, const QString&, const QString&, const QString&) {
+    return {};
+}
+
+bool ConsoleFrontend::runDialog(const QString& dialog, QVariantMap& values) {
+    if (dialog != "login" || m_loginGiven)
+        return false;
+    m_loginGiven = true;
+    for (auto it = m_login.cbegin(); it != m_login.cend(); ++it)
+        values[it.key()] = it.value();
+    return true;
+}
+
+void ConsoleFrontend::showTab(const QString&) {}
+
+void ConsoleFrontend::busy(bool) {}

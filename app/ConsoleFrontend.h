@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/Frontend.h"
+
+#include <QTextStream>
+
+// The Frontend of batch mode: messages go to standard error, questions are
+// answered No, file dialogs are cancelled. The login dialog is answered once
+// with the credentials given on the command line.
+class ConsoleFrontend : public Frontend {
+public:
+    ConsoleFrontend();
+
+    void setLogin(const QString& server, const QString& user, const QString& password);
+
+    void message(const QString& text, Icon icon) override;
+    bool ask(const QString& text, Icon icon) override;
+    Answer askYesNoCancel(const QString& text, Icon icon) override;
+    QString openFileName(const QString& caption, const QString& filter, const QString& defaultSuffix) override;
+    QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix,
+                         const QString& proposedName) override;
+    bool runDialog(const QString& dialog, QVariantMap& values) override;
+    void showTab(const QString& path) override;
+    void busy(bool on) override;
+
+    int messageCount() const { return m_messages; }
+
+private:
+    QTextStream m_err;
+    QVariantMap m_login;
+    bool m_loginGiven = false;
+    int m_messages = 0;
+};

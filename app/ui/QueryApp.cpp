@@ -1,0 +1,101 @@
+#include "app/ui/QueryApp.h"
+
+#include "app/Doc.h"
+#include "app/ui/AboutDlg.h"
+#include "app/ui/LoginDlg.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/NewPasswordDlg.h"
+#include "app/ui/WidgetFrontend.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include <cstdlib>
+
+CQueryApp::CQueryApp() = default;
+CQueryApp::~CQueryApp() = default;
+
+void CQueryApp::RegisterDialogs(WidgetFrontend& frontend) {
+    Frontend* fe = &frontend;
+    // The login has no parent window: it runs before the main window is shown.
+    WidgetFrontend::registerDialog("login", [fe](QWidget*, QVariantMap& values) {
+        return runLoginDialog(nullptr, fe, values);
+    });
+    WidgetFrontend::registerDialog("newPassword", [fe](QWidget* parent, QVariantMap& values) {
+        return runNewPasswordDialog(parent, fe, values);
+    });
+}
+
+int CQueryApp::Run(const QStringList& arguments) {
+    WidgetFrontend frontend;
+    RegisterDialogs(frontend);
+    CDoc doc(&frontend);
+    CMainFrame frame(&doc);
+    m_pDoc = &doc;
+    m_pFrontend = &frontend;
+    m_pMainFrame = &frame;
+    frame.setApplicationTarget(this);
+
+    // A file named on the command line goes through the plain open path,
+    // which reads nothing and logs nobody in; File > New logs in later.
+    const QStringList files = arguments.mid(1);
+    if (!files.isEmpty())
+        OpenDocumentFile(files.first());
+    else if (!NewDocument())
+        return 1;
+
+    frontend.setMainFrame(&frame);
+    frame.InitialUpdateFrame();
+    frame.showMaximized();
+    const int code = QApplication::exec();
+    m_pMainFrame = nullptr;
+    m_pDoc = nullptr;
+    m_pFrontend = nullptr;
+    return code;
+}
+
+bool CQueryApp::NewDocument() {
+    const bool firstLogin = !m_pDoc->m_adoCore.IsConnected();
+    if (!m_pDoc->OnNewDocument())
+        return false;
+    if (firstLogin)
+        CLoginDlg::storeDefaults(m_pDoc->m_strUserName, m_pDoc->m_strServer);
+    return true;
+}
+
+void CQueryApp::OpenDocumentFile(const QString& path) {
+    m_pDoc->SetTitle(QFileInfo(path).fileName());
+}
+
+bool CQueryApp::OnCmdMsg(int id) {
+    if (id == cmd::AppAbout) {
+        runAboutDialog(m_pMainFrame);
+        return true;
+    }
+    if (id == cmd::FileNew) {
+        // Cancelling the login ends the program, as at start-up.
+        if (!NewDocument())
+            std::exit(1);
+        return true;
+    }
+    if (id >= cmd::FileMru && id < cmd::FileMru + CMainFrame::kRecentFileCount) {
+        const QStringList recent = CMainFrame::recentFiles();
+        const int index = id - cmd::FileMru;
+        if (index < recent.size())
+            OpenDocumentFile(recent.at(index));
+        return true;
+    }
+    return false;
+}
+
+bool CQueryApp::OnUpdateCmdUI(int id, CmdUI& ui) {
+    if (id == cmd::AppAbout || id == cmd::FileNew) {
+        ui.enabled = true;
+        return true;
+    }
+    if (id >= cmd::FileMru && id < cmd::FileMru + CMainFrame::kRecentFileCount) {
+        ui.enabled = id - cmd::FileMru < CMainFrame::recentFiles().size();
+        return true;
+    }
+    return false;
+}

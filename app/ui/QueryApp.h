@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/CommandTarget.h"
+
+#include <QString>
+#include <QStringList>
+
+class CDoc;
+class CMainFrame;
+class WidgetFrontend;
+
+// The application object: start-up, the login through the document's first
+// new-document step, and the commands nobody before it in the chain handles
+// (About, New, the recent-file entries).
+class CQueryApp : public CommandTarget {
+public:
+    CQueryApp();
+    ~CQueryApp() override;
+
+    // Runs the windowed program; returns the process exit code (1 when the
+    // login was cancelled).
+    int Run(const QStringList& arguments);
+
+    bool OnCmdMsg(int id) override;
+    bool OnUpdateCmdUI(int id, CmdUI& ui) override;
+
+    CMainFrame* m_pMainFrame = nullptr;
+
+    // Makes the dialogs of the program known to the windowed Frontend.
+    static void RegisterDialogs(WidgetFrontend& frontend);
+
+private:
+    bool NewDocument();
+    void OpenDocumentFile(const QString& path);
+
+    CDoc* m_pDoc = nullptr;
+    WidgetFrontend* m_pFrontend = nullptr;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "pindle/Command.h"
+#include "pindle/ProviderError.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace pindle {
+
+class ResultSet;
+
+// A result set that still reads from the open connection (a pending statement
+// or query) and must let go of it before the connection closes.
+class LiveResult {
+public:
+    virtual ~LiveResult() = default;
+    virtual void detach() = 0;
+};
+
+// One connection to a database, embedded (SQLite) or SQL Server (ODBC). Every
+// failure leaves the provider's errors in errors() until the next operation.
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    virtual ~Connection();
+
+    virtual bool open(const QString& server, const QString& user, const QString& password,
+                      const QString& database) = 0;
+    virtual bool isOpen() const = 0;
+    // Finishes every live result set and closes the connection.
+    void close();
+
+    // A statement's result set (possibly empty), or null on failure.
+    virtual std::shared_ptr<ResultSet> runProcedure(const QString& name,
+                                                    const std::vector<BoundParam>& params) = 0;
+    virtual std::shared_ptr<ResultSet> runText(const QString& sql, const std::vector<BoundParam>& params) = 0;
+
+    // "Pindle SQLite" or "Pindle ODBC": the source named in error reports.
+    virtual QString sourceName() const = 0;
+
+    const QList<ProviderError>& errors() const { return m_errors; }
+    void clearErrors() { m_errors.clear(); }
+
+    void addLiveResult(LiveResult* r) { m_live.push_back(r); }
+    void removeLiveResult(LiveResult* r);
+
+protected:
+    virtual void closeConnection() = 0;
+    void fail(long number, const QString& text) { m_errors.append({number, text}); }
+    // A connection name that no other connection of the process uses.
+    static QString uniqueConnectionName(const char* prefix);
+
+private:
+    QList<ProviderError> m_errors;
+    std::vector<LiveResult*> m_live;
+};
+
+} // namespace pindle

@@ -1,0 +1,282 @@
+#include "pindle/MyADO.h"
+
+#include "pindle/ComError.h"
+#include "pindle/Command.h"
+#include "pindle/Connection.h"
+#include "pindle/FieldValue.h"
+#include "pindle/OdbcConnection.h"
+#include "pindle/ResultSet.h"
+#include "pindle/SqliteConnection.h"
+
+#include <QMutex>
+
+#include <cstdio>
+
+namespace {
+
+const char* const kLibrarySource = "Pindle";
+
+struct SinkHolder {
+    QMutex mutex;
+    MyADO::ErrorSink sink;
+};
+
+SinkHolder& sinkHolder() {
+    static SinkHolder holder;
+    return holder;
+}
+
+void emitError(const QString& text) {
+    SinkHolder& h = sinkHolder();
+    MyADO::ErrorSink sink;
+    {
+        QMutexLocker lock(&h.mutex);
+        sink = h.sink;
+    }
+    if (sink) {
+        sink(text);
+        return;
+    }
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+QString fromNarrow(const char* s) {
+    return s ? QString::fromUtf8(s) : QString();
+}
+
+// Brace-quotes an ODBC connection-string value that could otherwise end it early.
+QString odbcValue(const QString& value) {
+    const bool special = value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('{')) ||
+                         value.contains(QLatin1Char('}')) ||
+                         (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
+    if (!special)
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1String("}"), QLatin1String("}}"));
+    return QLatin1Char('{') + quoted + QLatin1Char('}');
+}
+
+} // namespace
+
+MyADO::MyADO() = default;
+MyADO::MyADO(const MyADO& other) = default;
+MyADO& MyADO::operator=(const MyADO& other) = default;
+MyADO::~MyADO() = default;
+
+void MyADO::SetErrorSink(ErrorSink sink) {
+    SinkHolder& h = sinkHolder();
+    QMutexLocker lock(&h.mutex);
+    h.sink = std::move(sink);
+}
+
+QString MyADO::OdbcConnectionString(const QString& driver, const QString& server, const QString& user,
+                                    const QString& password, const QString& database) {
+    QString name = driver;
+    name.replace(QLatin1String("}"), QLatin1String("}}"));
+    return QStringLiteral("driver={%1}; server=%2;uid=%3;pwd=%4;database=%5")
+        .arg(name, odbcValue(server), odbcValue(user), odbcValue(password), odbcValue(database));
+}
+
+int MyADO::SetDataSource(const char* server, const char* user, const char* password, const char* database) {
+    const QString serverText = fromNarrow(server);
+    // Fresh objects for every attempt; the old ones go (an unshared connection closes).
+    if (pindle::SqliteConnection::isRegistryPath(serverText))
+        m_pConnection = std::make_shared<pindle::SqliteConnection>();
+    else
+        m_pConnection = std::make_shared<pindle::OdbcConnection>();
+    m_pCommand = std::make_shared<pindle::Command>();
+    m_pRecordset.reset();
+    if (!m_pConnection->open(serverText, fromNarrow(user), fromNarrow(password), fromNarrow(database))) {
+        reportProviderFailure(pindle::comerror::kUnspecified);
+        return 0;
+    }
+    m_bConnected = 1;
+    return 1;
+}
+
+int MyADO::RunStoredProcedure(const char* name) {
+    return run(fromNarrow(name), true);
+}
+
+int MyADO::RunTextQuery(const char* sql) {
+    return run(fromNarrow(sql), false);
+}
+
+int MyADO::run(const QString& text, bool procedure) {
+    // Never connected nor attempted: there is nothing to run on.
+    if (!m_pConnection || !m_pCommand)
+        return 0;
+    if (!m_pConnection->isOpen()) {
+        PrintComError(pindle::comerror::kObjectClosed, QLatin1String(kLibrarySource),
+                      QStringLiteral("Operation is not allowed when the object is closed."));
+        return 0;
+    }
+    m_pConnection->clearErrors();
+    const auto& params = m_pCommand->params;
+    std::shared_ptr<pindle::ResultSet> result =
+        procedure ? m_pConnection->runProcedure(text, params) : m_pConnection->runText(text, params);
+    if (!result) {
+        // The previous result set stays current.
+        reportProviderFailure(pindle::comerror::kErrorsInCommand);
+        return 0;
+    }
+    m_pRecordset = std::move(result);
+    return 1;
+}
+
+void MyADO::BindIntParam(const QString& name, int value) {
+    bind(name, QVariant(value));
+}
+
+void MyADO::BindStringParam(const QString& name, const QString& value) {
+    // An empty text is an empty string parameter, not NULL.
+    bind(name, QVariant(value.isNull() ? QStringLiteral("") : value));
+}
+
+void MyADO::BindFloatParam(const QString& name, float value) {
+    bind(name, QVariant(static_cast<double>(value)));
+}
+
+void MyADO::bind(const QString& name, const QVariant& value) {
+    if (!m_pCommand)
+        m_pCommand = std::make_shared<pindle::Command>();
+    m_pCommand->params.push_back({name, value});
+}
+
+void MyADO::RemoveParams() {
+    if (m_pCommand)
+        m_pCommand->params.clear();
+}
+
+QString MyADO::GetStringField(const char* column) {
+    QString text;
+    const pindle::ResultSet* rs = currentRow(column);
+    if (!rs)
+        return text;
+    const int index = rs->columnIndex(fromNarrow(column));
+    // NULL reads as "" without a word: it is the registry's ordinary missing value.
+    pindle::fieldvalue::toText(rs->value(index), rs->isDateColumn(index), text);
+    return text;
+}
+
+int MyADO::GetIntField(const char* column) {
+    int n = -1;
+    const pindle::ResultSet* rs = currentRow(column);
+    if (!rs)
+        return -1;
+    const QVariant v = rs->value(rs->columnIndex(fromNarrow(column)));
+    reportConversion(static_cast<int>(pindle::fieldvalue::toInt(v, n)), column, v);
+    return n;
+}
+
+float MyADO::GetFloatField(const char* column) {
+    float f = -1.0f;
+    const pindle::ResultSet* rs = currentRow(column);
+    if (!rs)
+        return -1.0f;
+    const QVariant v = rs->value(rs->columnIndex(fromNarrow(column)));
+    reportConversion(static_cast<int>(pindle::fieldvalue::toFloat(v, f)), column, v);
+    return f;
+}
+
+const pindle::ResultSet* MyADO::currentRow(const char* column) {
+    if (!m_bConnected)
+        return nullptr;
+    if (!m_pRecordset || m_pRecordset->eof()) {
+        PrintComError(
+            pindle::comerror::kNoCurrentRecord, QLatin1String(kLibrarySource),
+            QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested "
+                           "operation requires a current record."));
+        return nullptr;
+    }
+    if (m_pRecordset->columnIndex(fromNarrow(column)) < 0) {
+        PrintComError(
+            pindle::comerror::kItemNotFound, QLatin1String(kLibrarySource),
+            QStringLiteral("Item cannot be found in the collection corresponding to the requested name "
+                           "or ordinal. (%1)")
+                .arg(fromNarrow(column)));
+        return nullptr;
+    }
+    return m_pRecordset.get();
+}
+
+void MyADO::reportConversion(int status, const char* column, const QVariant& value) {
+    using pindle::fieldvalue::Status;
+    const auto s = static_cast<Status>(status);
+    if (s == Status::Ok || s == Status::Null) // NULL numbers read -1 silently
+        return;
+    const QString what =
+        QStringLiteral("The value '%1' of column '%2'").arg(value.toString(), fromNarrow(column));
+    if (s == Status::Overflow)
+        PrintComError(pindle::comerror::kOverflow, QLatin1String(kLibrarySource),
+                      what + QStringLiteral(" is too large."));
+    else
+        PrintComError(pindle::comerror::kTypeMismatch, QLatin1String(kLibrarySource),
+                      what + QStringLiteral(" is not a number."));
+}
+
+int MyADO::IsEOF() {
+    return !m_pRecordset || m_pRecordset->eof() ? -1 : 0;
+}
+
+void MyADO::MoveNext() {
+    if (!m_pRecordset)
+        return;
+    pindle::ProviderError error;
+    if (m_pRecordset->moveNext(error))
+        return;
+    if (!m_bConnected)
+        return;
+    emitError(
+        QString::asprintf("Error number: %lx\t", static_cast<unsigned long>(error.number) & 0xFFFFFFFFUL) +
+        error.text + QLatin1Char('\n'));
+    PrintComError(pindle::comerror::kErrorsInCommand,
+                  m_pConnection ? m_pConnection->sourceName() : QLatin1String(kLibrarySource), error.text);
+}
+
+int MyADO::IsConnected() const {
+    return m_bConnected;
+}
+
+void MyADO::Close() {
+    if (m_pConnection)
+        m_pConnection->close();
+    m_pRecordset.reset();
+}
+
+void MyADO::reportProviderFailure(long code) {
+    const QString description = m_pConnection && !m_pConnection->errors().isEmpty()
+                                    ? m_pConnection->errors().first().text
+                                    : QString();
+    PrintProviderError();
+    PrintComError(code, m_pConnection ? m_pConnection->sourceName() : QLatin1String(kLibrarySource),
+                  description);
+    // Each provider error is shown once, not again with a later, unrelated error.
+    if (m_pConnection)
+        m_pConnection->clearErrors();
+}
+
+void MyADO::PrintProviderError() {
+    if (!m_bConnected || !m_pConnection)
+        return;
+    for (const pindle::ProviderError& e : m_pConnection->errors())
+        emitError(
+            QString::asprintf("Error number: %lx\t", static_cast<unsigned long>(e.number) & 0xFFFFFFFFUL) +
+            e.text + QLatin1Char('\n'));
+}
+
+void MyADO::PrintComError(long code, const QString& source, const QString& description) {
+    if (!m_bConnected)
+        return;
+    emitError(QStringLiteral("Error\n") +
+              QString::asprintf("Code = %08lx\n", static_cast<unsigned long>(code) & 0xFFFFFFFFUL) +
+              pindle::comerror::message(code) + source + description);
+}
+
+void MyADO::TESTHR(long hr) {
+    // A failing code has its top bit set (a negative 32-bit HRESULT).
+    if (static_cast<int32_t>(static_cast<uint32_t>(hr)) < 0)
+        PrintComError(hr, QString(), QString());
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "pindle/ProviderError.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace pindle {
+
+// The current result set of a MyADO: a cursor over rows whose columns are found
+// by name, without regard to letter case.
+class ResultSet {
+public:
+    virtual ~ResultSet() = default;
+
+    virtual bool eof() const = 0;
+    // Moves to the next row; false (with the error filled) when reading failed,
+    // after which the result set is at its end.
+    virtual bool moveNext(ProviderError& error) = 0;
+    // The value of a column of the current row; a null QVariant for NULL.
+    virtual QVariant value(int column) const = 0;
+    // Whether the column is declared as a date (its text values are dates).
+    virtual bool isDateColumn(int column) const = 0;
+
+    // The index of the named column, -1 when there is none.
+    int columnIndex(const QString& name) const { return m_columns.value(name.toLower(), -1); }
+
+protected:
+    // The first of several columns of the same name wins, as a lookup by name does.
+    void setColumnNames(const QStringList& names) {
+        m_columns.clear();
+        for (int i = static_cast<int>(names.size()) - 1; i >= 0; --i)
+            m_columns.insert(names[i].toLower(), i);
+    }
+
+private:
+    QHash<QString, int> m_columns;
+};
+
+} // namespace pindle

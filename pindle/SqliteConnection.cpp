@@ -1,0 +1,221 @@
+#include "pindle/SqliteConnection.h"
+
+#include "pindle/RegistryLogin.h"
+#include "pindle/RowsResultSet.h"
+#include "pindle/SqliteBatch.h"
+#include "pindle/SqliteCompat.h"
+#include "pindle/SqliteProcedure.h"
+#include "pindle/SqliteStreamResultSet.h"
+#include "pindle/SqliteValues.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+namespace pindle {
+namespace {
+
+constexpr long kLoginFailed = 18456;
+constexpr long kCannotOpenDatabase = 4060;
+constexpr long kParameterCount = 8178;
+
+// The file of a database, matched without regard to letter case as SQL Server
+// matches database names; empty when there is none.
+QString databaseFile(const QDir& dir, const QString& database) {
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!plainName.match(database).hasMatch())
+        return {};
+    const QString wanted = database + QStringLiteral(".sqlite");
+    if (QFileInfo(dir.filePath(wanted)).isFile())
+        return dir.filePath(wanted);
+    for (const QString& entry : dir.entryList({QStringLiteral("*.sqlite")}, QDir::Files))
+        if (entry.compare(wanted, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    return {};
+}
+
+} // namespace
+
+SqliteConnection::SqliteConnection() : m_name(uniqueConnectionName("sqlite")) {}
+
+SqliteConnection::~SqliteConnection() {
+    close();
+}
+
+bool SqliteConnection::isRegistryPath(const QString& server) {
+    return QFileInfo(server).isDir() || server.contains(QLatin1Char('/'));
+}
+
+bool SqliteConnection::open(const QString& server, const QString& user, const QString& password,
+                            const QString& database) {
+    close();
+    const QDir dir(server);
+    const auto login = QFileInfo(server).isDir()
+                           ? checkRegistryLogin(dir.filePath(QStringLiteral("master.sqlite")), user, password)
+                           : std::nullopt;
+    if (!login) {
+        fail(kLoginFailed, QStringLiteral("Login failed for user '%1'.").arg(user));
+        return false;
+    }
+    const QString file = databaseFile(dir, database);
+    if (file.isEmpty()) {
+        fail(kCannotOpenDatabase,
+             QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.")
+                 .arg(database));
+        return false;
+    }
+    // The older audiology database is history: nothing may change it.
+    const bool readOnly = database.compare(QLatin1String("Aud"), Qt::CaseInsensitive) == 0;
+    if (!openFile(file, readOnly) || !configure(*login, dir.absolutePath(), readOnly)) {
+        closeConnection();
+        return false;
+    }
+    return true;
+}
+
+bool SqliteConnection::openFile(const QString& path, bool readOnly) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    // A URI with an explicit mode: opening must never create a missing database.
+    QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    uri += readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw");
+    db.setDatabaseName(uri);
+    QString options = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000");
+    if (readOnly)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db.setConnectOptions(options);
+    if (!db.open()) {
+        const QSqlError e = db.lastError();
+        fail(e.nativeErrorCode().toLong(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
+        return false;
+    }
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        m_db = *static_cast<sqlite3* const*>(handle.constData());
+    if (!m_db) {
+        fail(kCannotOpenDatabase, QStringLiteral("The SQLite driver gives no database handle."));
+        return false;
+    }
+    return true;
+}
+
+bool SqliteConnection::configure(const QString& login, const QString& dir, bool readOnly) {
+    if (!installSqliteCompat(m_db, login, dir)) {
+        fail(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
+        return false;
+    }
+    sqlite3_busy_timeout(m_db, 5000);
+    // Reading the schema finds a file that is no database before any real work.
+    QByteArray setup = "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys=ON;";
+    setup += readOnly ? "PRAGMA query_only=ON;" : "PRAGMA journal_mode=WAL;";
+    if (sqlite3_exec(m_db, setup.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const ProviderError e = sqlitevalues::lastError(m_db);
+        fail(e.number, e.text);
+        return false;
+    }
+    return true;
+}
+
+void SqliteConnection::closeConnection() {
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    m_db = nullptr;
+}
+
+std::shared_ptr<ResultSet> SqliteConnection::runProcedure(const QString& name,
+                                                          const std::vector<BoundParam>& params) {
+    ProviderError error;
+    const auto proc = SqliteProcedure::load(m_db, name, error);
+    std::shared_ptr<ResultSet> result = proc ? proc->run(m_db, params, error) : nullptr;
+    if (!result)
+        fail(error.number, error.text);
+    return result;
+}
+
+std::shared_ptr<ResultSet> SqliteConnection::runText(const QString& sql,
+                                                     const std::vector<BoundParam>& params) {
+    const QByteArray utf8 = rewriteTsql(sql).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &st, &tail) != SQLITE_OK) {
+        const ProviderError e = sqlitevalues::lastError(m_db);
+        fail(e.number, e.text);
+        return nullptr;
+    }
+    // Only blanks or comments after the statement: it runs alone and streams its rows.
+    sqlite3_stmt* second = nullptr;
+    const int rest = static_cast<int>(utf8.constData() + utf8.size() - tail);
+    const bool single = sqlite3_prepare_v2(m_db, tail, rest, &second, nullptr) == SQLITE_OK && !second;
+    sqlite3_finalize(second);
+    if (single) {
+        if (!st)
+            return std::make_shared<RowsResultSet>();
+        return runSingle(st, params);
+    }
+    sqlite3_finalize(st);
+
+    // A batch of statements: parameters are numbered across the whole batch.
+    size_t used = 0;
+    auto binder = [&](sqlite3_stmt* s, ProviderError& e) {
+        const int n = sqlite3_bind_parameter_count(s);
+        for (int i = 1; i <= n; ++i, ++used) {
+            if (used >= params.size()) {
+                e = {kParameterCount,
+                     QStringLiteral("The statement has more parameter markers than bound values.")};
+                return false;
+            }
+            sqlitevalues::bind(s, i, params[used].value);
+        }
+        return true;
+    };
+    auto allUsed = [&](ProviderError& e) {
+        if (used == params.size())
+            return true;
+        e = {kParameterCount, QStringLiteral("The statement has fewer parameter markers than bound values.")};
+        return false;
+    };
+    ProviderError error;
+    std::shared_ptr<ResultSet> result = SqliteBatch(m_db, binder, allUsed).run(utf8, error);
+    if (!result)
+        fail(error.number, error.text);
+    return result;
+}
+
+std::shared_ptr<ResultSet> SqliteConnection::runSingle(sqlite3_stmt* st,
+                                                       const std::vector<BoundParam>& params) {
+    const int markers = sqlite3_bind_parameter_count(st);
+    if (static_cast<size_t>(markers) != params.size()) {
+        sqlite3_finalize(st);
+        fail(kParameterCount, QStringLiteral("The statement has %1 parameter markers but %2 bound values.")
+                                  .arg(markers)
+                                  .arg(params.size()));
+        return nullptr;
+    }
+    for (int i = 0; i < markers; ++i)
+        sqlitevalues::bind(st, i + 1, params[static_cast<size_t>(i)].value);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
+        return std::make_shared<SqliteStreamResultSet>(shared_from_this(), st);
+    if (rc != SQLITE_DONE) {
+        const ProviderError e = sqlitevalues::lastError(m_db);
+        sqlite3_finalize(st);
+        fail(e.number, e.text);
+        return nullptr;
+    }
+    auto empty =
+        std::make_shared<RowsResultSet>(sqlitevalues::columnNames(st), sqlitevalues::dateColumns(st));
+    sqlite3_finalize(st);
+    return empty;
+}
+
+} // namespace pindle

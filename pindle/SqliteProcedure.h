@@ -1,0 +1,56 @@
+#pragma once
+
+#include "pindle/Command.h"
+#include "pindle/ProviderError.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace pindle {
+
+class RowsResultSet;
+
+// A stored procedure of the embedded registry, as kept in its sys_procedures
+// table: the ordered parameter list ("@subjectid int, @name varchar(50)",
+// SQL Server's syntax including "= default") and a body of SQLite statements
+// that use the parameters by their @names.
+class SqliteProcedure {
+public:
+    struct Parameter {
+        QString name; // with its '@'
+        QString type; // lower case, e.g. "varchar(50)"
+        std::optional<QVariant> defaultValue;
+    };
+
+    // Reads the procedure; nullopt with SQL Server's "Could not find" error when there is none.
+    static std::optional<SqliteProcedure> load(sqlite3* db, const QString& name, ProviderError& error);
+    // Parses a parameter list; nullopt when it is malformed.
+    static std::optional<QList<Parameter>> parseParameters(const QString& list);
+    // The value converted to the declared type as SQL Server converts a bound
+    // parameter (text to number or date, dates to ISO text, varchar(n) cut to n).
+    static std::optional<QVariant> coerce(const QVariant& value, const QString& type, ProviderError& error);
+
+    // Runs the body with the positional arguments bound to the declared names.
+    std::shared_ptr<RowsResultSet> run(sqlite3* db, const std::vector<BoundParam>& args,
+                                       ProviderError& error) const;
+
+    const QString& name() const { return m_name; }
+    const QList<Parameter>& parameters() const { return m_parameters; }
+
+private:
+    bool bindStatement(sqlite3_stmt* st, const QList<QVariant>& values, ProviderError& error) const;
+
+    QString m_name;
+    QList<Parameter> m_parameters;
+    QString m_body;
+};
+
+} // namespace pindle

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "pindle/Connection.h"
+#include "pindle/ResultSet.h"
+
+#include <memory>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace pindle {
+
+// The rows of a text query read one by one from the pending statement, so that
+// a query matching a hundred thousand subjects costs only the rows read. The
+// statement is finalised at the end of its rows, when the result set is
+// dropped, or when the connection closes.
+class SqliteStreamResultSet : public ResultSet, public LiveResult {
+public:
+    // `st` has just been stepped onto its first row.
+    SqliteStreamResultSet(std::shared_ptr<Connection> connection, sqlite3_stmt* st);
+    ~SqliteStreamResultSet() override;
+
+    bool eof() const override { return m_st == nullptr; }
+    bool moveNext(ProviderError& error) override;
+    QVariant value(int column) const override;
+    bool isDateColumn(int column) const override;
+    void detach() override;
+
+private:
+    std::shared_ptr<Connection> m_connection;
+    sqlite3_stmt* m_st;
+    std::vector<bool> m_dateColumns;
+};
+
+} // namespace pindle

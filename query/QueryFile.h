@@ -1,0 +1,62 @@
+#pragma once
+
+#include "query/CriteriaPoint.h"
+#include "query/QueryField.h"
+
+#include <QByteArray>
+#include <QString>
+
+class Frontend;
+
+// Query files (".qry"): the parameters and criteria points in the text format
+// "V1.1", every line ended by a single line feed:
+//   V1.1
+//   <needsAud>;<kind>;<expression>;<label>;<min>;<max>;<value>;...;   one per parameter
+//   DATA POINTS
+//   <response>;<code>;<type>;<ear>;<x>;<y>;                            one per point
+//   .
+// NOT, the other join needs and the category are not stored; a parameter read
+// back takes its join needs, label, kind and category from its catalogue entry.
+class QueryFile {
+public:
+    static const char* const kVersion;           // "V1.1"
+    static const char* const kSeparator;         // "DATA POINTS"
+    static const char* const kEnd;               // "."
+    static const char* const kFilter;            // for the file dialogs
+    static const char* const kMsgCantOpenOutput; // "Error: Can't open output file."
+    static const char* const kMsgCantOpenInput;  // "Error: Can't open input file."
+    static const char* const kMsgInvalidFormat;  // "Invalid File Format!"
+    static const char* const kMsgCantStore;      // a value holds ";" or a line break
+
+    // The text of a query file.
+    static QByteArray Format(const QueryFieldList& params, const CriteriaPointList& points);
+
+    // Whether every text can be stored: no ";" and no line break, which would
+    // make the file read back differently.
+    static bool CanStore(const QueryFieldList& params);
+
+    // Writes the file, replacing an existing one. Shows kMsgCantOpenOutput
+    // (stop icon) and returns false when it cannot be written, and
+    // kMsgCantStore, writing nothing, when a text cannot be stored.
+    static bool Write(const QString& path, const QueryFieldList& params, const CriteriaPointList& points,
+                      Frontend* frontend);
+
+    // Reads the whole file. Shows kMsgCantOpenInput (stop icon) and returns
+    // false when it cannot be opened.
+    static bool Load(const QString& path, QByteArray* text, Frontend* frontend);
+
+    // Appends the parameters and points of a file's text to the (freshly
+    // reset) lists. Every parameter's expression must be one of the
+    // catalogue's. False at the first malformed line; what was read before it
+    // stays in the lists. Reading never goes past the end of the text.
+    static bool Parse(const QByteArray& text, const QueryFieldList& catalogue, QueryFieldList& params,
+                      CriteriaPointList& points);
+
+    // Parse, showing kMsgInvalidFormat (stop icon) when the text is malformed.
+    static bool Read(const QByteArray& text, const QueryFieldList& catalogue, QueryFieldList& params,
+                     CriteriaPointList& points, Frontend* frontend);
+
+    // If line holds ";", token becomes the text before the first ";", line
+    // keeps the rest and the result is true; otherwise both stay unchanged.
+    static bool NextToken(QString& line, QString& token);
+};

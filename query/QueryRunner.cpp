@@ -1,0 +1,47 @@
+#include "query/QueryRunner.h"
+
+#include "app/Frontend.h"
+#include "pindle/MyADO.h"
+#include "query/TraceFile.h"
+
+#include <exception>
+
+const char* const QueryRunner::kMsgQueryError = "Query Error!\rPlease Inform the Core Administrator";
+
+QueryOutcome QueryRunner::Run(const QueryFieldList& params, const CriteriaPointList& points, MyADO& ado,
+                              std::span<ResultEntry> results, Frontend* frontend) {
+    QueryOutcome outcome;
+    outcome.built = SqlBuilder::Build(params, points);
+    if (!outcome.built.ok) {
+        if (frontend)
+            frontend->message(outcome.built.error, Frontend::NoIcon);
+        return outcome;
+    }
+    TraceFile::Write(outcome.built.sql);
+    outcome.ran = true;
+    outcome.resultCount = Execute(ado, outcome.built.sql, results, frontend);
+    return outcome;
+}
+
+int QueryRunner::Execute(MyADO& ado, const QString& sql, std::span<ResultEntry> results, Frontend* frontend) {
+    int count = 0;
+    try {
+        ado.RemoveParams();
+        if (!ado.RunTextQuery(sql.toUtf8().constData()))
+            return 0;
+        while (!ado.IsEOF() && count < static_cast<int>(results.size())) {
+            ResultEntry& entry = results[static_cast<std::size_t>(count)];
+            entry.m_nSubjectId = ado.GetIntField("SubjectId");
+            const int age = ado.GetIntField("age");
+            entry.m_nYears = age / 12;
+            entry.m_nMonths = age % 12;
+            ++count;
+            ado.MoveNext();
+        }
+    } catch (const std::exception&) {
+        // An error that the database layer did not report itself.
+        if (frontend)
+            frontend->message(QString::fromLatin1(kMsgQueryError), Frontend::Error);
+    }
+    return count;
+}

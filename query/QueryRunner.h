@@ -1,0 +1,36 @@
+#pragma once
+
+#include "query/CriteriaPoint.h"
+#include "query/QueryField.h"
+#include "query/ResultEntry.h"
+#include "query/SqlBuilder.h"
+
+#include <QString>
+
+#include <span>
+
+class Frontend;
+class MyADO;
+
+// What a Query produced, for the document to take over.
+struct QueryOutcome {
+    bool ran = false;    // false: stopped before running (message shown); keep the old results
+    BuiltQuery built;    // statement, description, join flags, m_bHasCriteria
+    int resultCount = 0; // valid entries written to the result table (when ran)
+};
+
+// The Query command without the document: builds the statement, stops with a
+// message when it cannot be built, writes the trace file, runs the statement
+// and reads at most results.size() rows of "SubjectId" and "age".
+class QueryRunner {
+public:
+    static const char* const kMsgQueryError; // "Query Error!\rPlease Inform the Core Administrator"
+
+    static QueryOutcome Run(const QueryFieldList& params, const CriteriaPointList& points, MyADO& ado,
+                            std::span<ResultEntry> results, Frontend* frontend);
+
+    // Runs a statement and reads its rows into results; returns the number
+    // read (0 when the statement failed: the database layer has reported it,
+    // and a stale result set is not read).
+    static int Execute(MyADO& ado, const QString& sql, std::span<ResultEntry> results, Frontend* frontend);
+};

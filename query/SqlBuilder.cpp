@@ -1,0 +1,291 @@
+#include "query/SqlBuilder.h"
+
+#include "query/CriteriaGrid.h"
+#include "query/QueryParams.h"
+#include "query/SqlLiteral.h"
+
+const char* const SqlBuilder::kHead =
+    "select distinct subjects.subjectid, datediff(mm,subjects.birthdate,GetDate())as age from subjects ";
+const char* const SqlBuilder::kWhere = "where subjects.status = 0 ";
+const char* const SqlBuilder::kOrder = " Order by age ";
+const char* const SqlBuilder::kDescriptionHeading = "QUERY PARAMETERS\r\n";
+const char* const SqlBuilder::kMsgUnpairedMinimum =
+    "You must enter a min and max for each frequency you use!";
+
+namespace {
+
+const QLatin1String kBilateralLabel("Bilateral Cochlear Implant");
+const QLatin1String kDistanceExpr("Subjects.DZone");
+const QLatin1String kAvailabilityExpr("Subjects.Availiability");
+const QLatin1String kParticipateExpr("ParticipationHistory.Participate");
+const QLatin1String kIrbExpr("ParticipationHistory.Participate='0' and ParticipationHistory.irb");
+
+QString Text(const QString& v) {
+    return SqlLiteral::Text(v);
+}
+
+QString Number(const QString& v) {
+    return SqlLiteral::Number(v);
+}
+
+// "%s between %.02f and %.02f": months times 1/12 in single precision.
+QString Years(const QString& months) {
+    const float years = static_cast<float>(SqlLiteral::ParseInt(months)) * (1.0f / 12.0f);
+    return QString::asprintf("%.02f", static_cast<double>(years));
+}
+
+QString ScoreClause(const CQueryField& param) {
+    const QString ear =
+        QLatin1String(param.m_strSqlExpr.endsWith(QLatin1Char('L'), Qt::CaseInsensitive) ? "L" : "R");
+    const bool negate = param.m_bNot == 1;
+    QStringList tests;
+    for (int n = 1; n <= 5; ++n)
+        tests.append(QStringLiteral("Aud.PC%1%2 %3 %4 and %5")
+                         .arg(QString::number(n), ear,
+                              negate ? QStringLiteral("not between") : QStringLiteral("between"),
+                              Text(param.m_strMin), Text(param.m_strMax)));
+    return QStringLiteral("( ") + tests.join(negate ? QStringLiteral(" and ") : QStringLiteral(" or ")) +
+           QStringLiteral(" )");
+}
+
+// Kinds 1, 2 and any other kind: the special fields first, then the plain test.
+bool ChoiceClause(const CQueryField& param, QString* clause, QString* error) {
+    const QString& expr = param.m_strSqlExpr;
+    const QString v = param.m_values.value(0);
+    const bool negate = param.m_bNot == 1;
+    if (param.m_strLabel.compare(kBilateralLabel, Qt::CaseInsensitive) == 0 && v == QLatin1String("Any")) {
+        *clause = QStringLiteral("(%1 = 'Sequential' or %1 = 'Simultaneous')").arg(expr);
+        return true;
+    }
+    if (expr == kDistanceExpr) {
+        // Within the chosen distance; NOT asks for subjects farther away.
+        *clause =
+            expr + (negate ? QStringLiteral(" > ") : QStringLiteral(" <= ")) + Number(v) + QLatin1Char(' ');
+        return true;
+    }
+    if (expr == kAvailabilityExpr) {
+        const QString available = SqlBuilder::AvailabilityClause(v);
+        if (available.isEmpty()) {
+            *error = SqlBuilder::UnknownAvailabilityMessage(v);
+            return false;
+        }
+        if (negate) {
+            // "Subjects.Workday = 1 " becomes "coalesce(Subjects.Workday, 0) <> 1 ".
+            const QString column = available.left(available.indexOf(QLatin1Char(' ')));
+            *clause = QStringLiteral("coalesce(%1, 0) <> 1 ").arg(column);
+        } else {
+            *clause = available;
+        }
+        return true;
+    }
+    if (expr == kParticipateExpr) {
+        const bool participated = (SqlLiteral::ParseInt(v) == 0) != negate;
+        *clause =
+            participated
+                ? QStringLiteral(" subjects.subjectid in (select subjectid from participationhistory where "
+                                 "participate=0)")
+                : QStringLiteral(" subjects.subjectid not in (select subjectid from participationhistory "
+                                 "where participate=0)");
+        return true;
+    }
+    if (expr == kIrbExpr && negate) {
+        *clause =
+            QStringLiteral("subjects.subjectid not in (select subjectid from participationhistory where "
+                           "irb = %1 and Participate = '0') ")
+                .arg(Text(v));
+        return true;
+    }
+    if (expr == kIrbExpr) {
+        *clause = expr + QStringLiteral(" = ") + Text(v) + QLatin1Char(' ');
+        return true;
+    }
+    *clause = expr + (negate ? QStringLiteral(" != ") : QStringLiteral(" = ")) + Text(v) + QLatin1Char(' ');
+    return true;
+}
+
+QString Description(const CQueryField& param) {
+    const bool negate = param.m_bNot == 1;
+    const QString& label = param.m_strLabel;
+    switch (param.m_nKind) {
+    case KIND_EXACT:
+        return QString::fromLatin1(negate ? "%1 not equal %2" : "%1 equals %2").arg(label, param.m_strMin);
+    case KIND_RANGE:
+    case KIND_SCORE:
+        return QStringLiteral("%1 %2 %3 and %4")
+            .arg(label, QLatin1String(negate ? "not between" : "between"), param.m_strMin, param.m_strMax);
+    case KIND_YEARS_MONTHS:
+        return QStringLiteral("%1 %2 %3 and %4")
+            .arg(label, QLatin1String(negate ? "not between" : "between"), Years(param.m_strMin),
+                 Years(param.m_strMax));
+    default: {
+        // The Any test of the bilateral implant field ignores NOT; so does its line.
+        const bool anyBilateral = param.m_strLabel.compare(kBilateralLabel, Qt::CaseInsensitive) == 0 &&
+                                  param.m_values.value(0) == QLatin1String("Any");
+        const QString value = QueryParams::ChosenText(param);
+        return QStringLiteral("%1 %2 %3")
+            .arg(label, QLatin1String(negate && !anyBilateral ? "!=" : "="), value);
+    }
+    }
+}
+
+// The criteria clauses, one per minimum with its maximum; false (with the lines
+// built so far in description) on an unpaired minimum.
+bool CriteriaClauses(const CriteriaPointList& points, QStringList& clauses, QString& description) {
+    for (const CCriteriaPoint& min : points) {
+        if (min.m_nType != AC_MIN && min.m_nType != BC_MIN)
+            continue;
+        const CCriteriaPoint* max = nullptr;
+        for (const CCriteriaPoint& candidate : points) {
+            if (candidate.m_x == min.m_x && candidate.m_nEar == min.m_nEar &&
+                candidate.m_nType == min.m_nType + 1) {
+                max = &candidate;
+                break;
+            }
+        }
+        if (!max)
+            return false;
+        const int f = min.m_nCode / 100;
+        const QString frequency = CriteriaGrid::FrequencyLabel(f);
+        const int minLevel = 5 * (min.m_nCode - 100 * f) - 5;
+        const int maxLevel = 5 * (max->m_nCode - 100 * f) - 5;
+        const bool right = min.m_nEar == EAR_RIGHT;
+        const bool air = min.m_nType == AC_MIN;
+        // The stored symbols: 1, 2 right AC; 3, 4 left AC; 5 right masked BC;
+        // 6 unmasked BC (either ear); 7 left masked BC; +128 no response.
+        const int s1 = air ? (right ? 1 : 3) : (right ? 5 : 6);
+        const int s2 = s1 + 1;
+        const QString side =
+            QLatin1String(right ? "Right Ear " : "Left Ear ") + QLatin1String(air ? "AC" : "BC");
+        QString symbols = QStringLiteral("symbol = %1 or symbol = %2").arg(s1).arg(s2);
+        QString line;
+        if (max->m_nResponse == RESPONSE_NONE) {
+            symbols += QStringLiteral(" or symbol = %1 or symbol = %2").arg(s1 + 128).arg(s2 + 128);
+            line = QStringLiteral("%1: between %2 dB and No Response at %3 Hz")
+                       .arg(side)
+                       .arg(minLevel)
+                       .arg(frequency);
+        } else {
+            line = QStringLiteral("%1: between %2 dB and %3 dB at %4 Hz")
+                       .arg(side)
+                       .arg(minLevel)
+                       .arg(maxLevel)
+                       .arg(frequency);
+        }
+        clauses.append(
+            QStringLiteral("testid in (select testid from audpts where (%1) and (xy between %2 and %3)) ")
+                .arg(symbols)
+                .arg(min.m_nCode)
+                .arg(max->m_nCode));
+        description += line + QLatin1String("\r\n");
+    }
+    return true;
+}
+
+} // namespace
+
+QString SqlBuilder::AvailabilityClause(const QString& value) {
+    for (const char* name : {"Longterm", "Shortterm", "Workday", "Evenings", "Weekends"})
+        if (value == QLatin1String(name))
+            return QStringLiteral("Subjects.%1 = 1 ").arg(QLatin1String(name));
+    return QString();
+}
+
+QString SqlBuilder::UnknownAvailabilityMessage(const QString& value) {
+    return QStringLiteral(
+               "\"%1\" is not a known availability.\r\nPlease choose Workday, Evenings or Weekends.")
+        .arg(value);
+}
+
+JoinFlags SqlBuilder::ComputeJoins(const QueryFieldList& params, const CriteriaPointList& points) {
+    JoinFlags joins;
+    for (const CQueryField& param : params) {
+        joins.m_bJoinCi |= param.m_bNeedsCi ? 1 : 0;
+        joins.m_bJoinCiSpeech |= param.m_bNeedsCiSpeech ? 1 : 0;
+        joins.m_bJoinSpeech |= param.m_bNeedsSpeech ? 1 : 0;
+        joins.m_bJoinParticipation |= param.m_bNeedsParticipation ? 1 : 0;
+        joins.m_bJoinAud |= param.m_bNeedsAud ? 1 : 0;
+    }
+    if (!points.isEmpty())
+        joins.m_bJoinAud = 1;
+    return joins;
+}
+
+QString SqlBuilder::JoinText(const JoinFlags& joins) {
+    QString text;
+    if (joins.m_bJoinAud)
+        text += QLatin1String("inner join aud on subjects.subjectid = aud.subjectid ");
+    if (joins.m_bJoinCi)
+        text +=
+            QLatin1String("inner join cidata on subjects.subjectid = cidata.subjectid inner join cidevice on "
+                          "subjects.subjectid = cidevice.subjectid ");
+    if (joins.m_bJoinCiSpeech)
+        text += QLatin1String("inner join cispeech on subjects.subjectid = cispeech.subjectid ");
+    if (joins.m_bJoinSpeech)
+        text += QLatin1String("inner join speech on subjects.subjectid = speech.subjectid ");
+    if (joins.m_bJoinParticipation)
+        text += QLatin1String(
+            "inner join ParticipationHistory on subjects.subjectid = ParticipationHistory.subjectid ");
+    return text;
+}
+
+bool SqlBuilder::ParamClause(const CQueryField& param, QString* clause, QString* description,
+                             QString* error) {
+    const QString& expr = param.m_strSqlExpr;
+    const bool negate = param.m_bNot == 1;
+    *description = Description(param);
+    switch (param.m_nKind) {
+    case KIND_EXACT:
+        *clause = expr + (negate ? QStringLiteral(" != ") : QStringLiteral(" = ")) + Text(param.m_strMin);
+        return true;
+    case KIND_RANGE:
+        *clause = expr + (negate ? QStringLiteral(" not between ") : QStringLiteral(" between ")) +
+                  Text(param.m_strMin) + QStringLiteral(" and ") + Text(param.m_strMax) + QLatin1Char(' ');
+        return true;
+    case KIND_YEARS_MONTHS:
+        *clause = expr + (negate ? QStringLiteral(" not between ") : QStringLiteral(" between ")) +
+                  Number(param.m_strMin) + QStringLiteral(" and ") + Number(param.m_strMax) +
+                  QLatin1Char(' ');
+        return true;
+    case KIND_SCORE:
+        *clause = ScoreClause(param);
+        return true;
+    default:
+        return ChoiceClause(param, clause, error);
+    }
+}
+
+BuiltQuery SqlBuilder::Build(const QueryFieldList& params, const CriteriaPointList& points) {
+    BuiltQuery built;
+    built.description = QString::fromLatin1(kDescriptionHeading);
+    built.joins = ComputeJoins(params, points);
+    built.m_bHasCriteria = points.isEmpty() ? 0 : 1;
+
+    QStringList clauses;
+    for (const CQueryField& param : params) {
+        QString clause;
+        QString line;
+        if (!ParamClause(param, &clause, &line, &built.error))
+            return built;
+        built.description += line + QLatin1String("\r\n");
+        clauses.append(clause);
+    }
+    QStringList criteria;
+    if (built.m_bHasCriteria && !CriteriaClauses(points, criteria, built.description)) {
+        built.error = QString::fromLatin1(kMsgUnpairedMinimum);
+        return built;
+    }
+    // Maxima alone make no clause: an empty subquery would be no valid SQL.
+    if (!criteria.isEmpty())
+        clauses.append(QLatin1String("aud.testid in (select distinct testid from audpts where ") +
+                       criteria.join(QLatin1String("and ")) + QLatin1Char(')'));
+
+    QString sql = QLatin1String(kHead) + JoinText(built.joins) + QLatin1String(kWhere);
+    // Without any clause the where text stands alone, so that the statement
+    // stays valid and finds every active subject.
+    if (!clauses.isEmpty())
+        sql += QLatin1String("and ") + clauses.join(QLatin1String("and "));
+    sql += QLatin1String(kOrder);
+    built.sql = sql;
+    built.ok = true;
+    return built;
+}

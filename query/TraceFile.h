@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The trace file that holds the last generated statement: "query.txt" in the
+// per-user application data directory, or the path of the setting
+// "query/traceFile". Created readable by the user only, since a statement
+// carries the values of a query on subjects' data.
+class TraceFile {
+public:
+    static QString Path();
+    // Replaces the file's content with the statement; false when the file
+    // cannot be written (the caller goes on without it).
+    static bool Write(const QString& sql);
+    static bool Write(const QString& path, const QString& sql);
+};

@@ -1,0 +1,157 @@
+#include "records/AudHistory.h"
+
+#include "records/AudiogramLoaders.h"
+#include "records/LegacyReader.h"
+#include "records/TestDates.h"
+
+#include "app/Frontend.h"
+#include "pindle/MyADO.h"
+
+#include <QList>
+
+#include <memory>
+
+namespace {
+
+// The PatientIndex values of the subject's legacy audiograms, newest first.
+QList<int> LegacyIndices(MyADO& aud, int unit) {
+    QList<int> indices;
+    const QString sql =
+        QStringLiteral("Select PatientIndex from info WHERE PatientNum = %1 order by date desc ").arg(unit);
+    if (!aud.RunTextQuery(sql.toUtf8().constData()))
+        return indices;
+    for (; !aud.IsEOF() && indices.size() < AudHistory::kMaxPerSource; aud.MoveNext())
+        indices.append(aud.GetIntField("PatientIndex"));
+    return indices;
+}
+
+// The test ids of the subject's earlier "Core" audiograms, newest first.
+QList<int> CoreHistoryIds(MyADO& core, int subjectId) {
+    QList<int> ids;
+    core.BindIntParam(QStringLiteral("@subjectid"), subjectId);
+    if (core.RunStoredProcedure("uspGetAudHistoryTestIds")) {
+        for (; !core.IsEOF() && ids.size() < AudHistory::kMaxPerSource; core.MoveNext())
+            ids.append(core.GetIntField("TestId"));
+    }
+    core.RemoveParams();
+    return ids;
+}
+
+} // namespace
+
+const QString& AudHistory::AudConnectFailedText() {
+    static const QString text = QStringLiteral("Unable to connect to Database Aud!");
+    return text;
+}
+
+void AudHistory::Clear() {
+    m_audHistory.clear();
+    m_posHistory = 0;
+    m_nHistoryDir = 0;
+    m_nHistoryCount = 0;
+    m_bHistoryLoaded = 0;
+    m_nAudiogramNumber = 1;
+    m_nSubjectId = -1;
+    m_nUnit = -1;
+}
+
+bool AudHistory::OnAudPrev(CAudiogram& active, const Sources& sources) {
+    if (m_bHistoryLoaded == 0) {
+        m_audHistory.clear();
+        m_posHistory = 0;
+        m_nHistoryCount = 0;
+        m_nAudiogramNumber = 1;
+        auto home = std::make_unique<CAudiogram>();
+        home->CopyAudiogram(active);
+        m_audHistory.append(std::move(home));
+        m_bHistoryLoaded = 1;
+        LoadAudHistory(active.m_testInfo.TestDate, sources);
+    }
+    if (m_nHistoryDir == 0 && m_nHistoryCount == 0)
+        return false;
+    if (m_posHistory + 1 >= m_audHistory.size())
+        return false; // already at the oldest
+    ++m_posHistory;
+    --m_nAudiogramNumber;
+    m_nHistoryDir = 1;
+    ShowElement(m_posHistory, active);
+    return true;
+}
+
+bool AudHistory::OnAudNext(CAudiogram& active) {
+    if (m_posHistory <= 0 || m_posHistory >= m_audHistory.size())
+        return false; // already at the newest
+    --m_posHistory;
+    ++m_nAudiogramNumber;
+    m_nHistoryDir = 2;
+    ShowElement(m_posHistory, active);
+    return true;
+}
+
+bool AudHistory::OnAudHome(CAudiogram& active) {
+    if (m_audHistory.isEmpty())
+        return false;
+    ShowElement(0, active);
+    m_nHistoryDir = 0;
+    m_nAudiogramNumber = m_nHistoryCount + 1;
+    m_posHistory = 0;
+    return true;
+}
+
+void AudHistory::ShowElement(int index, CAudiogram& active) {
+    active.CopyAudiogram(m_audHistory.at(index));
+}
+
+void AudHistory::LoadAudHistory(const QString& activeTestDate, const Sources& sources) {
+    if (m_nUnit < 0)
+        return;
+    if (!sources.aud.IsConnected()) {
+        const int connected = sources.connectAud ? sources.connectAud() : 0;
+        if (!connected || !sources.aud.IsConnected()) {
+            if (sources.frontend)
+                sources.frontend->message(AudConnectFailedText(), Frontend::Error);
+            return;
+        }
+    }
+
+    const QList<int> indices = LegacyIndices(sources.aud, m_nUnit);
+    BusyScope busy(sources.frontend);
+    CAudiogramList legacy;
+    for (int patientIndex : indices)
+        LegacyReader::LoadLegacyAudiogram(sources.aud, patientIndex, legacy.append());
+
+    CAudiogramList core;
+    for (int testId : CoreHistoryIds(sources.core, m_nSubjectId))
+        LoadHistoryAudiogram(sources.core, testId, core.append());
+
+    m_nHistoryCount = Merge(legacy, core, activeTestDate, m_audHistory);
+    m_nAudiogramNumber = m_nHistoryCount + 1;
+}
+
+int AudHistory::Merge(CAudiogramList& legacy, CAudiogramList& core, const QString& activeTestDate,
+                      CAudiogramList& out) {
+    int appended = 0;
+    while (!legacy.isEmpty() && !core.isEmpty()) {
+        const int c = CompareTestDates(legacy.first().m_testInfo.TestDate, core.first().m_testInfo.TestDate);
+        if (c == 1) {
+            out.append(legacy.takeFirst());
+        } else {
+            if (c == 0)
+                legacy.takeFirst(); // the "Core" copy of the same test wins
+            out.append(core.takeFirst());
+        }
+        ++appended;
+    }
+    while (!core.isEmpty()) {
+        out.append(core.takeFirst());
+        ++appended;
+    }
+    while (!legacy.isEmpty()) {
+        std::unique_ptr<CAudiogram> aud = legacy.takeFirst();
+        if (CompareTestDates(aud->m_testInfo.TestDate, activeTestDate) != 0) {
+            out.append(std::move(aud));
+            ++appended;
+        }
+    }
+    return appended;
+}

@@ -1,0 +1,146 @@
+#include "records/AudiogramLoaders.h"
+
+#include "records/LevelCode.h"
+
+#include "pindle/MyADO.h"
+
+namespace {
+
+// The columns shared by uspLoadAudiogram and uspLoadHistoryAudiogram; only
+// the current audiogram carries CochImpL / CochImpR.
+void ReadAudiogramRow(MyADO& core, CAudiogram& a, bool withCochImp) {
+    CAudTestInfo& info = a.m_testInfo;
+    info.TestDate = core.GetStringField("TestDate");
+    info.TestedBy = core.GetStringField("TestedBy");
+    info.Recommend = core.GetStringField("Recommend");
+    info.Method = core.GetIntField("Method");
+    info.Reliability = core.GetIntField("Reliability");
+    info.Comments = core.GetStringField("Comments");
+    info.Imported = core.GetIntField("Imported") > 0;
+
+    CAudImmittance& im = a.m_immittance;
+    im.TympL = core.GetIntField("TympL");
+    im.TympR = core.GetIntField("TympR");
+    im.PeakYL = core.GetFloatField("PeakYL");
+    im.PeakYR = core.GetFloatField("PeakYR");
+    im.PeakPressL = core.GetFloatField("PeakPressL");
+    im.PeakPressR = core.GetFloatField("PeakPressR");
+    im.ReflexL = core.GetIntField("ReflexL");
+    im.ReflexR = core.GetIntField("ReflexR");
+    im.ETFVolL = core.GetFloatField("ETFVolL");
+    im.ETFVolR = core.GetFloatField("ETFVolR");
+    im.ETFRelL = core.GetFloatField("ETFRelL");
+    im.ETFRelR = core.GetFloatField("ETFRelR");
+
+    CAudImpression& ip = a.m_impression;
+    ip.ImpressL = core.GetIntField("ImpressL");
+    ip.ImpressR = core.GetIntField("ImpressR");
+    ip.ImpressSF = core.GetIntField("ImpressSF");
+    ip.ABRL = core.GetIntField("ABRL");
+    ip.ABRR = core.GetIntField("ABRR");
+    ip.Dizziness = core.GetIntField("Dizziness");
+    ip.FullnessL = core.GetIntField("FullnessL");
+    ip.FullnessR = core.GetIntField("FullnessR");
+    ip.HearingAidsL = core.GetIntField("HearingAidsL");
+    ip.HearingAidsR = core.GetIntField("HearingAidsR");
+    ip.HxHearingLoss = core.GetIntField("HxHearingLoss");
+    ip.NoiseExp = core.GetIntField("NoiseExp");
+    ip.OAEL = core.GetIntField("OAEL");
+    ip.OAER = core.GetIntField("OAER");
+    ip.OM = core.GetIntField("OM");
+    ip.SpchLang = core.GetIntField("SpchLang");
+    ip.Sped = core.GetIntField("Sped");
+    ip.TinnitusL = core.GetIntField("TinnitusL");
+    ip.TinnitusR = core.GetIntField("TinnitusR");
+    if (withCochImp) {
+        ip.CochImpL = core.GetIntField("CochImpL");
+        ip.CochImpR = core.GetIntField("CochImpR");
+    }
+
+    CAudSpeech& sp = a.m_speech;
+    sp.SRTR = core.GetIntField("SRTR");
+    sp.SATR = core.GetIntField("SATR");
+    for (int i = 0; i < 5; ++i)
+        sp.*CAudSpeech::LevR[i] =
+            core.GetIntField(QStringLiteral("Lev%1R").arg(i + 1).toLatin1().constData());
+    for (int i = 0; i < 5; ++i)
+        sp.*CAudSpeech::PCR[i] = core.GetIntField(QStringLiteral("PC%1R").arg(i + 1).toLatin1().constData());
+    sp.MatR = core.GetStringField("MatR");
+    sp.SRTL = core.GetIntField("SRTL");
+    sp.SATL = core.GetIntField("SATL");
+    for (int i = 0; i < 5; ++i)
+        sp.*CAudSpeech::LevL[i] =
+            core.GetIntField(QStringLiteral("Lev%1L").arg(i + 1).toLatin1().constData());
+    for (int i = 0; i < 5; ++i)
+        sp.*CAudSpeech::PCL[i] = core.GetIntField(QStringLiteral("PC%1L").arg(i + 1).toLatin1().constData());
+    sp.MatL = core.GetStringField("MatL");
+    sp.SRTSF = core.GetIntField("SRTSF");
+    sp.SATSF = core.GetIntField("SATSF");
+}
+
+} // namespace
+
+int LoadAudiogram(MyADO& core, int subjectId, CAudiogram& target) {
+    target.m_bFound = 1;
+    if (subjectId == -1)
+        return 0;
+
+    core.BindIntParam(QStringLiteral("@subjectid"), subjectId);
+    if (!core.RunStoredProcedure("uspGetTestId")) {
+        core.RemoveParams();
+        return 0;
+    }
+    if (!core.IsEOF())
+        target.TestId = core.GetIntField("TestId");
+    core.RemoveParams();
+
+    core.BindIntParam(QStringLiteral("@testid"), target.TestId);
+    const int ran = core.RunStoredProcedure("uspLoadAudiogram");
+    if (!ran) {
+        core.RemoveParams();
+        return 0;
+    }
+    if (!core.IsEOF()) {
+        ReadAudiogramRow(core, target, true);
+        target.m_bFound = 1;
+    } else {
+        target.m_bFound = 0;
+    }
+    core.RemoveParams();
+    LoadAudiogramPoints(core, target, 0);
+    return ran;
+}
+
+void LoadAudiogramPoints(MyADO& core, CAudiogram& target, int history) {
+    core.BindIntParam(QStringLiteral("TestId"), target.TestId);
+    if (core.RunStoredProcedure(history ? "uspLoadAudHistoryPts" : "uspLoadAudPts")) {
+        for (; !core.IsEOF(); core.MoveNext()) {
+            CAudPoint& p = target.m_points.append();
+            p.xy = core.GetIntField("xy");
+            p.symbol = core.GetIntField("symbol");
+            p.mask = core.GetIntField("mask");
+            p.recent = core.GetIntField("recent");
+            p.type = core.GetIntField("type");
+            p.x = LevelCode::FrequencyIndex(p.xy);
+            p.y = LevelCode::LevelIndex(p.xy);
+        }
+    }
+    core.RemoveParams();
+}
+
+int LoadHistoryAudiogram(MyADO& core, int testId, CAudiogram& target) {
+    target.TestId = testId;
+    core.BindIntParam(QStringLiteral("@testid"), testId);
+    const int ran = core.RunStoredProcedure("uspLoadHistoryAudiogram");
+    if (!ran) {
+        core.RemoveParams();
+        return 0;
+    }
+    if (!core.IsEOF()) {
+        ReadAudiogramRow(core, target, false);
+        target.m_bFound = 1;
+    }
+    core.RemoveParams();
+    LoadAudiogramPoints(core, target, 1);
+    return ran;
+}

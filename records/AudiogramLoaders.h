@@ -1,0 +1,22 @@
+#pragma once
+
+#include "records/Audiogram.h"
+
+class MyADO;
+
+// Reading audiograms from "Core". Every call binds, runs, reads and removes
+// its parameters (also after a failed run); a failed run is never read.
+
+// The subject's current audiogram: uspGetTestId for its test id (kept when no
+// row comes back), uspLoadAudiogram for the row, then its points. m_bFound is
+// 0 only when uspLoadAudiogram ran and returned no row. Returns nonzero when
+// uspLoadAudiogram ran; 0 for subject id -1 or a failed procedure.
+int LoadAudiogram(MyADO& core, int subjectId, CAudiogram& target);
+
+// Appends the points of target.TestId: uspLoadAudPts (history 0) or
+// uspLoadAudHistoryPts (history 1).
+void LoadAudiogramPoints(MyADO& core, CAudiogram& target, int history);
+
+// An earlier audiogram by its test id (uspLoadHistoryAudiogram, without the
+// CochImpL / CochImpR columns), then its points. Returns the run result.
+int LoadHistoryAudiogram(MyADO& core, int testId, CAudiogram& target);

@@ -1,0 +1,231 @@
+#include "records/LegacyReader.h"
+
+#include "records/LegacyTables.h"
+#include "records/LevelCode.h"
+
+#include "pindle/MyADO.h"
+
+namespace {
+
+constexpr const char* kTestInfo =
+    "SELECT CONVERT(char, Info.[Date], 101) AS date, Info.Testedby, Other.Reliability, Other.Method, "
+    "Other.Comment, Other.Recomm FROM Info INNER JOIN Other ON Info.PatientIndex = Other.PatientIndex WHERE "
+    "(Info.PatientIndex = %1)";
+
+constexpr const char* kImmittance =
+    "SELECT     TympNormR AS tympr, TympNormL AS tympl, TympPeakYL AS peakyl, TympPeakYR AS peakyr, "
+    "TympAnormLVal AS peakpressl, TympAnormRVal AS peakpressr, TestedL AS reflexl, TestedR AS reflexr, "
+    "DecayL as "
+    "reflexal, DecayR as reflexar, EFTVolL AS etfvoll, EFTVolR AS etfvolr, EFTRelL AS etfrell, EFTRelR AS "
+    "etfrelr "
+    "FROM Immit WHERE (PatientIndex = %1)";
+
+constexpr const char* kImpression =
+    "SELECT Impress.normal_r AS NormalR, Impress.normal_l AS NormalL, Impress.conductive_r AS ConductR, "
+    "Impress.conductive_l AS ConductL, Impress.sensorineural_r AS SensR, Impress.sensorineural_l AS SensL, "
+    "Impress.sensorineural_sf AS SensSF, Impress.mixed_r AS MixedR, Impress.mixed_l AS MixedL, "
+    "Impress.mixed_sf AS "
+    "MixedSF, Impress.undetermined_r AS UndetR, Impress.undetermined_l AS UndetL, Impress.undetermined_sf AS "
+    "UndetSF, Special.tinnitus_r AS TinnitusR, Special.tinnitus_l AS TinnitusL, Special.fullness_r AS "
+    "FullnessR, "
+    "Special.fullness_l AS FullnessL, Special.hearing_aids_r AS HaR, Special.hearing_aids_l AS HaL, "
+    "Special.dizziness AS Dizziness, Special.hx_of_om AS OM, Special.hx_of_noise_exp AS NoiseExp, "
+    "Special.enrolled_sped AS Sped, Special.enrolled_speech AS SpchLang, Special.famhx AS HxHearingLoss, "
+    "Impress.conductive_sf AS ConductSF, Impress.normal_sf AS NormalSF FROM Impress INNER JOIN Special ON "
+    "Impress.PatientIndex = Special.PatientIndex Where Impress.PatientIndex = %1";
+
+constexpr const char* kSpeech = "SELECT sata AS SatR, srta AS SrtR, lev1a AS Lev1R, lev2a AS Lev2R, pc1a AS "
+                                "Pc1R, pc2a AS Pc2R, mata AS MatR, "
+                                "satb AS SatL, srtb AS SrtL, lev1b AS Lev1L, lev2b AS Lev2L, pc1b AS Pc1L, "
+                                "pc2b AS Pc2L, matb AS MatL, satc AS "
+                                "SatSF, srtc AS SrtSF, matc AS MatSF FROM Speech Where Patientindex = %1";
+
+constexpr const char* kPoints =
+    "select x,y,symbol,mask from newpoints where patientindex = %1 order by symbol,x";
+
+QString Format(const char* statement, int patientIndex) {
+    return QString::fromLatin1(statement).arg(patientIndex);
+}
+
+int Run(MyADO& aud, const QString& statement) {
+    return aud.RunTextQuery(statement.toUtf8().constData());
+}
+
+// A legacy yes/no column. NULL reads as -1 through MyADO; a missing answer is
+// not a "yes", so only a positive value counts as set.
+bool IsSet(int value) {
+    return value > 0;
+}
+int Flag(int value) {
+    return IsSet(value) ? value : 0;
+}
+
+// The first set column of the list gives its position as the code; none, -1.
+int FirstSet(MyADO& aud, std::initializer_list<const char*> columns) {
+    int code = 0;
+    for (const char* column : columns) {
+        if (IsSet(aud.GetIntField(column)))
+            return code;
+        ++code;
+    }
+    return -1;
+}
+
+int Reflex(MyADO& aud, const char* tested, const char* decay) {
+    if (IsSet(aud.GetIntField(tested)))
+        return 0; // Present
+    const int decayValue = aud.GetIntField(decay);
+    return decayValue != 0 ? decayValue : -1;
+}
+
+float EtfRelease(float value) {
+    return value == -1.0f ? -999.0f : value;
+}
+
+} // namespace
+
+QString LegacyReader::TestInfoStatement(int patientIndex) {
+    return Format(kTestInfo, patientIndex);
+}
+QString LegacyReader::ImmittanceStatement(int patientIndex) {
+    return Format(kImmittance, patientIndex);
+}
+QString LegacyReader::ImpressionStatement(int patientIndex) {
+    return Format(kImpression, patientIndex);
+}
+QString LegacyReader::SpeechStatement(int patientIndex) {
+    return Format(kSpeech, patientIndex);
+}
+QString LegacyReader::PointsStatement(int patientIndex) {
+    return Format(kPoints, patientIndex);
+}
+
+int LegacyReader::LoadLegacyTestInfo(MyADO& aud, int patientIndex, CAudiogram& target) {
+    const int ran = Run(aud, TestInfoStatement(patientIndex));
+    if (!ran || aud.IsEOF())
+        return ran;
+    CAudTestInfo& info = target.m_testInfo;
+    info.Imported = true;
+    info.Comments = aud.GetStringField("Comment");
+    info.Reliability = aud.GetIntField("Reliability");
+    info.Recommend = aud.GetStringField("Recomm");
+    info.TestDate = aud.GetStringField("Date");
+    info.TestedBy = aud.GetStringField("TestedBy");
+    info.Method = LegacyTables::Method(aud.GetIntField("Method"));
+    return ran;
+}
+
+int LegacyReader::LoadLegacyImmittance(MyADO& aud, int patientIndex, CAudiogram& target) {
+    const int ran = Run(aud, ImmittanceStatement(patientIndex));
+    if (!ran || aud.IsEOF())
+        return ran;
+    CAudImmittance& im = target.m_immittance;
+    im.TympL = LegacyTables::Tympanogram(aud.GetIntField("TympL"));
+    im.TympR = LegacyTables::Tympanogram(aud.GetIntField("TympR"));
+    im.ReflexL = Reflex(aud, "ReflexL", "ReflexAL");
+    im.ReflexR = Reflex(aud, "ReflexR", "ReflexAR");
+    im.PeakPressL = aud.GetFloatField("PeakPressL");
+    im.PeakPressR = aud.GetFloatField("PeakPressR");
+    im.PeakYL = aud.GetFloatField("PeakYL");
+    im.PeakYR = aud.GetFloatField("PeakYR");
+    im.ETFVolL = aud.GetFloatField("ETFVolL");
+    im.ETFVolR = aud.GetFloatField("ETFVolR");
+    im.ETFRelL = EtfRelease(aud.GetFloatField("ETFRelL"));
+    im.ETFRelR = EtfRelease(aud.GetFloatField("ETFRelR"));
+    return ran;
+}
+
+int LegacyReader::LoadLegacyImpression(MyADO& aud, int patientIndex, CAudiogram& target) {
+    const int ran = Run(aud, ImpressionStatement(patientIndex));
+    if (!ran || aud.IsEOF())
+        return ran;
+    CAudImpression& ip = target.m_impression;
+    ip.ImpressR = FirstSet(aud, {"NormalR", "ConductR", "SensR", "MixedR", "UndetR"});
+    ip.ImpressL = FirstSet(aud, {"NormalL", "ConductL", "SensL", "MixedL", "UndetL"});
+    if (IsSet(aud.GetIntField("NormalSF")))
+        ip.ImpressSF = 0;
+    else if (FirstSet(aud, {"ConductSF", "SensSF", "MixedSF", "UndetSF"}) >= 0)
+        ip.ImpressSF = 1; // undetermined: the only other sound-field value
+    else
+        ip.ImpressSF = -1;
+    ip.TinnitusL = Flag(aud.GetIntField("TinnitusL"));
+    ip.TinnitusR = Flag(aud.GetIntField("TinnitusR"));
+    ip.FullnessL = Flag(aud.GetIntField("FullnessL"));
+    ip.FullnessR = Flag(aud.GetIntField("FullnessR"));
+    ip.HearingAidsL = Flag(aud.GetIntField("HaL"));
+    ip.HearingAidsR = Flag(aud.GetIntField("HaR"));
+    struct YesColumn {
+        const char* column;
+        int CAudImpression::*field;
+    };
+    static constexpr YesColumn kYes[] = {
+        {"HxHearingLoss", &CAudImpression::HxHearingLoss},
+        {"NoiseExp", &CAudImpression::NoiseExp},
+        {"Dizziness", &CAudImpression::Dizziness},
+        {"SpchLang", &CAudImpression::SpchLang},
+        {"Sped", &CAudImpression::Sped},
+        {"OM", &CAudImpression::OM},
+    };
+    for (const YesColumn& yes : kYes) {
+        if (aud.GetIntField(yes.column) == 1)
+            ip.*yes.field = 1;
+    }
+    return ran;
+}
+
+int LegacyReader::LoadLegacySpeech(MyADO& aud, int patientIndex, CAudiogram& target) {
+    const int ran = Run(aud, SpeechStatement(patientIndex));
+    if (!ran || aud.IsEOF())
+        return ran;
+    CAudSpeech& sp = target.m_speech;
+    sp.SRTR = aud.GetIntField("SrtR");
+    sp.SATR = aud.GetIntField("SatR");
+    sp.Lev1R = aud.GetIntField("Lev1R");
+    sp.Lev2R = aud.GetIntField("Lev2R");
+    sp.PC1R = aud.GetIntField("Pc1R");
+    sp.PC2R = aud.GetIntField("Pc2R");
+    sp.MatR = LegacyTables::Materials(aud.GetIntField("MatR"));
+    sp.SRTL = aud.GetIntField("SrtL");
+    sp.SATL = aud.GetIntField("SatL");
+    sp.Lev1L = aud.GetIntField("Lev1L");
+    sp.Lev2L = aud.GetIntField("Lev2L");
+    sp.PC1L = aud.GetIntField("Pc1L");
+    sp.PC2L = aud.GetIntField("Pc2L");
+    sp.MatL = LegacyTables::Materials(aud.GetIntField("MatL"));
+    sp.SRTSF = aud.GetIntField("SrtSF");
+    sp.SATSF = aud.GetIntField("SatSF");
+    return ran;
+}
+
+int LegacyReader::LoadLegacyPoints(MyADO& aud, int patientIndex, CAudiogram& target) {
+    const int ran = Run(aud, PointsStatement(patientIndex));
+    if (!ran)
+        return ran;
+    for (; !aud.IsEOF(); aud.MoveNext()) {
+        CAudPoint& p = target.m_points.append();
+        p.x = aud.GetIntField("x");
+        p.y = aud.GetIntField("y");
+        p.symbol = aud.GetIntField("symbol");
+        p.mask = aud.GetIntField("mask");
+        p.recent = 1;
+        ConvertLegacyPoint(p);
+    }
+    return ran;
+}
+
+void LegacyReader::LoadLegacyAudiogram(MyADO& aud, int patientIndex, CAudiogram& target) {
+    LoadLegacyTestInfo(aud, patientIndex, target);
+    LoadLegacyImmittance(aud, patientIndex, target);
+    LoadLegacyImpression(aud, patientIndex, target);
+    LoadLegacySpeech(aud, patientIndex, target);
+    LoadLegacyPoints(aud, patientIndex, target);
+    target.m_testInfo.Imported = true;
+    target.m_bFound = 1;
+}
+
+void LegacyReader::ConvertLegacyPoint(CAudPoint& point) {
+    point.xy = LevelCode::Make(point.x, point.y);
+    const LegacyTables::SymbolEntry entry = LegacyTables::Symbol(point.symbol);
+    point.symbol = entry.symbol;
+    point.type = entry.type;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "records/Audiogram.h"
+
+#include <QString>
+
+class MyADO;
+
+// Reading one audiogram of the legacy database "Aud" (identified by its
+// PatientIndex) into a CAudiogram, converting its codes to those of "Core".
+// Read only. Each reader runs one text statement formatted from the integer
+// index and reads its first row (the points: every row); a statement that
+// fails or returns no row leaves its part of the target at the empty values.
+// Each returns the run result.
+namespace LegacyReader {
+
+int LoadLegacyTestInfo(MyADO& aud, int patientIndex, CAudiogram& target);
+int LoadLegacyImmittance(MyADO& aud, int patientIndex, CAudiogram& target);
+int LoadLegacyImpression(MyADO& aud, int patientIndex, CAudiogram& target);
+int LoadLegacySpeech(MyADO& aud, int patientIndex, CAudiogram& target);
+int LoadLegacyPoints(MyADO& aud, int patientIndex, CAudiogram& target);
+
+// The five readings in order; then Imported is true and m_bFound 1 whatever
+// they returned (a legacy audiogram is listed even when its rows are missing).
+void LoadLegacyAudiogram(MyADO& aud, int patientIndex, CAudiogram& target);
+
+// xy = 100 x + y; symbol and type from the legacy symbol table.
+void ConvertLegacyPoint(CAudPoint& point);
+
+// The statements, formatted with the index.
+QString TestInfoStatement(int patientIndex);
+QString ImmittanceStatement(int patientIndex);
+QString ImpressionStatement(int patientIndex);
+QString SpeechStatement(int patientIndex);
+QString PointsStatement(int patientIndex);
+
+} // namespace LegacyReader

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "records/CiData.h"
+#include "records/CiSpeech.h"
+#include "records/SpeechTest.h"
+#include "records/Subject.h"
+
+class MyADO;
+
+// Loaders of a subject's records from "Core". Each binds its parameters, runs,
+// reads and removes its parameters, so the next statement on the connection
+// starts clean even after a failure. A statement that fails to run is never
+// read (the connection would still hold the previous result set).
+
+// uspLoadSubjectbyId, then LoadCiData and LoadSpeech. Returns 1 when loaded;
+// 0 when the procedure failed or found no row, and then all four records keep
+// the previous subject's data.
+int LoadSubject(MyADO& core, int subjectId, CSubject& subject, CCiData& ciData, CCiSpeechList& ciSpeech,
+                CSpeechTestList& speech);
+
+// uspLoadCiData (ciData is reset first, its devices deleted), then
+// LoadCiDevices and LoadCiSpeech. Returns the procedure's run result.
+int LoadCiData(MyADO& core, int subjectId, CCiData& ciData, CCiSpeechList& ciSpeech);
+
+// Appends the rows of uspLoadCiDevices to ciData's devices. Returns the run result.
+int LoadCiDevices(MyADO& core, int subjectId, CCiData& ciData);
+
+// Replaces ciSpeech by the subject's CiSpeech rows (data type descending, time
+// descending), numbered 0, 1, 2, ... Returns 1.
+int LoadCiSpeech(MyADO& core, int subjectId, CCiSpeechList& ciSpeech);
+
+// Replaces speech by the rows of uspLoadSpeech. Returns the run result.
+int LoadSpeech(MyADO& core, int subjectId, CSpeechTestList& speech);
+
+// The CiSpeech statement for a subject id.
+QString CiSpeechStatement(int subjectId);

@@ -1,0 +1,192 @@
+// query-registry: creates an embedded registry for Query and lists its stored
+// procedures.
+#include "registry/Registry.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <sqlite3.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+const char* const usage = "Usage: query-registry create DIR --subjects N --seed S [--user U] [--irb I] "
+                          "[--password-env VAR] [--force]\n"
+                          "       query-registry procedures DIR\n"
+                          "       query-registry COMMAND --help\n";
+
+int fail(const QString& message) {
+    QTextStream(stderr) << "query-registry: " << message << '\n';
+    return 1;
+}
+
+// Reads a line from the terminal without echoing it.
+bool readHidden(const QString& prompt, QString* value) {
+    QTextStream err(stderr);
+    err << prompt;
+    err.flush();
+    termios saved{};
+    if (tcgetattr(STDIN_FILENO, &saved) != 0)
+        return false;
+    termios quiet = saved;
+    quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    char buffer[1024];
+    const bool ok = std::fgets(buffer, sizeof buffer, stdin) != nullptr;
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    err << '\n';
+    if (!ok)
+        return false;
+    *value = QString::fromLocal8Bit(buffer);
+    while (value->endsWith(u'\n') || value->endsWith(u'\r'))
+        value->chop(1);
+    return true;
+}
+
+// The password: from the named environment variable, or asked twice on the
+// terminal. Never from the command line.
+bool password(const QString& envVar, const QString& user, QString* value, QString* error) {
+    if (!envVar.isEmpty()) {
+        *value = qEnvironmentVariable(envVar.toLocal8Bit().constData());
+        if (value->isEmpty())
+            *error = QStringLiteral("the environment variable %1 is not set or empty").arg(envVar);
+        return !value->isEmpty();
+    }
+    if (!isatty(STDIN_FILENO)) {
+        *error = QStringLiteral("no password: use --password-env VAR or run on a terminal");
+        return false;
+    }
+    QString again;
+    if (!readHidden(QStringLiteral("Password for %1: ").arg(user), value) ||
+        !readHidden(QStringLiteral("Repeat the password: "), &again)) {
+        *error = QStringLiteral("no password read");
+        return false;
+    }
+    if (*value != again) {
+        *error = QStringLiteral("the two passwords differ");
+        return false;
+    }
+    return true;
+}
+
+bool parse(QCommandLineParser& parser, const QStringList& args, const QString& description, int* exitCode) {
+    parser.setApplicationDescription(description);
+    const QCommandLineOption help({"h", "help"}, "Shows this help.");
+    parser.addOption(help);
+    if (!parser.parse(args)) {
+        *exitCode = fail(parser.errorText());
+        return false;
+    }
+    if (parser.isSet(help)) {
+        QTextStream(stdout) << parser.helpText();
+        *exitCode = 0;
+        return false;
+    }
+    return true;
+}
+
+int createCommand(const QStringList& args) {
+    QCommandLineParser parser;
+    parser.addPositionalArgument("DIR", "The registry directory (created when missing).");
+    const QCommandLineOption subjects("subjects", "Number of subjects (default 200).", "N", "200");
+    const QCommandLineOption seed("seed", "Seed of the demo data (default 1).", "S", "1");
+    const QCommandLineOption user("user", "The login to create (default demo).", "U", "demo");
+    const QCommandLineOption irb("irb", "IRB protocol of the login's person (default " + registry::defaultIrb() + ").",
+                                 "I", registry::defaultIrb());
+    const QCommandLineOption passwordEnv("password-env",
+                                         "Take the login's password from this environment variable "
+                                         "(otherwise it is asked on the terminal).",
+                                         "VAR");
+    const QCommandLineOption force("force", "Replace an existing registry in DIR.");
+    parser.addOptions({subjects, seed, user, irb, passwordEnv, force});
+    int exitCode = 0;
+    if (!parse(parser,
+               args,
+               "Creates an embedded registry: schema, stored procedures, one login and deterministic "
+               "synthetic demo data.",
+               &exitCode))
+        return exitCode;
+    if (parser.positionalArguments().size() != 1)
+        return fail("create needs exactly one directory");
+    registry::CreateOptions options;
+    options.dir = parser.positionalArguments().first();
+    bool ok = false;
+    options.subjects = parser.value(subjects).toInt(&ok);
+    if (!ok || options.subjects < 1)
+        return fail("--subjects needs a positive whole number");
+    options.seed = parser.value(seed).toUInt(&ok);
+    if (!ok)
+        return fail("--seed needs a whole number from 0 to 4294967295");
+    options.user = parser.value(user).trimmed();
+    options.irb = parser.value(irb).trimmed();
+    options.force = parser.isSet(force);
+    QString error;
+    for (const QString& file : registry::databaseFiles()) {
+        // Refuse before asking for a password.
+        if (!options.force && QFileInfo::exists(QDir(options.dir).filePath(file)))
+            return fail(QStringLiteral("%1 already holds a registry (use --force to replace it)").arg(options.dir));
+    }
+    if (!password(parser.value(passwordEnv), options.user, &options.password, &error))
+        return fail(error);
+    QTextStream out(stdout);
+    if (!registry::create(options, &error, &out))
+        return fail(error);
+    return 0;
+}
+
+int proceduresCommand(const QStringList& args) {
+    QCommandLineParser parser;
+    parser.addPositionalArgument("DIR", "The registry directory.");
+    int exitCode = 0;
+    if (!parse(parser, args, "Lists the registry's stored procedures with their parameters.", &exitCode))
+        return exitCode;
+    if (parser.positionalArguments().size() != 1)
+        return fail("procedures needs exactly one directory");
+    const QString path = QDir(parser.positionalArguments().first()).filePath("Core.sqlite");
+    if (!QFileInfo::exists(path))
+        return fail(QStringLiteral("%1 holds no registry").arg(parser.positionalArguments().first()));
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray file = path.toUtf8();
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "SELECT name, params FROM sys_procedures ORDER BY name", -1, &stmt, nullptr) !=
+            SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return fail(QStringLiteral("cannot read %1: %2").arg(path, message));
+    }
+    QTextStream out(stdout);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        const QString params = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+        out << name << (params.isEmpty() ? QString() : u' ' + params) << '\n';
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("query-registry");
+    QStringList args = QCoreApplication::arguments();
+    const QString command = args.size() > 1 ? args[1] : QString();
+    if (command.isEmpty() || command == u"--help" || command == u"-h" || command == u"help") {
+        QTextStream(command.isEmpty() ? stderr : stdout) << usage;
+        return command.isEmpty() ? 1 : 0;
+    }
+    args.removeAt(1);
+    if (command == u"create")
+        return createCommand(args);
+    if (command == u"procedures")
+        return proceduresCommand(args);
+    return fail(QStringLiteral("unknown command \"%1\" (create, procedures)").arg(command));
+}

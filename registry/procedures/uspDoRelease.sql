@@ -1,0 +1,17 @@
+-- Releases every pending request of the dataset: one release row per subject
+-- that is not already released (and not returned) in it.
+CREATE PROCEDURE uspDoRelease @Irb varchar(50), @Title varchar(100), @RequestDate varchar(30)
+AS
+INSERT INTO release (Irb, Title, SubjectId, PersId, RequestDate, ReleaseDate)
+SELECT @Irb, @Title, r.SubjectId, min(r.PersId), min(r.RequestDate), @RequestDate
+FROM request r
+WHERE r.Irb = @Irb AND r.Title = @Title AND r.Released = 0
+  AND NOT EXISTS (SELECT 1 FROM release x
+                  WHERE x.Irb = @Irb AND x.Title = @Title
+                    AND x.SubjectId = r.SubjectId AND x.ReturnDate IS NULL)
+GROUP BY r.SubjectId
+ORDER BY min(r.RequestId);
+UPDATE request SET Released = 1
+WHERE Irb = @Irb AND Title = @Title AND Released = 0;
+UPDATE dataset SET ReleaseDate = @RequestDate, ReturnDate = NULL
+WHERE Irb = @Irb AND Dataset = @Title

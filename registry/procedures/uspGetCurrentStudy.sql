@@ -1,0 +1,10 @@
+-- The studies the subject takes part in now; any row marks the subject as busy.
+CREATE PROCEDURE uspGetCurrentStudy @SubjectId int
+AS
+SELECT c.StudyId, c.SubjectId, c.Irb,
+       convert('char', c.StartDate, 101) AS StartDate,
+       convert('char', c.EndDate, 101) AS EndDate
+FROM CurrentStudy c
+WHERE c.SubjectId = @SubjectId
+  AND (c.EndDate IS NULL OR datediff('dd', getdate(), c.EndDate) >= 0)
+ORDER BY c.StudyId

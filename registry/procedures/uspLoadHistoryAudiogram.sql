@@ -1,0 +1,25 @@
+-- An earlier audiogram: the fields of uspLoadAudiogram except the implant flags,
+-- which the program keeps from the current audiogram.
+CREATE PROCEDURE uspLoadHistoryAudiogram @testid int
+AS
+SELECT a.SubjectId,
+       a.TestId,
+       convert('char', a.TestDate, 101) AS TestDate,
+       a.TestedBy, a.Recommend, a.Method, a.Reliability, a.Comments, a.Imported,
+       a.TympL, a.TympR,
+       coalesce(a.PeakYL, -999) AS PeakYL, coalesce(a.PeakYR, -999) AS PeakYR,
+       coalesce(a.PeakPressL, -999) AS PeakPressL, coalesce(a.PeakPressR, -999) AS PeakPressR,
+       a.ReflexL, a.ReflexR,
+       coalesce(a.ETFVolL, -999) AS ETFVolL, coalesce(a.ETFVolR, -999) AS ETFVolR,
+       coalesce(a.ETFRelL, -999) AS ETFRelL, coalesce(a.ETFRelR, -999) AS ETFRelR,
+       a.ImpressL, a.ImpressR, a.ImpressSF, a.ABRL, a.ABRR,
+       a.Dizziness, a.FullnessL, a.FullnessR, a.HearingAidsL, a.HearingAidsR,
+       a.HxHearingLoss, a.NoiseExp, a.OAEL, a.OAER, a.OM, a.SpchLang, a.Sped,
+       a.TinnitusL, a.TinnitusR,
+       a.SRTR, a.SATR, a.Lev1R, a.Lev2R, a.Lev3R, a.Lev4R, a.Lev5R,
+       a.PC1R, a.PC2R, a.PC3R, a.PC4R, a.PC5R, a.MatR,
+       a.SRTL, a.SATL, a.Lev1L, a.Lev2L, a.Lev3L, a.Lev4L, a.Lev5L,
+       a.PC1L, a.PC2L, a.PC3L, a.PC4L, a.PC5L, a.MatL,
+       a.SRTSF, a.SATSF
+FROM aud a
+WHERE a.TestId = @testid

@@ -1,0 +1,303 @@
+#include "app/ui/LoginDlg.h"
+
+#include "app/ui/Logo.h"
+#include "support/FakeFrontend.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+QLineEdit* Edit(QWidget& dlg, int id) {
+    return dlg.findChild<QLineEdit*>(QStringLiteral("edit%1").arg(id));
+}
+
+// Acts on the login dialog once it is open modally (the test's stand-in for a person).
+void WhenLoginOpens(std::function<void(CLoginDlg&)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* dlg = qobject_cast<CLoginDlg*>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        act(*dlg);
+    });
+}
+
+void Click(QWidget& dlg, const char* button) {
+    auto* b = dlg.findChild<QPushButton*>(button);
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+} // namespace
+
+class TestLoginDlg : public QObject {
+    Q_OBJECT
+public:
+    explicit TestLoginDlg(QString dataHome) : m_dataHome(std::move(dataHome)) {}
+
+private slots:
+    void init();
+    void controls();
+    void okChecks_data();
+    void okChecks();
+    void logoLetsBackgroundThrough();
+    void runDialogUsesDefaultsAndReturnsValues();
+    void runDialogKeepsPreviousValues();
+    void runDialogCancel();
+    void settingsRememberServerAndUserOnly();
+    void demoRegistryIsDefaultServer();
+
+private:
+    QString demoDir() const { return m_dataHome + "/Query/demo-registry"; }
+    QString m_dataHome;
+};
+
+void TestLoginDlg::init() {
+    QSettings().clear();
+    QDir(m_dataHome + "/Query").removeRecursively();
+}
+
+void TestLoginDlg::controls() {
+    FakeFrontend fe;
+    CLoginDlg dlg(&fe);
+    QCOMPARE(dlg.windowTitle(), "Query Login");
+    QStringList labels;
+    for (auto* label : dlg.findChildren<QLabel*>())
+        labels << label->text();
+    for (const char* text : {"Kestwick.", "Username:", "Password:", "Server"})
+        QVERIFY2(labels.contains(text), text);
+    QCOMPARE(Edit(dlg, 1115)->echoMode(), QLineEdit::Password);
+    QCOMPARE(Edit(dlg, 1114)->echoMode(), QLineEdit::Normal);
+    QCOMPARE(Edit(dlg, 1177)->echoMode(), QLineEdit::Normal);
+
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.focusWidget(), Edit(dlg, 1114));
+    // Top to bottom: user, password, server; "Kestwick." right of them, at the top.
+    QVERIFY(Edit(dlg, 1114)->y() < Edit(dlg, 1115)->y());
+    QVERIFY(Edit(dlg, 1115)->y() < Edit(dlg, 1177)->y());
+    auto* kestwick = dlg.findChild<QLabel*>("labelKestwick");
+    QVERIFY(kestwick->x() > Edit(dlg, 1114)->x() + Edit(dlg, 1114)->width() / 2);
+    QVERIFY(kestwick->y() < Edit(dlg, 1114)->y());
+    // The logo's corner is left free for the painting.
+    QVERIFY(Edit(dlg, 1114)->x() >= LogoSize().width() - 10);
+}
+
+void TestLoginDlg::okChecks_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("all given") << "ann"
+                               << "pw"
+                               << "srv"
+                               << "";
+    QTest::newRow("empty password accepted") << "ann"
+                                             << ""
+                                             << "srv"
+                                             << "";
+    QTest::newRow("server with blanks as typed") << "ann"
+                                                 << "pw"
+                                                 << "  srv one  "
+                                                 << "";
+    QTest::newRow("empty user") << ""
+                                << "pw"
+                                << "srv"
+                                << "You must enter a username";
+    QTest::newRow("empty user and server: user first") << ""
+                                                       << "pw"
+                                                       << ""
+                                                       << "You must enter a username";
+    QTest::newRow("empty server") << "ann"
+                                  << "pw"
+                                  << ""
+                                  << "Please provide Servername !!!";
+}
+
+void TestLoginDlg::okChecks() {
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, server);
+    QFETCH(QString, message);
+
+    FakeFrontend fe;
+    CLoginDlg dlg(&fe);
+    dlg.show();
+    Edit(dlg, 1114)->setText(user);
+    Edit(dlg, 1115)->setText(password);
+    Edit(dlg, 1177)->setText(server);
+    Click(dlg, "button1");
+
+    const bool ok = message.isEmpty();
+    QCOMPARE(dlg.isVisible(), !ok);
+    QCOMPARE(dlg.result(), ok ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    if (ok) {
+        QVERIFY(fe.messages.isEmpty());
+        QCOMPARE(dlg.user(), user);
+        QCOMPARE(dlg.password(), password);
+        QCOMPARE(dlg.server(), server);
+    } else {
+        QCOMPARE(fe.texts(), QStringList{message});
+        QCOMPARE(fe.messages.first().icon, Frontend::Error);
+        // Nothing typed is lost for the next try.
+        QCOMPARE(Edit(dlg, 1114)->text(), user);
+        QCOMPARE(Edit(dlg, 1115)->text(), password);
+        QCOMPARE(Edit(dlg, 1177)->text(), server);
+    }
+}
+
+void TestLoginDlg::logoLetsBackgroundThrough() {
+    FakeFrontend fe;
+    CLoginDlg dlg(&fe);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QImage image = dlg.grab().toImage();
+    const QColor background = dlg.palette().color(QPalette::Window);
+
+    const QRect logo(QPoint(0, 0), LogoSize());
+    int red = 0, blue = 0, other = 0;
+    for (int y = logo.top(); y <= logo.bottom(); ++y) {
+        for (int x = logo.left(); x <= logo.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c == background)
+                continue;
+            if (c.red() > 150 && c.green() < 100 && c.blue() < 100)
+                ++red;
+            else if (c.blue() > 150 && c.red() < 100)
+                ++blue;
+            else
+                ++other;
+        }
+    }
+    QVERIFY2(red > 30, "right-ear curve drawn");
+    QVERIFY2(blue > 30, "left-ear curve drawn");
+    QVERIFY(other > 30); // grid and caption
+    // The corner and the inside of a grid cell away from the curves show the dialog itself.
+    QCOMPARE(image.pixelColor(2, 2), background);
+    QCOMPARE(image.pixelColor(86, 16), background);
+}
+
+void TestLoginDlg::runDialogUsesDefaultsAndReturnsValues() {
+    CLoginDlg::storeDefaults("ann", "db-host");
+    FakeFrontend fe;
+    QVariantMap values;
+    QString shownUser, shownServer, shownPassword;
+    WhenLoginOpens([&](CLoginDlg& dlg) {
+        shownUser = Edit(dlg, 1114)->text();
+        shownPassword = Edit(dlg, 1115)->text();
+        shownServer = Edit(dlg, 1177)->text();
+        Edit(dlg, 1115)->setText("typed pw");
+        Click(dlg, "button1");
+    });
+    QVERIFY(runLoginDialog(nullptr, &fe, values));
+    QCOMPARE(shownUser, "ann");
+    QCOMPARE(shownServer, "db-host");
+    QCOMPARE(shownPassword, QString());
+    QCOMPARE(values.value("user").toString(), "ann");
+    QCOMPARE(values.value("password").toString(), "typed pw");
+    QCOMPARE(values.value("server").toString(), "db-host");
+}
+
+void TestLoginDlg::runDialogKeepsPreviousValues() {
+    // After a failed login the dialog comes back with what was typed, not the defaults.
+    CLoginDlg::storeDefaults("ann", "db-host");
+    FakeFrontend fe;
+    QVariantMap values{{"user", "bob"}, {"password", "old pw"}, {"server", " other "}};
+    QStringList shown;
+    WhenLoginOpens([&](CLoginDlg& dlg) {
+        shown << Edit(dlg, 1114)->text() << Edit(dlg, 1115)->text() << Edit(dlg, 1177)->text();
+        Edit(dlg, 1114)->clear();
+        Click(dlg, "button1"); // refused: stays open
+        shown << QString::number(dlg.isVisible());
+        Edit(dlg, 1114)->setText("carl");
+        Click(dlg, "button1");
+    });
+    QVERIFY(runLoginDialog(nullptr, &fe, values));
+    QCOMPARE(shown, (QStringList{"bob", "old pw", " other ", "1"}));
+    QCOMPARE(fe.texts(), QStringList{"You must enter a username"});
+    QCOMPARE(values.value("user").toString(), "carl");
+    QCOMPARE(values.value("server").toString(), " other ");
+}
+
+void TestLoginDlg::runDialogCancel() {
+    FakeFrontend fe;
+    QVariantMap values{{"user", "bob"}};
+    WhenLoginOpens([&](CLoginDlg& dlg) {
+        Edit(dlg, 1114)->setText("changed");
+        Click(dlg, "button2");
+    });
+    QVERIFY(!runLoginDialog(nullptr, &fe, values));
+    QCOMPARE(values, (QVariantMap{{"user", "bob"}}));
+    QVERIFY(fe.messages.isEmpty());
+}
+
+void TestLoginDlg::settingsRememberServerAndUserOnly() {
+    const QString password = "Sup3r-Secret";
+    FakeFrontend fe;
+    QVariantMap values;
+    WhenLoginOpens([&](CLoginDlg& dlg) {
+        Edit(dlg, 1114)->setText("dora");
+        Edit(dlg, 1115)->setText(password);
+        Edit(dlg, 1177)->setText("registry-host");
+        Click(dlg, "button1");
+    });
+    QVERIFY(runLoginDialog(nullptr, &fe, values));
+    CLoginDlg::storeDefaults(values["user"].toString(), values["server"].toString());
+
+    const CLoginDlg::Defaults defaults = CLoginDlg::loadDefaults();
+    QCOMPARE(defaults.user, "dora");
+    QCOMPARE(defaults.server, "registry-host");
+
+    QSettings settings;
+    settings.sync();
+    QCOMPARE(settings.allKeys(), (QStringList{"login/server", "login/user"}));
+    QFile file(settings.fileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    QVERIFY(stored.contains("registry-host"));
+    QVERIFY(!stored.contains(password.toUtf8()));
+}
+
+void TestLoginDlg::demoRegistryIsDefaultServer() {
+    QCOMPARE(CLoginDlg::demoRegistryPath(), demoDir());
+    // Without the registry's master database the directory is not proposed.
+    QVERIFY(QDir().mkpath(demoDir()));
+    QCOMPARE(CLoginDlg::loadDefaults().server, QString());
+
+    QFile master(demoDir() + "/master.sqlite");
+    QVERIFY(master.open(QIODevice::WriteOnly));
+    master.close();
+    QCOMPARE(CLoginDlg::loadDefaults().server, demoDir());
+    QCOMPARE(CLoginDlg::loadDefaults().user, QString());
+
+    // A remembered server wins over the demo registry.
+    CLoginDlg::storeDefaults("ann", "db-host");
+    QCOMPARE(CLoginDlg::loadDefaults().server, "db-host");
+}
+
+// Settings and the demo registry go to a temporary home, set before Qt reads
+// the locations.
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 2;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
+    QApplication app(argc, argv);
+    app.setOrganizationName("QueryTests");
+    app.setApplicationName("tst_logindlg");
+    TestLoginDlg test(home.path() + "/data");
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_logindlg.moc"

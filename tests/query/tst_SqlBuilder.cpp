@@ -1,0 +1,377 @@
+// The generated statement and description for parameters of every kind,
+// their special cases and the audiometric criteria.
+
+#include "QueryTestHelpers.h"
+
+#include "query/SqlBuilder.h"
+
+#include <QTest>
+
+#include <functional>
+
+using namespace qt;
+
+namespace {
+
+const QString H =
+    "select distinct subjects.subjectid, datediff(mm,subjects.birthdate,GetDate())as age from subjects ";
+const QString W = "where subjects.status = 0 ";
+const QString O = " Order by age ";
+const QString JAud = "inner join aud on subjects.subjectid = aud.subjectid ";
+const QString JCi = "inner join cidata on subjects.subjectid = cidata.subjectid inner join cidevice on "
+                    "subjects.subjectid = cidevice.subjectid ";
+const QString JCiSpeech = "inner join cispeech on subjects.subjectid = cispeech.subjectid ";
+const QString JSpeech = "inner join speech on subjects.subjectid = speech.subjectid ";
+const QString JPart =
+    "inner join ParticipationHistory on subjects.subjectid = ParticipationHistory.subjectid ";
+const QString Crit = "aud.testid in (select distinct testid from audpts where ";
+
+struct Case {
+    const char* name;
+    std::function<void(QueryFieldList&, CriteriaPointList&)> fill;
+    QString sql;
+    QString description; // after the heading
+};
+
+QList<Case> Cases() {
+    return {
+        {"gender and race",
+         [](QueryFieldList& p, CriteriaPointList&) {
+             add(p, "Subjects.Sex", text("Female"));
+             add(p, "Subjects.Race", text("Asian"));
+         },
+         H + W + "and Subjects.Sex = 'Female' and Subjects.Race = 'Asian' " + O,
+         "Gender = Female\r\nRace = Asian\r\n"},
+        {"nothing: all active subjects", [](QueryFieldList&, CriteriaPointList&) {}, H + W + O, ""},
+        {"criteria only, AC right 20..60 dB at 1000 Hz",
+         [](QueryFieldList&, CriteriaPointList& c) {
+             c.append(point(AC_MIN, EAR_RIGHT, 405));
+             c.append(point(AC_MAX, EAR_RIGHT, 413));
+         },
+         H + JAud + W + "and " + Crit +
+             "testid in (select testid from audpts where (symbol = 1 or symbol = 2) and (xy between 405 and "
+             "413)) )" +
+             O,
+         "Right Ear AC: between 20 dB and 60 dB at 1000 Hz\r\n"},
+        {"No Response maximum",
+         [](QueryFieldList&, CriteriaPointList& c) {
+             c.append(point(AC_MIN, EAR_RIGHT, 405));
+             c.append(point(AC_MAX, EAR_RIGHT, 428));
+         },
+         H + JAud + W + "and " + Crit +
+             "testid in (select testid from audpts where (symbol = 1 or symbol = 2 or symbol = 129 or symbol "
+             "= 130) "
+             "and (xy between 405 and 428)) )" +
+             O,
+         "Right Ear AC: between 20 dB and No Response at 1000 Hz\r\n"},
+        {"left AC, right BC, left BC with No Response; pairs found by x and ear",
+         [](QueryFieldList&, CriteriaPointList& c) {
+             c.append(point(AC_MAX, EAR_LEFT, 112));
+             c.append(point(AC_MIN, EAR_LEFT, 101));
+             c.append(point(BC_MIN, EAR_RIGHT, 1003));
+             c.append(point(BC_MAX, EAR_RIGHT, 1009));
+             c.append(point(BC_MIN, EAR_LEFT, 203));
+             c.append(point(BC_MAX, EAR_LEFT, 228));
+         },
+         H + JAud + W + "and " + Crit +
+             "testid in (select testid from audpts where (symbol = 3 or symbol = 4) and (xy between 101 and "
+             "112)) "
+             "and testid in (select testid from audpts where (symbol = 5 or symbol = 6) and (xy between 1003 "
+             "and "
+             "1009)) "
+             "and testid in (select testid from audpts where (symbol = 6 or symbol = 7 or symbol = 134 or "
+             "symbol = "
+             "135) and (xy between 203 and 228)) )" +
+             O,
+         "Left Ear AC: between 0 dB and 55 dB at 250 Hz\r\n"
+         "Right Ear BC: between 10 dB and 40 dB at 8000 Hz\r\n"
+         "Left Ear BC: between 10 dB and No Response at 500 Hz\r\n"},
+        {"maxima alone make no criteria clause",
+         [](QueryFieldList&, CriteriaPointList& c) { c.append(point(AC_MAX, EAR_RIGHT, 413)); },
+         H + JAud + W + O, ""},
+        {"aud field and criteria share one aud join",
+         [](QueryFieldList& p, CriteriaPointList& c) {
+             add(p, "datediff(mm,birthdate,aud.testdate)", range("2,6", "3"));
+             c.append(point(AC_MIN, EAR_RIGHT, 405));
+             c.append(point(AC_MAX, EAR_RIGHT, 413));
+         },
+         H + JAud + W + "and datediff(mm,birthdate,aud.testdate) between 30 and 36 and " + Crit +
+             "testid in (select testid from audpts where (symbol = 1 or symbol = 2) and (xy between 405 and "
+             "413)) )" +
+             O,
+         "Age At Time of Test (Years, Months) between 2.50 and 3.00\r\n"
+         "Right Ear AC: between 20 dB and 60 dB at 1000 Hz\r\n"},
+        {"exact value, no trailing space before the next and",
+         [](QueryFieldList& p, CriteriaPointList&) {
+             add(p, "Subjects.Zip", text("53705"));
+             add(p, "Subjects.Sex", text("Male", true));
+         },
+         H + W + "and Subjects.Zip = '53705'and Subjects.Sex != 'Male' " + O,
+         "Zipcode equals 53705\r\nGender != Male\r\n"},
+        {"exact value with NOT",
+         [](QueryFieldList& p, CriteriaPointList&) { add(p, "Subjects.Zip", text("53705", true)); },
+         H + W + "and Subjects.Zip != '53705'" + O, "Zipcode not equal 53705\r\n"},
+        {"ranges as text literals, with and without NOT",
+         [](QueryFieldList& p, CriteriaPointList&) {
+             add(p, "Subjects.BirthDate", range("1/1/1900", "3/5/2025"));
+             add(p, "Aud.PeakPressR", range("-200", "800", true));
+         },
+         H + JAud + W +
+             "and Subjects.BirthDate between '1/1/1900' and '3/5/2025' and Aud.PeakPressR not between '-200' "
+             "and "
+             "'800' " +
+             O,
+         "Birth Date between 1/1/1900 and 3/5/2025\r\nPeak Pressure - Right Ear not between -200 and "
+         "800\r\n"},
+        {"years and months as numbers; NOT",
+         [](QueryFieldList& p, CriteriaPointList&) { add(p, "cidata.HaTimeL", range("1,15", "", true)); },
+         H + JCi + W + "and cidata.HaTimeL not between 27 and 0 " + O,
+         "Length of Hearing Aid Use - Left Ear (Years, Months) not between 2.25 and 0.00\r\n"},
+        {"scores: five columns of the ear, or / and with NOT",
+         [](QueryFieldList& p, CriteriaPointList&) {
+             add(p, "Aud.PcR", range("10", "90"));
+             add(p, "Aud.PcL", range("0", "50", true));
+         },
+         H + JAud + W +
+             "and ( Aud.PC1R between '10' and '90' or Aud.PC2R between '10' and '90' or Aud.PC3R between "
+             "'10' and "
+             "'90' or Aud.PC4R between '10' and '90' or Aud.PC5R between '10' and '90' )"
+             "and ( Aud.PC1L not between '0' and '50' and Aud.PC2L not between '0' and '50' and Aud.PC3L not "
+             "between '0' and '50' and Aud.PC4L not between '0' and '50' and Aud.PC5L not between '0' and "
+             "'50' )" +
+             O,
+         "Scores - Right Ear between 10 and 90\r\nScores - Left Ear not between 0 and 50\r\n"},
+        {"list index: the index is the value, the text the description",
+         [](QueryFieldList& p, CriteriaPointList&) {
+             add(p, "Aud.Method", index(0));
+             add(p, "Aud.Reliability", index(3, true));
+         },
+         H + JAud + W + "and Aud.Method = '0' and Aud.Reliability != '3' " + O,
+         "Method = VRA\r\nReliability != Fair - Poor\r\n"},
+        {"bilateral implant Any ignores NOT; other values use the compound expression",
+         [](QueryFieldList& p, CriteriaPointList&) {
+             add(p, "Subjects.CochlearImplant='Yes' and Subjects.Cochlear", text("Any", true));
+         },
+         H + W +
+             "and (Subjects.CochlearImplant='Yes' and Subjects.Cochlear = 'Sequential' or "
+             "Subjects.CochlearImplant='Yes' and Subjects.Cochlear = 'Simultaneous')" +
+             O,
+         "Bilateral Cochlear Implant = Any\r\n"},
+        {"bilateral implant None with NOT",
+         [](QueryFieldList& p, CriteriaPointList&) {
+             add(p, "Subjects.CochlearImplant='Yes' and Subjects.Cochlear", text("None", true));
+         },
+         H + W + "and Subjects.CochlearImplant='Yes' and Subjects.Cochlear != 'None' " + O,
+         "Bilateral Cochlear Implant != None\r\n"},
+        {"distance within", [](QueryFieldList& p, CriteriaPointList&) { add(p, "Subjects.DZone", index(1)); },
+         H + W + "and Subjects.DZone <= 1 " + O, "Distance from Kestwick = within 25 miles\r\n"},
+        {"distance with NOT",
+         [](QueryFieldList& p, CriteriaPointList&) { add(p, "Subjects.DZone", index(2, true)); },
+         H + W + "and Subjects.DZone > 2 " + O, "Distance from Kestwick != within 50 miles\r\n"},
+        {"availability Workday",
+         [](QueryFieldList& p, CriteriaPointList&) { add(p, "Subjects.Availiability", text("Workday")); },
+         H + W + "and Subjects.Workday = 1 " + O, "Availiability = Workday\r\n"},
+        {"availability typed Longterm",
+         [](QueryFieldList& p, CriteriaPointList&) { add(p, "Subjects.Availiability", text("Longterm")); },
+         H + W + "and Subjects.Longterm = 1 " + O, "Availiability = Longterm\r\n"},
+        {"availability with NOT",
+         [](QueryFieldList& p, CriteriaPointList&) {
+             add(p, "Subjects.Availiability", text("Weekends", true));
+         },
+         H + W + "and coalesce(Subjects.Weekends, 0) <> 1 " + O, "Availiability != Weekends\r\n"},
+        {"participation Yes",
+         [](QueryFieldList& p, CriteriaPointList&) { add(p, "ParticipationHistory.Participate", index(0)); },
+         H + JPart + W +
+             "and  subjects.subjectid in (select subjectid from participationhistory where participate=0)" +
+             O,
+         "Previous Participation in any IRB protocol = Yes\r\n"},
+        {"participation No",
+         [](QueryFieldList& p, CriteriaPointList&) { add(p, "ParticipationHistory.Participate", index(1)); },
+         H + JPart + W +
+             "and  subjects.subjectid not in (select subjectid from participationhistory where "
+             "participate=0)" +
+             O,
+         "Previous Participation in any IRB protocol = No\r\n"},
+        {"participation NOT Yes",
+         [](QueryFieldList& p, CriteriaPointList&) {
+             add(p, "ParticipationHistory.Participate", index(0, true));
+         },
+         H + JPart + W +
+             "and  subjects.subjectid not in (select subjectid from participationhistory where "
+             "participate=0)" +
+             O,
+         "Previous Participation in any IRB protocol != Yes\r\n"},
+        {"participation in an IRB",
+         [](QueryFieldList& p, CriteriaPointList&) {
+             add(p, "ParticipationHistory.Participate='0' and ParticipationHistory.irb", text("2004-117"));
+         },
+         H + JPart + W +
+             "and ParticipationHistory.Participate='0' and ParticipationHistory.irb = '2004-117' " + O,
+         "Previous Participation in IRB # = 2004-117\r\n"},
+        {"no participation in an IRB",
+         [](QueryFieldList& p, CriteriaPointList&) {
+             add(p, "ParticipationHistory.Participate='0' and ParticipationHistory.irb",
+                 text("2004-117", true));
+         },
+         H + JPart + W +
+             "and subjects.subjectid not in (select subjectid from participationhistory where irb = "
+             "'2004-117' and "
+             "Participate = '0') " +
+             O,
+         "Previous Participation in IRB # != 2004-117\r\n"},
+        {"quotes doubled in every text literal",
+         [](QueryFieldList& p, CriteriaPointList&) {
+             add(p, "Subjects.Zip", text("x' or '1'='1"));
+             add(p, "Subjects.School", text("O'Brien's"));
+             add(p, "Subjects.BirthDate", range("1'", "'2"));
+         },
+         H + W +
+             "and Subjects.Zip = 'x'' or ''1''=''1'and Subjects.School = 'O''Brien''s' and "
+             "Subjects.BirthDate "
+             "between '1''' and '''2' " +
+             O,
+         "Zipcode equals x' or '1'='1\r\nSchool District = O'Brien's\r\nBirth Date between 1' and '2\r\n"},
+        {"every join, in the fixed order",
+         [](QueryFieldList& p, CriteriaPointList&) {
+             add(p, "ParticipationHistory.Participate", index(1));
+             add(p, "speech.TestName", text("MLU"));
+             add(p, "cispeech.datatype", text("Pre Implant"));
+             add(p, "cidevice.Device", text("Nucleus 22"));
+             add(p, "Aud.TympL", index(1));
+         },
+         H + JAud + JCi + JCiSpeech + JSpeech + JPart + W +
+             "and  subjects.subjectid not in (select subjectid from participationhistory where participate=0)"
+             "and speech.TestName = 'MLU' and cispeech.datatype = 'Pre Implant' and cidevice.Device = "
+             "'Nucleus 22' "
+             "and Aud.TympL = '1' " +
+             O,
+         "Previous Participation in any IRB protocol = No\r\nSpeech Test Name = MLU\r\n"
+         "Pre/Post Implant Type = Pre Implant\r\nInternal Device = Nucleus 22\r\nStatus - Left Ear = "
+         "Abnormal\r\n"},
+    };
+}
+
+} // namespace
+
+class TestSqlBuilder : public QObject {
+    Q_OBJECT
+private slots:
+    void statement_data() {
+        QTest::addColumn<int>("index");
+        const auto cases = Cases();
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::newRow(cases[i].name) << i;
+    }
+
+    void statement() {
+        QFETCH(int, index);
+        const Case c = Cases().at(index);
+        QueryFieldList params;
+        CriteriaPointList points;
+        c.fill(params, points);
+        const BuiltQuery built = SqlBuilder::Build(params, points);
+        QVERIFY2(built.ok, qPrintable(built.error));
+        QCOMPARE(built.sql, c.sql);
+        QCOMPARE(built.description, QString("QUERY PARAMETERS\r\n") + c.description);
+        QVERIFY(!built.sql.contains('\n') && !built.sql.contains('\r'));
+        QCOMPARE(built.m_bHasCriteria, points.isEmpty() ? 0 : 1);
+    }
+
+    // Values that a file supplied reach the statement only as parsed integers.
+    void numbersAreParsed() {
+        QueryFieldList params;
+        add(params, "datediff(mm,birthdate,GetDate())", range("0", "0"));
+        params[0].m_strMin = "30; drop table subjects";
+        params[0].m_strMax = "abc";
+        CriteriaPointList points;
+        const BuiltQuery built = SqlBuilder::Build(params, points);
+        QCOMPARE(built.sql, H + W + "and datediff(mm,birthdate,GetDate()) between 30 and 0 " + O);
+    }
+
+    void joinFlags() {
+        QueryFieldList params;
+        CriteriaPointList points;
+        add(params, "speech.TestName", text("MLU"));
+        JoinFlags joins = SqlBuilder::ComputeJoins(params, points);
+        QCOMPARE(joins.m_bJoinSpeech, 1);
+        QCOMPARE(joins.m_bJoinAud + joins.m_bJoinCi + joins.m_bJoinCiSpeech + joins.m_bJoinParticipation, 0);
+        // After the speech parameter is removed the join is gone.
+        params.removeAt(0);
+        points.append(point(AC_MAX, EAR_LEFT, 413));
+        joins = SqlBuilder::ComputeJoins(params, points);
+        QCOMPARE(joins.m_bJoinSpeech, 0);
+        QCOMPARE(joins.m_bJoinAud, 1);
+    }
+
+    void unpairedMinimumStops() {
+        QueryFieldList params;
+        add(params, "Subjects.Sex", text("Female"));
+        CriteriaPointList points;
+        points.append(point(AC_MIN, EAR_RIGHT, 405, 600));
+        points.append(point(AC_MAX, EAR_RIGHT, 413, 600));
+        points.append(point(AC_MIN, EAR_LEFT, 305, 300));
+        points.append(point(AC_MAX, EAR_RIGHT, 313, 300)); // other ear: no pair
+        const BuiltQuery built = SqlBuilder::Build(params, points);
+        QVERIFY(!built.ok);
+        QCOMPARE(built.error, QString("You must enter a min and max for each frequency you use!"));
+        QCOMPARE(built.description, QString("QUERY PARAMETERS\r\nGender = Female\r\nRight Ear AC: between 20 "
+                                            "dB and 60 dB at 1000 Hz\r\n"));
+    }
+
+    void bcMinimumNeedsBcMaximum() {
+        QueryFieldList params;
+        CriteriaPointList points;
+        points.append(point(BC_MIN, EAR_RIGHT, 405, 600));
+        points.append(point(AC_MAX, EAR_RIGHT, 413, 600));
+        QVERIFY(!SqlBuilder::Build(params, points).ok);
+    }
+
+    void unknownAvailabilityStops() {
+        QueryFieldList params;
+        add(params, "Subjects.Availiability", text("Sundays'"));
+        CriteriaPointList points;
+        const BuiltQuery built = SqlBuilder::Build(params, points);
+        QVERIFY(!built.ok);
+        QVERIFY(built.sql.isEmpty());
+        QVERIFY(built.error.contains("\"Sundays'\" is not a known availability"));
+    }
+
+    void availabilityClauseTable_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("clause");
+        QTest::newRow("Longterm") << "Longterm"
+                                  << "Subjects.Longterm = 1 ";
+        QTest::newRow("Shortterm") << "Shortterm"
+                                   << "Subjects.Shortterm = 1 ";
+        QTest::newRow("Workday") << "Workday"
+                                 << "Subjects.Workday = 1 ";
+        QTest::newRow("Evenings") << "Evenings"
+                                  << "Subjects.Evenings = 1 ";
+        QTest::newRow("Weekends") << "Weekends"
+                                  << "Subjects.Weekends = 1 ";
+        QTest::newRow("case matters") << "workday"
+                                      << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void availabilityClauseTable() {
+        QFETCH(QString, value);
+        QFETCH(QString, clause);
+        QCOMPARE(SqlBuilder::AvailabilityClause(value), clause);
+    }
+
+    void bilateralLabelComparedWithoutCase() {
+        QueryFieldList params;
+        add(params, "Subjects.CochlearImplant='Yes' and Subjects.Cochlear", text("Any"));
+        params[0].m_strLabel = "BILATERAL cochlear implant";
+        CriteriaPointList points;
+        QCOMPARE(SqlBuilder::Build(params, points).sql,
+                 H + W +
+                     "and (Subjects.CochlearImplant='Yes' and Subjects.Cochlear = 'Sequential' or "
+                     "Subjects.CochlearImplant='Yes' and Subjects.Cochlear = 'Simultaneous')" +
+                     O);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSqlBuilder)
+#include "tst_SqlBuilder.moc"
