@@ -14,10 +14,12 @@ int whoami(Context& ctx) {
 
 } // namespace
 
+QList<Command> sessionCommands() {
+    return {{"whoami", "", "Prints the person id and IRB of the login.", true, nullptr, whoami}};
+}
+
 QList<Command> allCommands() {
-    return {
-        {"whoami", "", "Prints the person id and IRB of the login.", true, nullptr, whoami},
-    };
+    return sessionCommands() + queryCommands() + recordCommands() + releaseCommands() + reportCommands();
 }
 
 } // namespace batch

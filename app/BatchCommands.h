@@ -7,4 +7,11 @@ namespace batch {
 // Every sub-command, in the order --help lists them.
 QList<Command> allCommands();
 
+// The sub-commands of each subsystem, each in its own file.
+QList<Command> sessionCommands(); // whoami
+QList<Command> queryCommands();   // sql, run
+QList<Command> recordCommands();  // audiogram, print
+QList<Command> releaseCommands(); // datasets, export
+QList<Command> reportCommands();  // report
+
 } // namespace batch

@@ -16,7 +16,8 @@ public:
     void message(const QString& text, Icon icon) override;
     bool ask(const QString& text, Icon icon) override;
     Answer askYesNoCancel(const QString& text, Icon icon) override;
-    QString openFileName(const QString& caption, const QString& filter, const QString& defaultSuffix) override;
+    QString openFileName(const QString& caption, const QString& filter,
+                         const QString& defaultSuffix) override;
     QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix,
                          const QString& proposedName) override;
     bool runDialog(const QString& dialog, QVariantMap& values) override;

@@ -1,6 +1,12 @@
 #include "app/Doc.h"
 
+#include "query/FieldCatalogue.h"
+#include "query/QueryFile.h"
+#include "query/QueryRunner.h"
+#include "records/SubjectLoaders.h"
+
 #include <QByteArray>
+#include <QDate>
 
 namespace {
 QByteArray local8(const QString& s) {
@@ -15,6 +21,11 @@ CDoc::~CDoc() {
         m_adoCore.Close();
     if (m_adoAud.IsConnected())
         m_adoAud.Close();
+    m_audResult.ResetAudiogram(true);
+    m_criteriaPoints.clear();
+    m_history.Clear();
+    m_queryParams.clear();
+    m_fieldCatalogue.clear();
 }
 
 bool CDoc::OnNewDocument() {
@@ -67,14 +78,21 @@ void CDoc::ResetQuery() {
     m_bResultSubjectLoaded = 0;
     m_nResultCount = 0;
 
-    m_nHistoryDir = 0;
-    m_nHistoryCount = 0;
-    m_bHistoryLoaded = 0;
+    m_criteriaPoints.clear();
+    m_fieldCatalogue.clear();
+    m_queryParams.clear();
+    m_history.Clear(); // the earlier audiograms, direction, counts, number 1
+
+    m_subject.Reset();
+    m_audResult.ResetAudiogram(true);
+    m_ciData.Reset();
+    m_ciSpeech.clear();
+    m_speech.clear();
+
     m_bResultsChanged = 0;
     m_nCheckedCount = 0;
     m_bJoinAud = 0;
     m_nReleaseSubjectId = 0;
-    m_nAudiogramNumber = 1;
     m_nLastResultIndex = -1;
 
     m_strQueryFile.clear();
@@ -90,28 +108,221 @@ void CDoc::SetTitle(const QString& title) {
     emit titleChanged(title);
 }
 
+void CDoc::RegisterCommand(int id, CommandHandler handler) {
+    m_handlers.insert(id, std::move(handler));
+}
+
 bool CDoc::OnCmdMsg(int id) {
     switch (id) {
+    case cmd::Query:
+        RunQuery();
+        return true;
+    case cmd::Prev:
+        OnAudPrev();
+        return true;
+    case cmd::Next:
+        OnAudNext();
+        return true;
+    case cmd::Home:
+        OnAudHome();
+        return true;
+    case cmd::FileSave:
+        OnFileSave();
+        return true;
+    case cmd::FileSaveAs:
+        OnFileSaveAs();
+        return true;
+    case cmd::FileOpen:
+        OnFileOpen();
+        return true;
     case cmd::ChangePassword:
         OnChangePassword();
         return true;
     case cmd::SelectAll:
         UpdateAllViews(nullptr, HINT_SELECT_ALL);
         return true;
+    case cmd::ViewQueryParams:
+        OnViewQueryParams();
+        return true;
+    case cmd::Request:
+        OnRequest();
+        return true;
+    case cmd::DatasetInfo:
+        OnDatasetInfo();
+        return true;
     default:
-        return false;
+        break;
     }
+    if (auto it = m_handlers.constFind(id); it != m_handlers.constEnd()) {
+        if (it->run)
+            it->run();
+        return true;
+    }
+    return false;
 }
 
 bool CDoc::OnUpdateCmdUI(int id, CmdUI& ui) {
     switch (id) {
+    case cmd::Prev:
+        ui.enabled = m_history.CanPrev();
+        return true;
+    case cmd::Next:
+        ui.enabled = m_history.CanNext();
+        return true;
+    case cmd::Home:
+        ui.enabled = m_history.CanHome();
+        return true;
+    case cmd::Query:
+    case cmd::FileSave:
+    case cmd::FileSaveAs:
+    case cmd::FileOpen:
     case cmd::ChangePassword:
     case cmd::SelectAll:
+    case cmd::ViewQueryParams:
+    case cmd::Request:
+    case cmd::DatasetInfo:
         ui.enabled = true;
         return true;
     default:
-        return false;
+        break;
     }
+    if (auto it = m_handlers.constFind(id); it != m_handlers.constEnd()) {
+        ui.enabled = !it->enabled || it->enabled();
+        return true;
+    }
+    return false;
+}
+
+void CDoc::BuildFieldCatalogue() {
+    m_strToday = FieldCatalogue::TodayText(QDate::currentDate());
+    FieldCatalogue::BuildFieldCatalogue(m_fieldCatalogue, m_strToday,
+                                        FieldCatalogue::LoadIrbNumbers(m_adoCore));
+}
+
+void CDoc::RunQuery() {
+    BusyScope busy(m_frontend);
+    m_bResultSubjectLoaded = 0;
+    m_bResultsChanged = 1;
+    const QueryOutcome outcome =
+        QueryRunner::Run(m_queryParams, m_criteriaPoints, m_adoCore, m_results, m_frontend);
+    m_strQueryDescription = outcome.built.description;
+    m_bJoinAud = outcome.built.joins.m_bJoinAud;
+    m_bJoinCi = outcome.built.joins.m_bJoinCi;
+    m_bJoinCiSpeech = outcome.built.joins.m_bJoinCiSpeech;
+    m_bJoinSpeech = outcome.built.joins.m_bJoinSpeech;
+    m_bJoinParticipation = outcome.built.joins.m_bJoinParticipation;
+    m_bHasCriteria = outcome.built.m_bHasCriteria;
+    if (!outcome.ran)
+        return;
+    m_nResultCount = outcome.resultCount;
+    if (m_frontend)
+        m_frontend->showTab("Results");
+    UpdateAllViews(nullptr, HINT_PLAIN);
+}
+
+bool CDoc::WriteQueryFile() {
+    UpdateAllViews(nullptr, HINT_QUERY_SAVING);
+    if (m_strQueryFile.isEmpty())
+        return false;
+    m_bHasParams = m_queryParams.isEmpty() ? 0 : 1;
+    m_bHasCriteria = m_criteriaPoints.isEmpty() ? 0 : 1;
+    return QueryFile::Write(m_strQueryFile, m_queryParams, m_criteriaPoints, m_frontend);
+}
+
+void CDoc::OnFileSave() {
+    if (m_strQueryFile.isEmpty())
+        OnFileSaveAs();
+    else
+        WriteQueryFile();
+}
+
+void CDoc::OnFileSaveAs() {
+    if (!m_frontend)
+        return;
+    const QString path = m_frontend->saveFileName("Save As", QueryFile::kFilter, "qry", m_strQueryFile);
+    if (path.isEmpty())
+        return;
+    m_strQueryFile = path;
+    WriteQueryFile();
+}
+
+void CDoc::OnFileOpen() {
+    if (!m_frontend)
+        return;
+    const QString path = m_frontend->openFileName("Open", QueryFile::kFilter, "qry");
+    if (!path.isEmpty())
+        ReadQueryFile(path);
+}
+
+bool CDoc::ReadQueryFile(const QString& path) {
+    QByteArray text;
+    if (!QueryFile::Load(path, &text, m_frontend))
+        return false;
+    ResetQuery();
+    m_strQueryFile = path;
+    // The stored expressions are checked against a fresh catalogue (the
+    // reset has just emptied the old one).
+    BuildFieldCatalogue();
+    m_bCatalogueBuilt = 1;
+    const bool ok = QueryFile::Read(text, m_fieldCatalogue, m_queryParams, m_criteriaPoints, m_frontend);
+    m_bHasParams = m_queryParams.isEmpty() ? 0 : 1;
+    m_bHasCriteria = m_criteriaPoints.isEmpty() ? 0 : 1;
+    if (ok)
+        UpdateAllViews(nullptr, HINT_PLAIN);
+    return ok;
+}
+
+void CDoc::OnViewQueryParams() {
+    QVariantMap values{{"text", m_strQueryDescription}};
+    if (m_frontend)
+        m_frontend->runDialog("queryParams", values);
+}
+
+SelectionState CDoc::Selection() {
+    return SelectionState{m_adoCore, m_subject, m_ciData,           m_ciSpeech,
+                          m_speech,  m_history, m_bReleaseAudActive};
+}
+
+AudHistory::Sources CDoc::HistorySources() {
+    return AudHistory::Sources{m_adoCore, m_adoAud, [this] { return ConnectAud(); }, m_frontend};
+}
+
+int CDoc::ConnectAud() {
+    return m_adoAud.SetDataSource(local8(m_strServer).constData(), local8(m_strUserName).constData(),
+                                  local8(m_strPassword).constData(), "Aud");
+}
+
+void CDoc::SelectResultSubject(const QString& idText) {
+    SelectionState state = Selection();
+    ::SelectResultSubject(state, m_audResult, m_bResultSubjectLoaded, idText);
+    UpdateAllViews(nullptr, HINT_PLAIN);
+}
+
+bool CDoc::SelectReleaseSubject() {
+    SelectionState state = Selection();
+    if (::SelectReleaseSubject(state, m_audRelease, m_nReleaseSubjectId)) {
+        UpdateAllViews(nullptr, HINT_RELEASE_SUBJECT);
+        return true;
+    }
+    m_bReleaseAudActive = 1;
+    if (m_frontend)
+        m_frontend->showTab("Released Data/List");
+    return false;
+}
+
+void CDoc::OnAudPrev() {
+    if (m_history.OnAudPrev(ActiveAudiogram(), HistorySources()))
+        UpdateAllViews(nullptr, HINT_PLAIN);
+}
+
+void CDoc::OnAudNext() {
+    if (m_history.OnAudNext(ActiveAudiogram()))
+        UpdateAllViews(nullptr, HINT_PLAIN);
+}
+
+void CDoc::OnAudHome() {
+    if (m_history.OnAudHome(ActiveAudiogram()))
+        UpdateAllViews(nullptr, HINT_PLAIN);
 }
 
 void CDoc::OnChangePassword() {

@@ -4,9 +4,23 @@
 #include "app/CommandTarget.h"
 #include "app/Frontend.h"
 #include "pindle/MyADO.h"
+#include "query/CriteriaPoint.h"
+#include "query/QueryField.h"
+#include "query/ResultEntry.h"
+#include "records/AudHistory.h"
+#include "records/Audiogram.h"
+#include "records/CiData.h"
+#include "records/CiSpeech.h"
+#include "records/SpeechTest.h"
+#include "records/Subject.h"
+#include "records/SubjectSelection.h"
 
+#include <QHash>
 #include <QObject>
+#include <QPagedPaintDevice>
 #include <QString>
+
+#include <functional>
 
 // The single document: the session (connections, credentials, IRB), the query
 // being built, its result, the subject shown and the audiogram history. Views
@@ -31,14 +45,61 @@ public:
     bool OnCmdMsg(int id) override;
     bool OnUpdateCmdUI(int id, CmdUI& ui) override;
 
+    // Query building and running.
+    void BuildFieldCatalogue();
+    void RunQuery();
+    bool WriteQueryFile();
+    bool ReadQueryFile(const QString& path);
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnFileOpen();
+    void OnViewQueryParams();
+
+    // The subject shown and its audiogram history.
+    void SelectResultSubject(const QString& idText);
+    // Loads the released subject m_nReleaseSubjectId; false when none is chosen
+    // (the released list is then brought to the front for a choice).
+    bool SelectReleaseSubject();
+    CAudiogram& ActiveAudiogram() { return m_bReleaseAudActive ? m_audRelease : m_audResult; }
+    void OnAudPrev();
+    void OnAudNext();
+    void OnAudHome();
+    // Opens "Aud" with the login's credentials (first use).
+    int ConnectAud();
+
+    // Tools > Request (app/DocRequest.cpp).
+    void OnRequest();
+    // Reports > Dataset Info (app/DocReports.cpp).
+    void OnDatasetInfo();
+    // The printed one-page audiogram report of the released subject on the
+    // given paint device's printer (app/DocPrint.cpp); false when nothing printed.
+    bool PrintAudiogram(QPagedPaintDevice* device);
+
+    // Commands that later subsystems register (request, dataset reports,
+    // printing): a handler with its enable state.
+    struct CommandHandler {
+        std::function<void()> run;
+        std::function<bool()> enabled;
+    };
+    void RegisterCommand(int id, CommandHandler handler);
+
 signals:
     // Every view connects to this and runs its OnUpdate(sender, hint).
     void viewsUpdate(QObject* sender, int hint);
     void titleChanged(const QString& title);
 
 public:
+    CCiData m_ciData;
+    CCiSpeechList m_ciSpeech;
+    CSpeechTestList m_speech;
     MyADO m_adoCore;
     MyADO m_adoAud;
+    CriteriaPointList m_criteriaPoints;
+    QueryFieldList m_fieldCatalogue;
+    QueryFieldList m_queryParams;
+    // The audiogram history with its navigation state (the earlier audiograms,
+    // the shown position, direction, counts and the audiogram number).
+    AudHistory m_history;
 
     int m_bJoinParticipation = 0;
     int m_bJoinSpeech = 0;
@@ -47,6 +108,7 @@ public:
     QString m_strQueryDescription;
     QString m_strIrb;
     int m_bReleaseAudActive = 0;
+    CAudiogram m_audRelease;
     int m_nReleaseSubjectId = 0;
     int m_nPersId = -1;
     int m_checkedIds[500] = {};
@@ -57,23 +119,25 @@ public:
     int m_nLastResultIndex = -1;
     int m_bJoinAud = 0;
     int m_nCheckedCount = 0;
-    int m_nAudiogramNumber = 1;
-    int m_nHistoryDir = 0;
-    int m_nHistoryCount = 0;
-    int m_bHistoryLoaded = 0;
     int m_bResultsChanged = 0;
+    CSubject m_subject;
+    CAudiogram m_audResult;
     int m_bResultSubjectLoaded = 0;
     int m_nResultCount = 0;
+    ResultEntry m_results[RESULT_CAPACITY];
     int m_bCatalogueBuilt = 0;
     int m_bHasCriteria = 0;
     int m_bHasParams = 0;
     QString m_strToday;
 
 private:
+    SelectionState Selection();
+    AudHistory::Sources HistorySources();
     bool Login();
     void LoadPerson();
     void OnChangePassword();
 
     Frontend* m_frontend;
     QString m_strTitle;
+    QHash<int, CommandHandler> m_handlers;
 };

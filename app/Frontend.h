@@ -23,7 +23,8 @@ public:
 
     // File dialogs; an empty result means the user cancelled.
     // filter uses Qt's form, for example "Query Files (*.qry);;All Files (*)".
-    virtual QString openFileName(const QString& caption, const QString& filter, const QString& defaultSuffix) = 0;
+    virtual QString openFileName(const QString& caption, const QString& filter,
+                                 const QString& defaultSuffix) = 0;
     virtual QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix,
                                  const QString& proposedName) = 0;
 

@@ -5,6 +5,18 @@
 #include <QGuiApplication>
 
 namespace {
+
+QtMessageHandler defaultHandler = nullptr;
+
+// Batch output is read by scripts: keep the platform's notes about the
+// missing runtime directory of a display-less session off standard error.
+void batchMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.contains("XDG_RUNTIME_DIR"))
+        return;
+    if (defaultHandler)
+        defaultHandler(type, context, text);
+}
+
 void setApplicationNames() {
     // The per-user settings live under this key, as they always have.
     QCoreApplication::setOrganizationName("Local AppWizard-Generated Applications");
@@ -17,6 +29,7 @@ int main(int argc, char** argv) {
         // Batch mode paints charts and reports without a display.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        defaultHandler = qInstallMessageHandler(batchMessageHandler);
         QGuiApplication app(argc, argv);
         setApplicationNames();
         return batch::run(app.arguments());

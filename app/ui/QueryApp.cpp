@@ -18,9 +18,8 @@ CQueryApp::~CQueryApp() = default;
 void CQueryApp::RegisterDialogs(WidgetFrontend& frontend) {
     Frontend* fe = &frontend;
     // The login has no parent window: it runs before the main window is shown.
-    WidgetFrontend::registerDialog("login", [fe](QWidget*, QVariantMap& values) {
-        return runLoginDialog(nullptr, fe, values);
-    });
+    WidgetFrontend::registerDialog(
+        "login", [fe](QWidget*, QVariantMap& values) { return runLoginDialog(nullptr, fe, values); });
     WidgetFrontend::registerDialog("newPassword", [fe](QWidget* parent, QVariantMap& values) {
         return runNewPasswordDialog(parent, fe, values);
     });

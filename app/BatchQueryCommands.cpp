@@ -1,0 +1,84 @@
+#include "app/BatchCommands.h"
+
+#include "app/ConsoleFrontend.h"
+#include "app/Doc.h"
+#include "query/FieldCatalogue.h"
+#include "query/QueryFile.h"
+#include "query/SqlBuilder.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace batch {
+
+namespace {
+
+// Reads the query file named by the only positional argument into the lists.
+bool readQueryFile(Context& ctx, QueryFieldList& params, CriteriaPointList& points) {
+    if (ctx.args.size() != 1) {
+        fail(ctx, "query: exactly one query file expected");
+        return false;
+    }
+    QByteArray text;
+    if (!QueryFile::Load(ctx.args.first(), &text, &ctx.frontend))
+        return false;
+    return QueryFile::Read(text, FieldCatalogue::Reference(), params, points, &ctx.frontend);
+}
+
+int printSql(Context& ctx) {
+    QueryFieldList params;
+    CriteriaPointList points;
+    if (!readQueryFile(ctx, params, points))
+        return 1;
+    const BuiltQuery built = SqlBuilder::Build(params, points);
+    if (!built.ok)
+        return fail(ctx, QString(built.error).replace("\r\n", " "));
+    ctx.out << built.sql << "\n";
+    ctx.out << QString(built.description).replace("\r\n", "\n");
+    return 0;
+}
+
+int runQuery(Context& ctx) {
+    if (ctx.args.size() != 1)
+        return fail(ctx, "query run: exactly one query file expected");
+    CDoc& doc = *ctx.doc;
+    if (!doc.ReadQueryFile(ctx.args.first()))
+        return 1;
+    const int messagesBefore = ctx.frontend.messageCount();
+    doc.RunQuery();
+    if (ctx.frontend.messageCount() != messagesBefore)
+        return 1; // the statement could not be built or failed; the reason is on standard error
+
+    QString rows = "SubjectId,Years,Months\n";
+    for (int i = 0; i < doc.m_nResultCount; ++i) {
+        const ResultEntry& r = doc.m_results[i];
+        rows += QString("%1,%2,%3\n").arg(r.m_nSubjectId).arg(r.m_nYears).arg(r.m_nMonths);
+    }
+    const QString csv = ctx.parser.value("csv");
+    if (csv.isEmpty()) {
+        ctx.out << rows;
+        return 0;
+    }
+    QSaveFile file(csv);
+    if (!file.open(QIODevice::WriteOnly) || file.write(rows.toUtf8()) < 0 || !file.commit())
+        return fail(ctx, QString("query run: cannot write %1").arg(csv));
+    return 0;
+}
+
+void csvOption(QCommandLineParser& parser) {
+    parser.addOption(QCommandLineOption("csv", "Writes the rows to this file.", "OUT"));
+}
+
+} // namespace
+
+QList<Command> queryCommands() {
+    return {
+        {"sql", "FILE.qry",
+         "Prints the statement the Query command would run for the file, then the description.", false,
+         nullptr, printSql},
+        {"run", "FILE.qry [--csv OUT]",
+         "Runs the query and prints SubjectId,Years,Months rows in result order.", true, csvOption, runQuery},
+    };
+}
+
+} // namespace batch

@@ -1,0 +1,9 @@
+#include "app/BatchCommands.h"
+
+namespace batch {
+
+QList<Command> releaseCommands() {
+    return {};
+}
+
+} // namespace batch

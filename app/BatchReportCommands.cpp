@@ -1,0 +1,9 @@
+#include "app/BatchCommands.h"
+
+namespace batch {
+
+QList<Command> reportCommands() {
+    return {};
+}
+
+} // namespace batch

@@ -1,0 +1,5 @@
+#include "app/Doc.h"
+
+bool CDoc::PrintAudiogram(QPagedPaintDevice*) {
+    return false;
+}

@@ -1,0 +1,3 @@
+#include "app/Doc.h"
+
+void CDoc::OnRequest() {}

@@ -1,0 +1,247 @@
+// The document: login loop, person lookup, File > New, reset, password change,
+// the Query command and query files, and the batch frame.
+#include "app/Doc.h"
+#include "support/FakeFrontend.h"
+#include "support/TestRegistry.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A login dialog script answering with the given values.
+FakeFrontend::DialogScript login(const QString& user, const QString& password, const QString& server) {
+    return [=](QVariantMap& v) {
+        v["user"] = user;
+        v["password"] = password;
+        v["server"] = server;
+        return true;
+    };
+}
+
+QString queryBinary() {
+    return qEnvironmentVariable("QUERY_BUILD_DIR") + "/query";
+}
+
+} // namespace
+
+class TestDoc : public QObject {
+    Q_OBJECT
+
+private slots:
+    void loginLoopKeepsValuesAndRetries() {
+        const TestRegistry& reg = TestRegistry::shared();
+        FakeFrontend fe;
+        QVariantMap seenOnRetry;
+        fe.dialogs["login"].enqueue(login(reg.user(), "wrong", reg.dir()));
+        fe.dialogs["login"].enqueue([&](QVariantMap& v) {
+            seenOnRetry = v;
+            v["password"] = TestRegistry::password();
+            return true;
+        });
+        CDoc doc(&fe);
+        QVERIFY(doc.OnNewDocument());
+        QCOMPARE(fe.texts(), QStringList{"Login Failed!"});
+        QCOMPARE(fe.messages.first().icon, Frontend::Error);
+        // The dialog comes back with what was typed before.
+        QCOMPARE(seenOnRetry.value("user").toString(), reg.user());
+        QCOMPARE(seenOnRetry.value("password").toString(), QString("wrong"));
+        QCOMPARE(seenOnRetry.value("server").toString(), reg.dir());
+        QVERIFY(doc.m_adoCore.IsConnected());
+        QCOMPARE(doc.GetTitle(), QString("Zelvar Query Demo"));
+        QCOMPARE(doc.m_strIrb, TestRegistry::irb());
+        QVERIFY(doc.m_nPersId > 0);
+    }
+
+    void cancelledLoginFails() {
+        FakeFrontend fe; // no script: the login dialog is cancelled
+        CDoc doc(&fe);
+        QVERIFY(!doc.OnNewDocument());
+        QVERIFY(!doc.m_adoCore.IsConnected());
+        QVERIFY(fe.messages.isEmpty());
+    }
+
+    void unreadableRegistryGivesLoginFailed_data() {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("missing directory") << "/nonexistent/registry";
+        QTest::newRow("empty directory") << QString("EMPTY");
+    }
+    void unreadableRegistryGivesLoginFailed() {
+        QFETCH(QString, server);
+        QTemporaryDir empty;
+        if (server == "EMPTY")
+            server = empty.path();
+        FakeFrontend fe;
+        fe.dialogs["login"].enqueue(login("tester", "x", server));
+        CDoc doc(&fe);
+        QVERIFY(!doc.OnNewDocument());
+        QCOMPARE(fe.texts(), QStringList{"Login Failed!"});
+        QCOMPARE(fe.dialogsRun.size(), 2);
+    }
+
+    void fileNewKeepsSessionAndSendsHint127() {
+        const TestRegistry& reg = TestRegistry::shared();
+        FakeFrontend fe;
+        fe.dialogs["login"].enqueue(login(reg.user(), TestRegistry::password(), reg.dir()));
+        CDoc doc(&fe);
+        QVERIFY(doc.OnNewDocument());
+        doc.m_nResultCount = 7;
+        doc.m_audRelease.TestId = 42;
+        QSignalSpy spy(&doc, &CDoc::viewsUpdate);
+        QVERIFY(doc.OnNewDocument());
+        QCOMPARE(fe.dialogsRun, QStringList{"login"}); // no second login
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.first().at(1).toInt(), int(HINT_NEW_SESSION));
+        QCOMPARE(doc.m_nResultCount, 0);
+        QCOMPARE(doc.m_audRelease.TestId, 42); // the released audiogram survives
+        QCOMPARE(fe.tabsShown.last(), QString("Query/General Data"));
+    }
+
+    void resetQueryValues() {
+        FakeFrontend fe;
+        CDoc doc(&fe);
+        doc.m_nResultCount = 3;
+        doc.m_nLastResultIndex = 2;
+        doc.m_nCheckedCount = 4;
+        doc.m_bJoinAud = 1;
+        doc.m_bJoinCi = 1;
+        doc.m_strQueryFile = "x.qry";
+        doc.m_strQueryDescription = "d";
+        doc.m_strIrb = "IRB";
+        doc.m_history.m_nAudiogramNumber = 5;
+        doc.m_subject.m_nSubjectId = 9;
+        doc.ResetQuery();
+        QCOMPARE(doc.m_nResultCount, 0);
+        QCOMPARE(doc.m_nLastResultIndex, -1);
+        QCOMPARE(doc.m_nCheckedCount, 0);
+        QCOMPARE(doc.m_bJoinAud, 0);
+        QCOMPARE(doc.m_bJoinCi, 1); // the other join flags stay
+        QCOMPARE(doc.m_history.m_nAudiogramNumber, 1);
+        QCOMPARE(doc.m_subject.m_nSubjectId, -1);
+        QVERIFY(doc.m_strQueryFile.isEmpty());
+        QVERIFY(doc.m_strQueryDescription.isEmpty());
+        QCOMPARE(doc.m_strIrb, QString("IRB"));
+    }
+
+    void passwordChangeNeedsNewPasswordNextTime() {
+        TestRegistryCopy copy;
+        QVERIFY(copy.isValid());
+        FakeFrontend fe;
+        fe.dialogs["login"].enqueue(login(TestRegistry::user(), TestRegistry::password(), copy.dir()));
+        CDoc doc(&fe);
+        QVERIFY(doc.OnNewDocument());
+        fe.dialogs["newPassword"].enqueue([](QVariantMap& v) {
+            if (v.value("current").toString() != TestRegistry::password())
+                return false;
+            v["new"] = "n3w-Secret";
+            return true;
+        });
+        QVERIFY(doc.OnCmdMsg(cmd::ChangePassword));
+        QVERIFY(fe.messages.isEmpty());
+        QCOMPARE(doc.m_strPassword, QString("n3w-Secret"));
+        // The next statement carries no leftover password parameters.
+        QVERIFY(doc.m_adoCore.RunTextQuery("select count(*) as n from Subjects"));
+
+        MyADO oldLogin, newLogin;
+        const QByteArray dir = copy.dir().toLocal8Bit();
+        const QByteArray user = TestRegistry::user().toLocal8Bit();
+        QCOMPARE(oldLogin.SetDataSource(dir, user, TestRegistry::password().toLocal8Bit(), "Core"), 0);
+        QCOMPARE(newLogin.SetDataSource(dir, user, "n3w-Secret", "Core"), 1);
+    }
+
+    void passwordChangeCancelledRunsNothing() {
+        FakeFrontend fe;
+        CDoc doc(&fe);
+        doc.m_strPassword = "old";
+        QVERIFY(doc.OnCmdMsg(cmd::ChangePassword));
+        QCOMPARE(doc.m_strPassword, QString("old"));
+        QVERIFY(fe.messages.isEmpty());
+    }
+
+    void commandStates() {
+        FakeFrontend fe;
+        CDoc doc(&fe);
+        CmdUI ui;
+        QVERIFY(doc.OnUpdateCmdUI(cmd::Prev, ui));
+        QVERIFY(ui.enabled); // history not loaded yet
+        QVERIFY(doc.OnUpdateCmdUI(cmd::Next, ui));
+        QVERIFY(!ui.enabled);
+        QVERIFY(doc.OnUpdateCmdUI(cmd::Home, ui));
+        QVERIFY(!ui.enabled);
+        QVERIFY(!doc.OnUpdateCmdUI(cmd::SymbolAcMin, ui)); // a view's command
+        QVERIFY(!doc.OnCmdMsg(cmd::SymbolAcMin));
+    }
+
+    void queryFileRoundTripGivesSameResult() {
+        const TestRegistry& reg = TestRegistry::shared();
+        FakeFrontend fe;
+        fe.dialogs["login"].enqueue(login(reg.user(), TestRegistry::password(), reg.dir()));
+        CDoc doc(&fe);
+        QVERIFY(doc.OnNewDocument());
+        doc.BuildFieldCatalogue();
+        QVERIFY(doc.m_fieldCatalogue.size() == 97);
+        CQueryField sex = *doc.m_fieldCatalogue.at(0);
+        for (const CQueryField& f : doc.m_fieldCatalogue)
+            if (f.m_strSqlExpr == "Subjects.Sex")
+                sex = f;
+        sex.m_values = QStringList{"Female"};
+        doc.m_queryParams.append(sex);
+        doc.m_bHasParams = 1;
+        doc.RunQuery();
+        QVERIFY(fe.messages.isEmpty());
+        QVERIFY(doc.m_nResultCount > 0);
+        QCOMPARE(fe.tabsShown.last(), QString("Results"));
+        QList<int> first;
+        for (int i = 0; i < doc.m_nResultCount; ++i)
+            first.append(doc.m_results[i].m_nSubjectId);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("female.qry");
+        fe.fileNames.enqueue(path);
+        QVERIFY(doc.OnCmdMsg(cmd::FileSaveAs));
+        QCOMPARE(doc.m_strQueryFile, path);
+        fe.fileNames.enqueue(path);
+        QVERIFY(doc.OnCmdMsg(cmd::FileOpen));
+        QVERIFY(fe.messages.isEmpty());
+        QCOMPARE(doc.m_nResultCount, 0);
+        QCOMPARE(doc.m_queryParams.size(), 1);
+        doc.RunQuery();
+        QList<int> second;
+        for (int i = 0; i < doc.m_nResultCount; ++i)
+            second.append(doc.m_results[i].m_nSubjectId);
+        QCOMPARE(second, first);
+    }
+
+    void batchWhoami_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("right") << TestRegistry::password() << 0;
+        QTest::newRow("wrong") << QString("not-it") << 1;
+    }
+    void batchWhoami() {
+        QFETCH(QString, password);
+        QFETCH(int, exitCode);
+        const TestRegistry& reg = TestRegistry::shared();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUERY_PASSWORD", password);
+        p.setProcessEnvironment(env);
+        p.start(queryBinary(), {"whoami", "--server", reg.dir(), "--user", reg.user()});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), exitCode);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        if (exitCode == 0) {
+            QVERIFY(out.contains("IRB: " + TestRegistry::irb()));
+            QVERIFY(out.contains("Person id: "));
+        } else {
+            QCOMPARE(err.trimmed(), QString("Login Failed!"));
+        }
+        QVERIFY(!out.contains(password) && !err.contains(password));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDoc)
+#include "tst_doc.moc"
