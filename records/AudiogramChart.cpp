@@ -1,0 +1,272 @@
+#include "records/AudiogramChart.h"
+
+#include "records/Audiogram.h"
+#include "records/LevelCode.h"
+#include "records/Subject.h"
+#include "records/SymbolPainter.h"
+#include "records/TestDates.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPositions[LevelCode::kFrequencyCount] = {1.0, 3.0,  5.0,  6.2,  7.0, 8.2,
+                                                           9.0, 10.2, 11.0, 12.2, 13.0};
+
+struct AxisMark {
+    double position;
+    const char* label;
+};
+constexpr AxisMark kOctaves[] = {{1, "125"},  {3, "250"},   {5, "500"},  {7, "1000"},
+                                 {9, "2000"}, {11, "4000"}, {13, "8000"}};
+constexpr AxisMark kHalfOctaves[] = {{6.2, "750"}, {8.2, "1500"}, {10.2, "3000"}, {12.2, "6000"}};
+
+// The key: its texts at x = K + 10, and one sample of each symbol.
+struct KeyText {
+    int dx;
+    int y;
+    const char* text;
+};
+constexpr KeyText kKeyTexts[] = {
+    {10, 40, "KEY TO AUDIOGRAM"},
+    {10, 56, "Ear"},
+    {10, 72, "AC (TDH-49)"},
+    {10, 88, "AC (ER-3A)"},
+    {10, 104, "BC (masked)"},
+    {10, 120, "NR"},
+    {10, 136, "Unmasked BC"},
+    {10, 152, "SF Warble Tones"},
+    {10, 168, "Single Response"},
+    {10, 184, "Vibrotactile"},
+    {110, 56, "R"},
+    {140, 56, "L"},
+};
+struct KeySample {
+    int code;
+    int dx;
+    int y;
+};
+constexpr KeySample kKeySamples[] = {
+    {2, 110, 94},  {1, 110, 78},  {4, 140, 94},  {3, 140, 78},   {5, 115, 108},  {7, 135, 108},
+    {8, 110, 118}, {9, 140, 118}, {6, 125, 144}, {10, 125, 158}, {11, 125, 178}, {12, 125, 198},
+};
+
+int Trunc(double value) {
+    return static_cast<int>(std::trunc(value));
+}
+
+QFont ChartFont(int cellHeight) {
+    return FontForCellHeight(QStringLiteral("Arial"), cellHeight);
+}
+
+} // namespace
+
+// Writes the chart's texts in the current font and colour and keeps a note
+// of each when asked to.
+class CAudiogramChart::Writer {
+public:
+    Writer(QPainter& painter, QList<ChartText>* log) : m_painter(painter), m_log(log) {}
+
+    void setFont(const QFont& font) { m_painter.setFont(font); }
+    void setColour(const QColor& colour) { m_colour = colour; }
+
+    void text(QPoint at, const QString& text, TextH h, bool upwards = false) {
+        m_painter.setPen(m_colour);
+        PaintAnchoredText(m_painter, at, text, h, TextV::Top, upwards);
+        if (!m_log)
+            return;
+        const QFontMetrics metrics = m_painter.fontMetrics();
+        const int width = metrics.horizontalAdvance(text);
+        int left = at.x();
+        if (h == TextH::Centre)
+            left -= width / 2;
+        else if (h == TextH::Right)
+            left -= width;
+        QRect cell(left, at.y(), width, metrics.height());
+        if (upwards) // the cell turned a quarter left about the anchor
+            cell = QRect(at.x(), at.y() - (cell.right() - at.x()), metrics.height(), width);
+        m_log->append({text, cell, m_colour});
+    }
+
+private:
+    QPainter& m_painter;
+    QList<ChartText>* m_log;
+    QColor m_colour = Qt::black;
+};
+
+CAudiogramChart::CAudiogramChart(int width, int height)
+    : m_width(width), m_height(height), m_unitX((width - 190) / 16), m_unitY((height - 90) / 14),
+      m_gridRight(Trunc(14.0 * m_unitX + kOrigin)), m_gridBottom(Trunc(14.0 * m_unitY + kOrigin)) {}
+
+double CAudiogramChart::FrequencyPosition(int frequencyIndex) {
+    if (frequencyIndex < 0 || frequencyIndex >= LevelCode::kFrequencyCount)
+        return 0.0;
+    return kPositions[frequencyIndex];
+}
+
+int CAudiogramChart::PixelX(int frequencyIndex) const {
+    return Trunc(FrequencyPosition(frequencyIndex) * static_cast<float>(m_unitX) + kOrigin);
+}
+
+int CAudiogramChart::PixelY(int levelIndex) const {
+    // Half a grid step per level index, kept fractional so that every 10 dB
+    // falls on its grid line also when unitY is odd.
+    const float levelStep = static_cast<float>(m_unitY) / 2.0f;
+    return Trunc((levelIndex + 1) * levelStep + kOrigin);
+}
+
+int CAudiogramChart::SymbolSize(int code) const {
+    const SymbolStyle style = SymbolStyle::Screen(m_height);
+    switch (AudSymbol::Base(code)) {
+    case AudSymbol::SoundField:
+        return style.soundField;
+    case AudSymbol::SingleResponse:
+        return style.single;
+    case AudSymbol::Vibrotactile:
+        return style.vibrotactile;
+    default:
+        return style.size;
+    }
+}
+
+QColor CAudiogramChart::SymbolColour(int code) {
+    switch (AudSymbol::Base(code)) {
+    case AudSymbol::AirRightTdh:
+    case AudSymbol::AirRightInsert:
+    case AudSymbol::BoneRightMasked:
+    case AudSymbol::NoResponseRight:
+        return RightColour();
+    case AudSymbol::AirLeftTdh:
+    case AudSymbol::AirLeftInsert:
+    case AudSymbol::BoneLeftMasked:
+    case AudSymbol::NoResponseLeft:
+        return LeftColour();
+    default:
+        return NeutralColour();
+    }
+}
+
+void CAudiogramChart::Paint(QPainter& painter, const ChartInput& input, QList<ChartText>* texts) const {
+    painter.save();
+    painter.fillRect(QRect(0, 0, m_width, m_height), Qt::white);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    Writer writer(painter, texts);
+    PaintGrid(painter, writer, input);
+    PaintKey(painter, writer);
+    if (input.audiogram)
+        PaintAudiogram(painter, writer, input);
+    painter.restore();
+}
+
+QImage CAudiogramChart::RenderImage(const ChartInput& input) const {
+    QImage image(std::max(1, m_width), std::max(1, m_height), QImage::Format_RGB32);
+    QPainter painter(&image);
+    Paint(painter, input);
+    painter.end();
+    return image;
+}
+
+void CAudiogramChart::PaintGrid(QPainter& painter, Writer& writer, const ChartInput& input) const {
+    const QPen solid(Qt::black, 1, Qt::SolidLine, Qt::FlatCap);
+    const QPen dotted(Qt::black, 1, Qt::DotLine, Qt::FlatCap);
+    painter.setPen(solid);
+    writer.setFont(ChartFont(17));
+    writer.text({m_width / 2, 10}, QStringLiteral("Frequency in Hertz (Hz)"), TextH::Centre);
+    writer.setFont(ChartFont(16));
+    writer.text({10, m_height / 2}, QStringLiteral("Hearing Level (HL) in dB"), TextH::Centre, true);
+
+    writer.setFont(ChartFont(15));
+    for (int i = 1; i <= 14; ++i) {
+        const int y = Trunc(i * m_unitY + kOrigin);
+        painter.setPen(solid);
+        painter.drawLine(kOrigin, y, m_gridRight, y);
+        writer.text({50, Trunc(y - 0.3 * m_unitY)}, QString::number(10 * (i - 1)), TextH::Right);
+    }
+    if (input.showRecordsFound) {
+        writer.setColour(RightColour());
+        writer.text({50, Trunc(14.5 * m_unitY + kOrigin)},
+                    QStringLiteral("%1 Records Found").arg(input.recordsFound), TextH::Left);
+        writer.setColour(NeutralColour());
+    }
+    for (const AxisMark& mark : kOctaves) {
+        const int x = Trunc(mark.position * m_unitX + kOrigin);
+        painter.setPen(solid);
+        painter.drawLine(x, kOrigin, x, m_gridBottom);
+        writer.text({x, 30}, QString::fromLatin1(mark.label), TextH::Centre);
+    }
+    painter.setPen(solid);
+    painter.drawLine(m_gridRight, kOrigin, m_gridRight, m_gridBottom);
+    painter.drawLine(kOrigin, kOrigin, m_gridRight, kOrigin);
+    painter.drawLine(kOrigin, kOrigin, kOrigin, m_gridBottom);
+    for (const AxisMark& mark : kHalfOctaves) {
+        const int x = Trunc(mark.position * m_unitX + kOrigin);
+        painter.setPen(dotted);
+        painter.drawLine(x, kOrigin, x, m_gridBottom);
+        writer.text({x, 45}, QString::fromLatin1(mark.label), TextH::Centre);
+    }
+    painter.setPen(solid);
+}
+
+void CAudiogramChart::PaintKey(QPainter& painter, Writer& writer) const {
+    const int k = 14 * ((m_width - 190) / 16) + kOrigin;
+    writer.setFont(ChartFont(14));
+    writer.setColour(NeutralColour());
+    for (const KeyText& t : kKeyTexts)
+        writer.text({k + t.dx, t.y}, QString::fromLatin1(t.text), TextH::Left);
+    const SymbolStyle style = SymbolStyle::Screen(m_height);
+    for (const KeySample& sample : kKeySamples)
+        SymbolPainter::Paint(painter, {k + sample.dx, sample.y}, sample.code, SymbolColour(sample.code),
+                             false, style);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(QPoint(k + 7, 56), QPoint(k + 180, 200)));
+    painter.drawLine(k + 7, 134, k + 180, 134);
+}
+
+void CAudiogramChart::PaintAudiogram(QPainter& painter, Writer& writer, const ChartInput& input) const {
+    const CAudiogram& audiogram = *input.audiogram;
+    writer.setColour(RightColour());
+    writer.text({10, 0}, input.header, TextH::Left);
+    if (!audiogram.m_bFound)
+        writer.text({200, 200}, QStringLiteral("NO AUDIOGRAM"), TextH::Left);
+    writer.setColour(NeutralColour());
+    if (input.historyLoaded)
+        writer.text(
+            {10, 12},
+            QStringLiteral("Audiogram %1 of %2").arg(input.audiogramNumber).arg(input.historyCount + 1),
+            TextH::Left);
+
+    const SymbolStyle style = SymbolStyle::Screen(m_height);
+    for (const CAudPoint& point : audiogram.m_points) {
+        // A point of no known frequency has no place on the axis; leaving it
+        // out is better than drawing it at the left edge as if it were one.
+        if (point.x < 0 || point.x >= LevelCode::kFrequencyCount)
+            continue;
+        int code = point.symbol;
+        const bool noResponse = code > AudSymbol::kCount;
+        if (noResponse)
+            code -= AudSymbol::NoResponse;
+        if (code < 1 || code > AudSymbol::kCount)
+            continue;
+        const QColor colour = point.recent ? SymbolColour(code) : OldPointColour();
+        SymbolPainter::Paint(painter, PointPixel(point.x, point.y), code, colour, noResponse, style);
+    }
+}
+
+QString CAudiogramChart::ResultHeader(const CSubject& subject, const CAudiogram& audiogram) {
+    return QStringLiteral("%1   Age at Test: %2").arg(subject.m_nSubjectId).arg(TestAge(subject, audiogram));
+}
+
+QString CAudiogramChart::ReleaseHeader(const CSubject& subject, const CAudiogram& audiogram) {
+    // Concatenated, so that a name holding "%1" stays as typed.
+    return subject.m_strFirstname + QLatin1Char(' ') + subject.m_strLastname +
+           QStringLiteral("   Age at Test: ") + QString::number(TestAge(subject, audiogram));
+}
+
+int CAudiogramChart::TestAge(const CSubject& subject, const CAudiogram& audiogram) {
+    return Trunc(AgeInYears(subject.m_strBirth, audiogram.m_testInfo.TestDate));
+}

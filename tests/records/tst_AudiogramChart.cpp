@@ -1,0 +1,470 @@
+// The audiogram chart of the audiogram views: geometry, grid, key, texts and
+// the twelve symbols, checked on rendered images.
+#include "records/Audiogram.h"
+#include "records/AudiogramChart.h"
+#include "records/LevelCode.h"
+#include "records/Subject.h"
+#include "records/SymbolPainter.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+QImage Render(const CAudiogramChart& chart, int w, int h, const ChartInput& input,
+              QList<ChartText>* texts = nullptr) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::magenta); // the chart must paint its own background
+    QPainter painter(&image);
+    chart.Paint(painter, input, texts);
+    painter.end();
+    return image;
+}
+
+QImage Render(int w, int h, const ChartInput& input, QList<ChartText>* texts = nullptr) {
+    return Render(CAudiogramChart(w, h), w, h, input, texts);
+}
+
+void AddPoint(CAudiogram& aud, int f, int k, int symbol, int recent = 1) {
+    CAudPoint& p = aud.m_points.append();
+    p.xy = LevelCode::Make(f, k);
+    p.x = f;
+    p.y = k;
+    p.symbol = symbol;
+    p.recent = recent;
+}
+
+bool IsDark(QRgb c) {
+    return qRed(c) < 90 && qGreen(c) < 90 && qBlue(c) < 90;
+}
+bool IsWhite(QRgb c) {
+    return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245;
+}
+
+// Pixels of the colour (within a tolerance for smoothed edges) in the square
+// of the given radius around the point.
+int CountNear(const QImage& image, QPoint at, int radius, const QColor& colour, int tolerance = 40) {
+    int count = 0;
+    for (int y = at.y() - radius; y <= at.y() + radius; ++y)
+        for (int x = at.x() - radius; x <= at.x() + radius; ++x) {
+            if (!image.rect().contains(x, y))
+                continue;
+            const QRgb c = image.pixel(x, y);
+            if (std::abs(qRed(c) - colour.red()) <= tolerance &&
+                std::abs(qGreen(c) - colour.green()) <= tolerance &&
+                std::abs(qBlue(c) - colour.blue()) <= tolerance)
+                ++count;
+        }
+    return count;
+}
+
+// The input of a view showing the audiogram with the header, nothing else.
+ChartInput Showing(const CAudiogram* aud, const QString& header = QString()) {
+    ChartInput input;
+    input.audiogram = aud;
+    input.header = header;
+    return input;
+}
+
+const ChartText* FindText(const QList<ChartText>& texts, const QString& text) {
+    for (const ChartText& t : texts)
+        if (t.text == text)
+            return &t;
+    return nullptr;
+}
+
+// A right ear sloping to a severe loss, a left ear with a conductive gap, a
+// no-response at 8 kHz, and grey points of an earlier test.
+void FillExample(CAudiogram& aud) {
+    aud.m_bFound = 1;
+    aud.m_testInfo.TestDate = QStringLiteral("03/14/2012");
+    const int right[] = {3, 3, 4, 5, 6, 8, 10, 13, 15, 16, 18};
+    const int left[] = {6, 6, 7, 7, 7, 8, 8, 9, 9, 10, 11};
+    for (int f = 1; f <= 10; ++f) {
+        if (f == 3 || f == 5)
+            continue;
+        AddPoint(aud, f, right[f], f == 10 ? 1 + AudSymbol::NoResponse : 1);
+        AddPoint(aud, f, left[f], 3);
+    }
+    for (int f : {2, 4, 6, 8}) {
+        AddPoint(aud, f, right[f] - 1, 5);
+        AddPoint(aud, f, 2, 7);
+    }
+    AddPoint(aud, 9, 20, 10);
+    AddPoint(aud, 2, 24, 12);
+    AddPoint(aud, 1, 1, 11);
+    for (int f : {2, 4, 6})
+        AddPoint(aud, f, right[f] - 2, 2, 0);
+}
+
+} // namespace
+
+class TestAudiogramChart : public QObject {
+    Q_OBJECT
+
+private slots:
+    void geometry_data();
+    void geometry();
+    void frequencyPositions();
+    void gridLines();
+    void symbolColours_data();
+    void symbolColours();
+    void noResponseArrow();
+    void codesThatDrawNothing_data();
+    void codesThatDrawNothing();
+    void pointOfUnknownFrequencyIsLeftOut();
+    void texts();
+    void noAudiogramIsRendered();
+    void counterOnlyWhenHistoryLoaded();
+    void legibleAtSmallestSize();
+    void degenerateSizesDoNotFail();
+    void headers();
+    void symbolsAreSharedWithPrint();
+    void saveForLooking();
+};
+
+void TestAudiogramChart::geometry_data() {
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<int>("unitX");
+    QTest::addColumn<int>("unitY");
+    QTest::addColumn<int>("gridRight");
+    QTest::addColumn<int>("gridBottom");
+    QTest::addColumn<int>("x1000");
+    QTest::addColumn<int>("y10dB");
+    QTest::addColumn<int>("y130dB");
+    QTest::addColumn<int>("s");
+    QTest::newRow("800x600") << 800 << 600 << 38 << 36 << 592 << 564 << 326 << 132 << 564 << 7;
+    // unitY 27 is odd: every 10 dB still falls on its grid line.
+    QTest::newRow("640x480") << 640 << 480 << 28 << 27 << 452 << 438 << 256 << 114 << 438 << 6;
+    QTest::newRow("1280x1024") << 1280 << 1024 << 68 << 66 << 1012 << 984 << 536 << 192 << 984 << 13;
+}
+
+void TestAudiogramChart::geometry() {
+    QFETCH(int, w);
+    QFETCH(int, h);
+    const CAudiogramChart chart(w, h);
+    QFETCH(int, unitX);
+    QFETCH(int, unitY);
+    QFETCH(int, gridRight);
+    QFETCH(int, gridBottom);
+    QFETCH(int, x1000);
+    QFETCH(int, y10dB);
+    QFETCH(int, y130dB);
+    QFETCH(int, s);
+    QCOMPARE(chart.unitX(), unitX);
+    QCOMPARE(chart.unitY(), unitY);
+    QCOMPARE(chart.gridRight(), gridRight);
+    QCOMPARE(chart.gridBottom(), gridBottom);
+    QCOMPARE(chart.PixelX(4), x1000);
+    QCOMPARE(chart.PixelY(LevelCode::LevelIndexOfDb(10)), y10dB);
+    QCOMPARE(chart.PixelY(LevelCode::LevelIndexOfDb(130)), y130dB);
+    QCOMPARE(chart.PixelY(LevelCode::LevelIndexOfDb(-10)), CAudiogramChart::kOrigin);
+    // Each 10 dB step is one grid line (the line i is at i * unitY + 60).
+    for (int i = 1; i <= 14; ++i)
+        QCOMPARE(chart.PixelY(LevelCode::LevelIndexOfDb(10 * (i - 1))), i * unitY + 60);
+    QCOMPARE(chart.SymbolSize(1), s);
+    QCOMPARE(chart.SymbolSize(10), h / 110);
+    QCOMPARE(chart.SymbolSize(11), h / 84);
+    QCOMPARE(chart.SymbolSize(12), h / 60);
+}
+
+void TestAudiogramChart::frequencyPositions() {
+    const CAudiogramChart chart(800, 600);
+    const int expected[] = {98, 174, 250, 295, 326, 371, 402, 447, 478, 523, 554};
+    for (int f = 0; f < LevelCode::kFrequencyCount; ++f)
+        QCOMPARE(chart.PixelX(f), expected[f]);
+    QCOMPARE(chart.PixelX(3), int(6.2 * 38 + 60)); // 750 Hz, a half octave
+    QCOMPARE(CAudiogramChart::FrequencyPosition(11), 0.0);
+    QCOMPARE(CAudiogramChart::FrequencyPosition(-1), 0.0);
+}
+
+void TestAudiogramChart::gridLines() {
+    const QImage image = Render(800, 600, ChartInput{});
+    QVERIFY(IsWhite(image.pixel(700, 580))); // background painted over the magenta
+    // Level lines at y = 96 .. 564 from x 60 to 592; none half-way between them.
+    for (int y : {96, 132, 348, 564}) {
+        QVERIFY2(IsDark(image.pixel(200, y)), qPrintable(QString::number(y)));
+        QVERIFY(IsWhite(image.pixel(200, y + 18)) || y == 564);
+    }
+    QVERIFY(IsWhite(image.pixel(595, 132))); // right of the grid's right edge
+    // Octave lines solid over their whole height, 1000 Hz at 326.
+    for (int y = 61; y < 564; y += 7)
+        QVERIFY2(IsDark(image.pixel(326, y)), qPrintable(QString::number(y)));
+    QVERIFY(IsWhite(image.pixel(327, 150)));
+    // Half-octave lines dotted: some dark, some light pixels along 750 Hz.
+    int dark = 0;
+    for (int y = 100; y < 130; ++y)
+        dark += IsDark(image.pixel(295, y)) ? 1 : 0;
+    QVERIFY2(dark > 5 && dark < 25, qPrintable(QString::number(dark)));
+    // Frame: top and left edges.
+    QVERIFY(IsDark(image.pixel(400, 60)));
+    QVERIFY(IsDark(image.pixel(60, 400)));
+    QVERIFY(IsDark(image.pixel(592, 400)));
+    // The picture for saving is the same chart.
+    QCOMPARE(CAudiogramChart(800, 600).RenderImage(ChartInput{}), image);
+}
+
+void TestAudiogramChart::symbolColours_data() {
+    QTest::addColumn<int>("symbol");
+    QTest::addColumn<int>("recent");
+    QTest::addColumn<QPoint>("probe"); // offset from the point to a pixel the shape fills
+    QTest::addColumn<QColor>("colour");
+    const QColor red(255, 0, 0), blue(0, 0, 255), black(0, 0, 0), grey(150, 150, 150);
+    QTest::newRow("filled circle right") << 2 << 1 << QPoint(2, 0) << red;
+    QTest::newRow("filled circle history") << 2 << 0 << QPoint(2, 0) << grey;
+    QTest::newRow("open circle outline") << 1 << 1 << QPoint(2, -7) << red;
+    QTest::newRow("triangle left") << 4 << 1 << QPoint(-2, 3) << blue;
+    QTest::newRow("triangle history") << 4 << 0 << QPoint(-2, 3) << grey;
+    QTest::newRow("cross left") << 3 << 1 << QPoint(-6, -4) << blue;
+    QTest::newRow("right bracket bone right") << 5 << 1 << QPoint(-14, 0) << red;
+    QTest::newRow("left bracket bone left") << 7 << 1 << QPoint(14, 0) << blue;
+    QTest::newRow("unmasked bone") << 6 << 1 << QPoint(-4, -7) << black;
+    QTest::newRow("sound field") << 10 << 1 << QPoint(-5, 0) << black;
+    QTest::newRow("single response") << 11 << 1 << QPoint(-4, 1) << black;
+    QTest::newRow("vibrotactile bar") << 12 << 1 << QPoint(5, -10) << black;
+    QTest::newRow("no response right") << 8 << 1 << QPoint(-7, 10) << red;
+    QTest::newRow("no response left") << 9 << 1 << QPoint(7, 10) << blue;
+}
+
+void TestAudiogramChart::symbolColours() {
+    QFETCH(int, symbol);
+    QFETCH(int, recent);
+    QFETCH(QPoint, probe);
+    QFETCH(QColor, colour);
+    const CAudiogramChart chart(800, 600);
+    CAudiogram aud;
+    aud.m_bFound = 1;
+    // 1500 Hz, 35 dB: between grid lines and away from the key.
+    AddPoint(aud, 5, 8, symbol, recent);
+    const QPoint at = chart.PointPixel(5, 8);
+    QCOMPARE(at, QPoint(371, 222));
+    const QImage image = Render(chart, 800, 600, Showing(&aud));
+    const QImage blank = Render(chart, 800, 600, ChartInput{});
+    QCOMPARE(CountNear(blank, at + probe, 1, colour, 60), 0); // the probe is not on the grid
+    QVERIFY2(CountNear(image, at + probe, 1, colour, 60) > 0,
+             qPrintable(QStringLiteral("pixel %1").arg(image.pixel(at + probe), 0, 16)));
+    // Nothing of another ear's colour.
+    for (const QColor& other : {QColor(255, 0, 0), QColor(0, 0, 255)})
+        if (other != colour)
+            QCOMPARE(CountNear(image, at, 20, other, 60), 0);
+}
+
+void TestAudiogramChart::noResponseArrow() {
+    const CAudiogramChart chart(800, 600);
+    const QPoint at = chart.PointPixel(5, 8);
+    const QPoint arrowTip = at + QPoint(-7, 14); // (x - s, y + 2s) of the circles
+    for (int symbol : {2, 2 + AudSymbol::NoResponse}) {
+        CAudiogram aud;
+        AddPoint(aud, 5, 8, symbol);
+        const QImage image = Render(chart, 800, 600, Showing(&aud));
+        const bool arrow = symbol > AudSymbol::NoResponse;
+        QCOMPARE(CountNear(image, arrowTip, 1, Qt::red, 60) > 0, arrow);
+        QVERIFY(CountNear(image, at + QPoint(2, 0), 0, Qt::red, 10) == 1); // the circle either way
+    }
+    // The arrows alone ignore the flag: 8 and 136 look the same.
+    CAudiogram plain, flagged;
+    AddPoint(plain, 5, 8, 8);
+    AddPoint(flagged, 5, 8, 8 + AudSymbol::NoResponse);
+    QCOMPARE(Render(chart, 800, 600, Showing(&plain)), Render(chart, 800, 600, Showing(&flagged)));
+}
+
+void TestAudiogramChart::codesThatDrawNothing_data() {
+    QTest::addColumn<int>("symbol");
+    QTest::newRow("0") << 0;
+    QTest::newRow("13") << 13;
+    QTest::newRow("-1") << -1;
+    QTest::newRow("128") << 128;
+    QTest::newRow("141") << 141;
+}
+
+void TestAudiogramChart::codesThatDrawNothing() {
+    QFETCH(int, symbol);
+    CAudiogram empty, aud;
+    empty.m_bFound = aud.m_bFound = 1;
+    AddPoint(aud, 5, 8, symbol);
+    QCOMPARE(Render(800, 600, Showing(&aud)), Render(800, 600, Showing(&empty)));
+}
+
+void TestAudiogramChart::pointOfUnknownFrequencyIsLeftOut() {
+    CAudiogram empty, aud;
+    empty.m_bFound = aud.m_bFound = 1;
+    AddPoint(aud, 11, 8, 2);
+    AddPoint(aud, -1, 8, 2);
+    QCOMPARE(Render(800, 600, Showing(&aud)), Render(800, 600, Showing(&empty)));
+}
+
+void TestAudiogramChart::texts() {
+    CAudiogram aud;
+    aud.m_bFound = 1;
+    ChartInput input{&aud, QStringLiteral("42   Age at Test: 10"), true, 17, true, 2, 3};
+    QList<ChartText> texts;
+    Render(800, 600, input, &texts);
+    struct Expected {
+        const char* text;
+        QPoint anchor; // top-left corner, or top centre for centred texts
+        bool centred;
+        QColor colour;
+    };
+    const int k = 592;
+    const Expected expected[] = {
+        {"Frequency in Hertz (Hz)", {400, 10}, true, Qt::black},
+        {"0", {50, int(96 - 0.3 * 36)}, false, Qt::black},
+        {"130", {50, int(564 - 0.3 * 36)}, false, Qt::black},
+        {"17 Records Found", {50, 582}, false, Qt::red},
+        {"1000", {326, 30}, true, Qt::black},
+        {"750", {295, 45}, true, Qt::black},
+        {"KEY TO AUDIOGRAM", {k + 10, 40}, false, Qt::black},
+        {"Vibrotactile", {k + 10, 184}, false, Qt::black},
+        {"R", {k + 110, 56}, false, Qt::black},
+        {"42   Age at Test: 10", {10, 0}, false, Qt::red},
+        {"Audiogram 2 of 4", {10, 12}, false, Qt::black},
+    };
+    for (const Expected& e : expected) {
+        const ChartText* t = FindText(texts, QString::fromLatin1(e.text));
+        QVERIFY2(t, e.text);
+        QCOMPARE(t->colour, e.colour);
+        QCOMPARE(t->cell.top(), e.anchor.y());
+        if (e.centred)
+            QVERIFY(std::abs(t->cell.center().x() - e.anchor.x()) <= 1);
+        else if (QByteArray(e.text).size() <= 3 && e.anchor.x() == 50)
+            QCOMPARE(t->cell.right() + 1, 50); // level labels end at x 50
+        else
+            QCOMPARE(t->cell.left(), e.anchor.x());
+    }
+    // The level axis starts labelling at 0 dB: no "-10".
+    QVERIFY(!FindText(texts, QStringLiteral("-10")));
+    QVERIFY(!FindText(texts, QStringLiteral("NO AUDIOGRAM")));
+    // The vertical title runs upwards along the left margin, centred on H / 2.
+    const ChartText* level = FindText(texts, QStringLiteral("Hearing Level (HL) in dB"));
+    QVERIFY(level);
+    QVERIFY(level->cell.height() > level->cell.width());
+    QVERIFY(std::abs(level->cell.center().y() - 300) <= 1);
+    QCOMPARE(level->cell.left(), 10);
+    // The released view writes no records-found line.
+    texts.clear();
+    input.showRecordsFound = false;
+    Render(800, 600, input, &texts);
+    QVERIFY(!FindText(texts, QStringLiteral("17 Records Found")));
+}
+
+void TestAudiogramChart::noAudiogramIsRendered() {
+    CAudiogram found, missing;
+    found.m_bFound = 1;
+    QList<ChartText> texts;
+    const QImage withAudiogram = Render(800, 600, Showing(&found, QStringLiteral("7   Age at Test: 0")));
+    const QImage without = Render(800, 600, Showing(&missing, QStringLiteral("7   Age at Test: 0")), &texts);
+    const ChartText* note = FindText(texts, QStringLiteral("NO AUDIOGRAM"));
+    QVERIFY(note);
+    QCOMPARE(note->cell.topLeft(), QPoint(200, 200));
+    QCOMPARE(note->colour, QColor(Qt::red));
+    // Red writing where the note stands, none there when the audiogram was found.
+    const QRect area = note->cell;
+    QVERIFY(CountNear(without, area.center(), area.width() / 2, Qt::red, 90) > 20);
+    QCOMPARE(CountNear(withAudiogram, area.center(), area.width() / 2, Qt::red, 90), 0);
+    // Without any audiogram (no subject yet) there is no header either.
+    texts.clear();
+    Render(800, 600, ChartInput{}, &texts);
+    QVERIFY(!FindText(texts, QStringLiteral("NO AUDIOGRAM")));
+    QVERIFY(!FindText(texts, QStringLiteral("7   Age at Test: 0")));
+}
+
+void TestAudiogramChart::counterOnlyWhenHistoryLoaded() {
+    CAudiogram aud;
+    aud.m_bFound = 1;
+    QList<ChartText> texts;
+    Render(800, 600, ChartInput{&aud, {}, false, 0, false, 1, 0}, &texts);
+    for (const ChartText& t : texts)
+        QVERIFY2(!t.text.startsWith(QLatin1String("Audiogram ")), qPrintable(t.text));
+    texts.clear();
+    // Loaded with an empty history: "1 of 1".
+    Render(800, 600, ChartInput{&aud, {}, false, 0, true, 1, 0}, &texts);
+    QVERIFY(FindText(texts, QStringLiteral("Audiogram 1 of 1")));
+}
+
+void TestAudiogramChart::legibleAtSmallestSize() {
+    CAudiogram aud;
+    FillExample(aud);
+    QList<ChartText> texts;
+    const QImage image =
+        Render(640, 480, ChartInput{&aud, QStringLiteral("1   Age at Test: 5"), true, 3, true, 1, 2}, &texts);
+    // Every text inside the picture, and the key's texts clear of the grid.
+    const CAudiogramChart chart(640, 480);
+    for (const ChartText& t : texts)
+        QVERIFY2(image.rect().contains(t.cell), qPrintable(t.text));
+    QVERIFY(FindText(texts, QStringLiteral("Single Response"))->cell.left() > chart.gridRight());
+    // The level labels do not overlap each other.
+    const ChartText* ten = FindText(texts, QStringLiteral("10"));
+    const ChartText* twenty = FindText(texts, QStringLiteral("20"));
+    QVERIFY(ten && twenty && !ten->cell.intersects(twenty->cell));
+}
+
+void TestAudiogramChart::degenerateSizesDoNotFail() {
+    CAudiogram aud;
+    FillExample(aud);
+    for (const QSize size : {QSize(100, 50), QSize(190, 90), QSize(1, 1)}) {
+        const CAudiogramChart chart(size.width(), size.height());
+        QVERIFY(chart.unitX() <= 0 || chart.unitY() <= 0);
+        const QImage image = Render(chart, size.width(), size.height(), Showing(&aud, QStringLiteral("x")));
+        QCOMPARE(image.size(), size);
+    }
+}
+
+void TestAudiogramChart::headers() {
+    CSubject subject;
+    subject.m_nSubjectId = 42;
+    subject.m_strFirstname = QStringLiteral("Ann");
+    subject.m_strLastname = QStringLiteral("Lee %1");
+    subject.m_strBirth = QStringLiteral("01/15/1990");
+    CAudiogram aud;
+    aud.m_testInfo.TestDate = QStringLiteral("01/15/2000");
+    QCOMPARE(CAudiogramChart::ResultHeader(subject, aud), QStringLiteral("42   Age at Test: 10"));
+    QCOMPARE(CAudiogramChart::ReleaseHeader(subject, aud), QStringLiteral("Ann Lee %1   Age at Test: 10"));
+    aud.m_testInfo.TestDate = QStringLiteral("01/14/2000");
+    QCOMPARE(CAudiogramChart::TestAge(subject, aud), 9);
+    aud.m_testInfo.TestDate.clear();
+    QCOMPARE(CAudiogramChart::TestAge(subject, aud), 0);
+    subject.m_strBirth.clear();
+    aud.m_testInfo.TestDate = QStringLiteral("01/15/2000");
+    QCOMPARE(CAudiogramChart::ResultHeader(subject, aud), QStringLiteral("42   Age at Test: 0"));
+}
+
+void TestAudiogramChart::symbolsAreSharedWithPrint() {
+    // On a device of 600 dots per inch: s = X(1.5) = 35, a = X(1.0) = 24.
+    const SymbolStyle print = SymbolStyle::Print(600 / 25.4);
+    QCOMPARE(print.size, 35);
+    QCOMPARE(print.arrowLeg, 24);
+    QCOMPARE(print.soundField, 35);
+    QCOMPARE(print.single, 35);
+    // The printed open circle: a ring of pen 5 around the point moved 2 pixels right.
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    SymbolPainter::Paint(painter, {100, 100}, 1, Qt::black, false, print);
+    painter.end();
+    QVERIFY(IsDark(image.pixel(102 - 35 + 1, 100)));
+    QVERIFY(IsDark(image.pixel(102 + 35 - 2, 100)));
+    QVERIFY(IsWhite(image.pixel(102, 100)));
+    QVERIFY(IsWhite(image.pixel(102 - 35 - 6, 100)));
+}
+
+void TestAudiogramChart::saveForLooking() {
+    // Set QUERY_PAINT_OUTPUT to a directory to keep a picture of the chart.
+    const QString dir = qEnvironmentVariable("QUERY_PAINT_OUTPUT");
+    if (dir.isEmpty())
+        QSKIP("QUERY_PAINT_OUTPUT not set");
+    CAudiogram aud;
+    FillExample(aud);
+    for (const QSize size : {QSize(800, 600), QSize(640, 480)}) {
+        const QImage image =
+            Render(size.width(), size.height(),
+                   ChartInput{&aud, QStringLiteral("1042   Age at Test: 7"), true, 23, true, 3, 3});
+        QVERIFY(image.save(
+            QDir(dir).filePath(QStringLiteral("chart-%1x%2.png").arg(size.width()).arg(size.height()))));
+    }
+}
+
+QTEST_MAIN(TestAudiogramChart)
+#include "tst_AudiogramChart.moc"
