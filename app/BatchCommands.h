@@ -2,6 +2,8 @@
 
 #include "app/Batch.h"
 
+class CDoc;
+
 namespace batch {
 
 // Every sub-command, in the order --help lists them.
@@ -13,5 +15,10 @@ QList<Command> queryCommands();   // sql, run
 QList<Command> recordCommands();  // audiogram, print
 QList<Command> releaseCommands(); // datasets, export
 QList<Command> reportCommands();  // report
+QList<Command> printCommands();   // print
+
+// The subject ids of a released dataset of the session's IRB, in the released
+// list's order; empty when there is no such dataset.
+QList<int> ReleasedSubjectIds(CDoc& doc, const QString& dataset);
 
 } // namespace batch

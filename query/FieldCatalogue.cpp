@@ -386,10 +386,13 @@ void FieldCatalogue::LoadIrbNumbers(MyADO& ado, CQueryField& entry) {
 }
 
 QStringList FieldCatalogue::DefaultSchoolDistricts() {
-    return {"Alder Valley Unified",  "Brookmere Public Schools", "Cedar Ridge Schools",
-            "Fallow Creek District", "Harlan Springs Unified",   "Kestwick City Schools",
-            "Lindenfield Area",      "Marrow Bay Schools",       "North Kestwick Unified",
-            "Oakhaven Community",    "Westbury Heights"};
+    // The districts of the demo registry; a site lists its own in the setting.
+    return {"Kestwick Metropolitan School District", "North Kestwick School District",
+            "Alder Creek Area School District",      "Birchfield School District",
+            "Cedar Hollow School District",          "East Marlow School District",
+            "Fenwick Valley School District",        "Granton Area School District",
+            "Harlow Springs School District",        "Lakeshore Consolidated School District",
+            "Millbrook School District"};
 }
 
 QStringList FieldCatalogue::SchoolDistricts() {

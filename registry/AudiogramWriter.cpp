@@ -16,8 +16,12 @@ enum Method { VRA = 0, CpaTraditional = 1, CpaComputer = 2, Conventional = 3, AB
 
 // Highest level the audiometer presents, per frequency index; a threshold above
 // it is stored as a no-response point at that level.
-int maxAir(int freq) { return freq == 0 ? 90 : (freq == 10 ? 110 : 120); }
-int maxBone(int freq) { return freq <= 1 ? 45 : (freq == 2 ? 60 : 70); }
+int maxAir(int freq) {
+    return freq == 0 ? 90 : (freq == 10 ? 110 : 120);
+}
+int maxBone(int freq) {
+    return freq <= 1 ? 45 : (freq == 2 ? 60 : 70);
+}
 
 // The transducer class stored with a point (the legacy conversion's "type").
 int pointType(int symbol) {
@@ -39,7 +43,9 @@ int pointType(int symbol) {
     }
 }
 
-double round2(double x) { return std::round(x * 100.0) / 100.0; }
+double round2(double x) {
+    return std::round(x * 100.0) / 100.0;
+}
 
 int wordScore(int pta, bool implanted, Rng& rng) {
     if (implanted)
@@ -71,21 +77,23 @@ struct AudiogramWriter::Test {
 
 bool AudiogramWriter::prepare(SqliteDb& core, QString* error) {
     const QStringList columns = {
-        "TestId",     "SubjectId",  "TestDate",   "TestedBy",  "Method",        "Reliability", "Comments",
-        "Recommend",  "Imported",   "HearingAidsL", "HearingAidsR", "CochImpL", "CochImpR",    "TinnitusL",
-        "TinnitusR",  "FullnessL",  "FullnessR",  "OM",        "NoiseExp",      "HxHearingLoss", "Dizziness",
-        "Sped",       "SpchLang",   "ImpressL",   "ImpressR",  "ImpressSF",     "TympL",       "TympR",
-        "PeakYL",     "PeakYR",     "PeakPressL", "PeakPressR", "ReflexL",      "ReflexR",     "ETFVolL",
-        "ETFVolR",    "ETFRelL",    "ETFRelR",    "OAEL",      "OAER",          "ABRL",        "ABRR",
-        "SRTR",       "SATR",       "Lev1R",      "Lev2R",     "Lev3R",         "Lev4R",       "Lev5R",
-        "PC1R",       "PC2R",       "PC3R",       "PC4R",      "PC5R",          "MatR",        "SRTL",
-        "SATL",       "Lev1L",      "Lev2L",      "Lev3L",     "Lev4L",         "Lev5L",       "PC1L",
-        "PC2L",       "PC3L",       "PC4L",       "PC5L",      "MatL",          "SRTSF",       "SATSF"};
+        "TestId",    "SubjectId", "TestDate",     "TestedBy",     "Method",    "Reliability",   "Comments",
+        "Recommend", "Imported",  "HearingAidsL", "HearingAidsR", "CochImpL",  "CochImpR",      "TinnitusL",
+        "TinnitusR", "FullnessL", "FullnessR",    "OM",           "NoiseExp",  "HxHearingLoss", "Dizziness",
+        "Sped",      "SpchLang",  "ImpressL",     "ImpressR",     "ImpressSF", "TympL",         "TympR",
+        "PeakYL",    "PeakYR",    "PeakPressL",   "PeakPressR",   "ReflexL",   "ReflexR",       "ETFVolL",
+        "ETFVolR",   "ETFRelL",   "ETFRelR",      "OAEL",         "OAER",      "ABRL",          "ABRR",
+        "SRTR",      "SATR",      "Lev1R",        "Lev2R",        "Lev3R",     "Lev4R",         "Lev5R",
+        "PC1R",      "PC2R",      "PC3R",         "PC4R",         "PC5R",      "MatR",          "SRTL",
+        "SATL",      "Lev1L",     "Lev2L",        "Lev3L",        "Lev4L",     "Lev5L",         "PC1L",
+        "PC2L",      "PC3L",      "PC4L",         "PC5L",         "MatL",      "SRTSF",         "SATSF"};
     return m_aud.prepareInsert(core, "aud", columns, error) &&
            m_point.prepareInsert(core, "audpts", {"TestId", "symbol", "xy", "mask", "type"}, error);
 }
 
-QString AudiogramWriter::error() const { return m_aud.failed() ? m_aud.error() : m_point.error(); }
+QString AudiogramWriter::error() const {
+    return m_aud.failed() ? m_aud.error() : m_point.error();
+}
 
 std::vector<int> AudiogramWriter::write(const DemoSubject& subject, DemoContext& ctx) {
     Rng& rng = ctx.rng;
@@ -94,13 +102,13 @@ std::vector<int> AudiogramWriter::write(const DemoSubject& subject, DemoContext&
     if (earliest >= ctx.today || rng.chance(0.08))
         return dates;
     dates.push_back(std::max(earliest, ctx.today - rng.range(0, 1095)));
+    // Earlier tests 4 to 30 months apart; closer together for a young child,
+    // so that every subject old enough has at least one.
     const int earlier = rng.range(1, 6);
-    for (int k = 0; k < earlier; ++k) {
-        const int day = dates.back() - rng.range(120, 900);
-        if (day < earliest)
-            break;
-        dates.push_back(day);
-    }
+    const int span = dates.front() - earliest;
+    const int longest = std::min(900, span / earlier);
+    for (int k = 0; k < earlier && longest >= 14; ++k)
+        dates.push_back(dates.back() - rng.range(std::min(120, longest / 2), longest));
     // Oldest first, so that test ids grow with the test dates.
     for (auto it = dates.rbegin(); it != dates.rend(); ++it) {
         Test test;
@@ -168,7 +176,8 @@ void AudiogramWriter::writeTest(const DemoSubject& subject, const Test& test, De
             const bool measured = code <= 1;
             peakY[e] = maybe(measured, code == 0 ? 0.3 + rng.unit() * 1.3 : rng.unit() * 0.2);
             peakPress[e] = maybe(measured, code == 0 ? rng.range(-10, 6) * 5 : rng.range(-80, -30) * 5);
-            etfVol[e] = maybe(code <= 2, code == 2 ? 2.0 + rng.unit() * 3.0 : (child ? 0.4 : 0.9) + rng.unit());
+            etfVol[e] =
+                maybe(code <= 2, code == 2 ? 2.0 + rng.unit() * 3.0 : (child ? 0.4 : 0.9) + rng.unit());
             if (code == 2 && rng.chance(0.5))
                 etfRel[e] = -rng.range(2, 20) * 5.0;
             if (code <= 1)
@@ -195,7 +204,8 @@ void AudiogramWriter::writeTest(const DemoSubject& subject, const Test& test, De
                 lev[e][n] = std::min(*srt[e] + 30 + 10 * n, 110);
                 pc[e][n] = wordScore(pta - 10 * n, test.implanted[e], rng);
             }
-            const int material = test.ageMonths < 84 ? rng.pick(std::vector<int>{1, 2, 4}) : rng.pick(std::vector<int>{3, 8, 14});
+            const int material = test.ageMonths < 84 ? rng.pick(std::vector<int>{1, 2, 4})
+                                                     : rng.pick(std::vector<int>{3, 8, 14});
             mat[e] = demo::speechMaterials[static_cast<size_t>(material)];
         }
     }
@@ -209,77 +219,79 @@ void AudiogramWriter::writeTest(const DemoSubject& subject, const Test& test, De
     const std::string date = CivilDate::iso(test.days);
     const bool hasComment = rng.chance(0.5);
     const bool hasRecommendation = rng.chance(0.6);
-    m_aud.insert({m_testId,
-                  subject.id,
-                  date,
-                  rng.pick(ctx.audiologists),
-                  test.method,
-                  rng.weighted({55, 20, 15, 7, 3}),
-                  hasComment ? std::optional<std::string>(rng.pick(demo::audComments)) : std::nullopt,
-                  hasRecommendation ? std::optional<std::string>(rng.pick(demo::audRecommendations)) : std::nullopt,
-                  rng.chance(0.05) ? 1 : 0,
-                  subject.aidLeft && !test.implanted[1] ? 1 : 0,
-                  subject.aidRight && !test.implanted[0] ? 1 : 0,
-                  test.implanted[1] ? 1 : 0,
-                  test.implanted[0] ? 1 : 0,
-                  subject.tinnitus && ears[1]->shape != HearingProfile::Normal ? 1 : 0,
-                  subject.tinnitus && ears[0]->shape != HearingProfile::Normal ? 1 : 0,
-                  fullness[1],
-                  fullness[0],
-                  child && (h.conductiveComponent(h.right) || h.conductiveComponent(h.left)) ? 1
-                                                                                          : (rng.chance(0.05) ? 1 : 0),
-                  h.right.shape == HearingProfile::NoiseNotch || rng.chance(0.05) ? 1 : 0,
-                  subject.familyHistory ? 1 : 0,
-                  rng.chance(0.05) ? 1 : 0,
-                  child && h.impaired() && rng.chance(0.4) ? 1 : 0,
-                  child && h.impaired() && rng.chance(0.5) ? 1 : 0,
-                  impress[1],
-                  impress[0],
-                  impressSF,
-                  tymp[1],
-                  tymp[0],
-                  peakY[1],
-                  peakY[0],
-                  peakPress[1],
-                  peakPress[0],
-                  reflex[1],
-                  reflex[0],
-                  etfVol[1],
-                  etfVol[0],
-                  etfRel[1],
-                  etfRel[0],
-                  oae[1],
-                  oae[0],
-                  abr[1],
-                  abr[0],
-                  srt[0],
-                  sat[0],
-                  lev[0][0],
-                  lev[0][1],
-                  lev[0][2],
-                  lev[0][3],
-                  lev[0][4],
-                  pc[0][0],
-                  pc[0][1],
-                  pc[0][2],
-                  pc[0][3],
-                  pc[0][4],
-                  mat[0],
-                  srt[1],
-                  sat[1],
-                  lev[1][0],
-                  lev[1][1],
-                  lev[1][2],
-                  lev[1][3],
-                  lev[1][4],
-                  pc[1][0],
-                  pc[1][1],
-                  pc[1][2],
-                  pc[1][3],
-                  pc[1][4],
-                  mat[1],
-                  srtSF,
-                  implanted ? std::optional<int>(rng.range(3, 6) * 5) : satSF});
+    m_aud.insert(
+        {m_testId,
+         subject.id,
+         date,
+         rng.pick(ctx.audiologists),
+         test.method,
+         rng.weighted({55, 20, 15, 7, 3}),
+         hasComment ? std::optional<std::string>(rng.pick(demo::audComments)) : std::nullopt,
+         hasRecommendation ? std::optional<std::string>(rng.pick(demo::audRecommendations)) : std::nullopt,
+         rng.chance(0.05) ? 1 : 0,
+         subject.aidLeft && !test.implanted[1] ? 1 : 0,
+         subject.aidRight && !test.implanted[0] ? 1 : 0,
+         test.implanted[1] ? 1 : 0,
+         test.implanted[0] ? 1 : 0,
+         subject.tinnitus && ears[1]->shape != HearingProfile::Normal ? 1 : 0,
+         subject.tinnitus && ears[0]->shape != HearingProfile::Normal ? 1 : 0,
+         fullness[1],
+         fullness[0],
+         child && (h.conductiveComponent(h.right) || h.conductiveComponent(h.left))
+             ? 1
+             : (rng.chance(0.05) ? 1 : 0),
+         h.right.shape == HearingProfile::NoiseNotch || rng.chance(0.05) ? 1 : 0,
+         subject.familyHistory ? 1 : 0,
+         rng.chance(0.05) ? 1 : 0,
+         child && h.impaired() && rng.chance(0.4) ? 1 : 0,
+         child && h.impaired() && rng.chance(0.5) ? 1 : 0,
+         impress[1],
+         impress[0],
+         impressSF,
+         tymp[1],
+         tymp[0],
+         peakY[1],
+         peakY[0],
+         peakPress[1],
+         peakPress[0],
+         reflex[1],
+         reflex[0],
+         etfVol[1],
+         etfVol[0],
+         etfRel[1],
+         etfRel[0],
+         oae[1],
+         oae[0],
+         abr[1],
+         abr[0],
+         srt[0],
+         sat[0],
+         lev[0][0],
+         lev[0][1],
+         lev[0][2],
+         lev[0][3],
+         lev[0][4],
+         pc[0][0],
+         pc[0][1],
+         pc[0][2],
+         pc[0][3],
+         pc[0][4],
+         mat[0],
+         srt[1],
+         sat[1],
+         lev[1][0],
+         lev[1][1],
+         lev[1][2],
+         lev[1][3],
+         lev[1][4],
+         pc[1][0],
+         pc[1][1],
+         pc[1][2],
+         pc[1][3],
+         pc[1][4],
+         mat[1],
+         srtSF,
+         implanted ? std::optional<int>(rng.range(3, 6) * 5) : satSF});
     writePoints(subject, test, ctx, th);
 }
 
@@ -312,10 +324,11 @@ void AudiogramWriter::writePoints(const DemoSubject& subject, const Test& test, 
     }
     if (test.method == VRA || implanted) {
         // Sound field: the better ear unaided, or the implant's aided thresholds.
-        const std::vector<int> sf = implanted ? std::vector<int>{1, 2, 4, 6, 8, 9} : std::vector<int>{2, 4, 6, 8};
+        const std::vector<int> sf =
+            implanted ? std::vector<int>{1, 2, 4, 6, 8, 9} : std::vector<int>{2, 4, 6, 8};
         for (int f : sf)
-            point(10, f, implanted ? rng.range(4, 7) * 5 : std::min(th[0][f], th[1][f]) + rng.range(0, 2) * 5, 90,
-                  0);
+            point(10, f, implanted ? rng.range(4, 7) * 5 : std::min(th[0][f], th[1][f]) + rng.range(0, 2) * 5,
+                  90, 0);
         if (test.method == VRA && rng.chance(0.05))
             point(11, 1, rng.range(6, 10) * 5, 120, 0);
     }
@@ -334,7 +347,8 @@ void AudiogramWriter::writePoints(const DemoSubject& subject, const Test& test, 
             // Masked bone conduction, per ear with a loss.
             for (int e = 0; e < 2; ++e)
                 if (th[e][f] > 20)
-                    point(e == 0 ? 5 : 7, f, HearingProfile::boneThreshold(*ears[e], th[e][f], rng), maxBone(f), 1);
+                    point(e == 0 ? 5 : 7, f, HearingProfile::boneThreshold(*ears[e], th[e][f], rng),
+                          maxBone(f), 1);
             continue;
         }
         const int boneRight = HearingProfile::boneThreshold(*ears[0], th[0][f], rng);

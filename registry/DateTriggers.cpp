@@ -22,23 +22,28 @@ QStringList column(sqlite3* db, const QString& sql, int index) {
 } // namespace
 
 int DateTriggers::create(SqliteDb& db, QString* error) {
-    const QStringList tables = column(db.handle(),
-                                      QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
-                                                     "name NOT LIKE 'sqlite_%' ORDER BY name"),
-                                      0);
+    const QStringList tables =
+        column(db.handle(),
+               QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                              "name NOT LIKE 'sqlite_%' ORDER BY name"),
+               0);
     int made = 0;
     for (const QString& table : tables) {
-        const QStringList names = column(db.handle(), QStringLiteral("PRAGMA table_info(\"%1\")").arg(table), 1);
-        const QStringList types = column(db.handle(), QStringLiteral("PRAGMA table_info(\"%1\")").arg(table), 2);
+        const QStringList names =
+            column(db.handle(), QStringLiteral("PRAGMA table_info(\"%1\")").arg(table), 1);
+        const QStringList types =
+            column(db.handle(), QStringLiteral("PRAGMA table_info(\"%1\")").arg(table), 2);
         for (qsizetype i = 0; i < names.size() && i < types.size(); ++i) {
             const QString type = types[i].toUpper();
             if (type != u"DATE" && type != u"DATETIME")
                 continue;
             const QString& col = names[i];
             const QString when =
-                QStringLiteral("WHEN NEW.%1 IS NOT NULL AND NEW.%1 COLLATE BINARY IS NOT tdate_iso(NEW.%1)").arg(col);
-            const QString action = QStringLiteral("BEGIN UPDATE %1 SET %2 = tdate_iso(NEW.%2) WHERE rowid = NEW.rowid; END")
-                                       .arg(table, col);
+                QStringLiteral("WHEN NEW.%1 IS NOT NULL AND NEW.%1 COLLATE BINARY IS NOT tdate_iso(NEW.%1)")
+                    .arg(col);
+            const QString action =
+                QStringLiteral("BEGIN UPDATE %1 SET %2 = tdate_iso(NEW.%2) WHERE rowid = NEW.rowid; END")
+                    .arg(table, col);
             const QString sql =
                 QStringLiteral("CREATE TRIGGER tdate_%1_%2_insert AFTER INSERT ON %1 %3 %4;"
                                "CREATE TRIGGER tdate_%1_%2_update AFTER UPDATE OF %2 ON %1 %3 %4;")

@@ -2,42 +2,41 @@
 
 namespace registry::demo {
 
-const List femaleNames = {"Mary",   "Patricia", "Jennifer", "Linda",   "Elizabeth", "Barbara", "Susan",
-                          "Jessica", "Sarah",   "Karen",    "Nancy",   "Lisa",      "Betty",   "Margaret",
-                          "Sandra", "Ashley",   "Emily",    "Donna",   "Michelle",  "Carol",   "Amanda",
-                          "Melissa", "Deborah", "Stephanie", "Rebecca", "Laura",    "Sharon",  "Cynthia",
-                          "Kathleen", "Amy",    "Angela",   "Anna",    "Emma",      "Olivia",  "Sophia",
-                          "Isabella", "Mia",    "Ava",      "Chloe",   "Grace",     "Lily",    "Maria",
-                          "Rosa",   "Mei",      "Nia",      "Hannah",  "Zoe",       "Leah"};
+const List femaleNames = {"Mary",     "Patricia", "Jennifer",  "Linda",   "Elizabeth", "Barbara", "Susan",
+                          "Jessica",  "Sarah",    "Karen",     "Nancy",   "Lisa",      "Betty",   "Margaret",
+                          "Sandra",   "Ashley",   "Emily",     "Donna",   "Michelle",  "Carol",   "Amanda",
+                          "Melissa",  "Deborah",  "Stephanie", "Rebecca", "Laura",     "Sharon",  "Cynthia",
+                          "Kathleen", "Amy",      "Angela",    "Anna",    "Emma",      "Olivia",  "Sophia",
+                          "Isabella", "Mia",      "Ava",       "Chloe",   "Grace",     "Lily",    "Maria",
+                          "Rosa",     "Mei",      "Nia",       "Hannah",  "Zoe",       "Leah"};
 
-const List maleNames = {"James",  "Robert",  "John",    "Michael", "David",   "William", "Richard",
-                        "Joseph", "Thomas",  "Charles", "Daniel",  "Matthew", "Anthony", "Mark",
-                        "Donald", "Steven",  "Paul",    "Andrew",  "Joshua",  "Kenneth", "Kevin",
-                        "Brian",  "George",  "Timothy", "Ronald",  "Jason",   "Edward",  "Jeffrey",
-                        "Ryan",   "Jacob",   "Ethan",   "Noah",    "Liam",    "Lucas",   "Mason",
-                        "Logan",  "Samuel",  "Henry",   "Owen",    "Carlos",  "Jose",    "Wei",
-                        "Kofi",   "Ahmed",   "Tyler",   "Nathan",  "Caleb",   "Isaac"};
+const List maleNames = {"James",  "Robert",  "John",   "Michael", "David",   "William", "Richard", "Joseph",
+                        "Thomas", "Charles", "Daniel", "Matthew", "Anthony", "Mark",    "Donald",  "Steven",
+                        "Paul",   "Andrew",  "Joshua", "Kenneth", "Kevin",   "Brian",   "George",  "Timothy",
+                        "Ronald", "Jason",   "Edward", "Jeffrey", "Ryan",    "Jacob",   "Ethan",   "Noah",
+                        "Liam",   "Lucas",   "Mason",  "Logan",   "Samuel",  "Henry",   "Owen",    "Carlos",
+                        "Jose",   "Wei",     "Kofi",   "Ahmed",   "Tyler",   "Nathan",  "Caleb",   "Isaac"};
 
-const List lastNames = {"Smith",    "Johnson",  "Williams", "Brown",     "Jones",    "Garcia",   "Miller",
-                        "Davis",    "Rodriguez", "Martinez", "Hernandez", "Lopez",   "Gonzalez", "Wilson",
-                        "Anderson", "Thomas",   "Taylor",   "Moore",     "Jackson",  "Martin",   "Lee",
-                        "Perez",    "Thompson", "White",    "Harris",    "Sanchez",  "Clark",    "Ramirez",
-                        "Lewis",    "Robinson", "Walker",   "Young",     "Allen",    "King",     "Wright",
-                        "Scott",    "Torres",   "Nguyen",   "Hill",      "Flores",   "Green",    "Adams",
-                        "Nelson",   "Baker",    "Hall",     "Rivera",    "Campbell", "Mitchell", "Carter",
-                        "Roberts",  "Olson",    "Schmidt",  "Mueller",   "Larson",   "Vang",     "Xiong",
-                        "Chen",     "Wang",     "Kim",      "Park",      "O'Brien",  "Peterson"};
+const List lastNames = {"Smith",    "Johnson",   "Williams", "Brown",     "Jones",    "Garcia",   "Miller",
+                        "Davis",    "Rodriguez", "Martinez", "Hernandez", "Lopez",    "Gonzalez", "Wilson",
+                        "Anderson", "Thomas",    "Taylor",   "Moore",     "Jackson",  "Martin",   "Lee",
+                        "Perez",    "Thompson",  "White",    "Harris",    "Sanchez",  "Clark",    "Ramirez",
+                        "Lewis",    "Robinson",  "Walker",   "Young",     "Allen",    "King",     "Wright",
+                        "Scott",    "Torres",    "Nguyen",   "Hill",      "Flores",   "Green",    "Adams",
+                        "Nelson",   "Baker",     "Hall",     "Rivera",    "Campbell", "Mitchell", "Carter",
+                        "Roberts",  "Olson",     "Schmidt",  "Mueller",   "Larson",   "Vang",     "Xiong",
+                        "Chen",     "Wang",      "Kim",      "Park",      "O'Brien",  "Peterson"};
 
-const List streets = {"Oak",     "Maple",  "Cedar",   "Elm",      "Pine",     "Birch",   "Willow",
-                      "Lake",    "Hill",   "Park",    "Meadow",   "River",    "Spring",  "Sunset",
-                      "Prairie", "Orchard", "Mill",   "Church",   "School",   "Forest",  "Highland",
-                      "Ridge",   "Valley", "Harbor",  "Aspen",    "Chestnut", "Juniper", "Linden"};
+const List streets = {"Oak",     "Maple",   "Cedar",  "Elm",    "Pine",     "Birch",   "Willow",
+                      "Lake",    "Hill",    "Park",   "Meadow", "River",    "Spring",  "Sunset",
+                      "Prairie", "Orchard", "Mill",   "Church", "School",   "Forest",  "Highland",
+                      "Ridge",   "Valley",  "Harbor", "Aspen",  "Chestnut", "Juniper", "Linden"};
 
 const List streetKinds = {"St", "Ave", "Rd", "Dr", "Ln", "Ct", "Way", "Blvd"};
 
-const List cities = {"Kestwick",     "North Kestwick", "Alder Creek", "Birchfield", "Cedar Hollow",
-                     "East Marlow",  "Fenwick",        "Granton",     "Harlow Springs", "Lakeshore",
-                     "Millbrook",    "Oakridge",       "Pine Bluff",  "Westbury"};
+const List cities = {"Kestwick",    "North Kestwick", "Alder Creek", "Birchfield",     "Cedar Hollow",
+                     "East Marlow", "Fenwick",        "Granton",     "Harlow Springs", "Lakeshore",
+                     "Millbrook",   "Oakridge",       "Pine Bluff",  "Westbury"};
 
 const List races = {"American Indian or Alaskan Native",
                     "Asian",
@@ -49,7 +48,7 @@ const List races = {"American Indian or Alaskan Native",
 
 const List ethnicities = {"Hispanic or Latino", "Not Hispanic or Latino"};
 
-const List languages = {"English", "Spanish", "Chinese",  "Mong",     "French",
+const List languages = {"English", "Spanish", "Chinese", "Mong",     "French",
                         "German",  "Italian", "Swahili", "Japanese", "Korean"};
 
 const List schools = {"Home Schooled",
@@ -98,28 +97,38 @@ const List audRecommendations = {"Annual audiological evaluation.",
                                  "Preferential seating in the classroom.",
                                  "No further testing needed at this time."};
 
-const List speechMaterials = {"",    "NU-CHIPS", "WIPI",  "NU-6",  "PBK-50",  "CCT",       "MTS",
-                              "HAVE", "w-22",    "SERT",  "GASP",  "OTHER",   "DNT",       "CNT",
-                              "NU-6(S)", "NU-6(1/2)", "SIN", "A/B Words"};
+const List speechMaterials = {"",    "NU-CHIPS", "WIPI",    "NU-6",      "PBK-50", "CCT",
+                              "MTS", "HAVE",     "w-22",    "SERT",      "GASP",   "OTHER",
+                              "DNT", "CNT",      "NU-6(S)", "NU-6(1/2)", "SIN",    "A/B Words"};
 
 const List degrees = {"Moderate-Profound", "Severe", "Severe-Profound", "Profound"};
 
 const List natures = {"Progressive", "Sudden from NH", "Sudden from established SNHL", "Congenital"};
 
-const List etiologies = {"Menieres", "CMV", "Rubella", "Otosclerosis", "T-bone fx", "EVA", "Meningitis",
-                         "Connexin 26"};
+const List etiologies = {"Menieres",  "CMV", "Rubella",    "Otosclerosis",
+                         "T-bone fx", "EVA", "Meningitis", "Connexin 26"};
 
-const List devices = {"Clarion 1.0 RBP",  "Clarion 1.2 EBP (S-series)", "Clarion 1.2 Hi-Focus",
-                      "Clarion 1.2 RBP",  "Clarion 90k",                "Clarion CII",
-                      "Ineraid",          "Med-El Combi 40",            "Med-El Combi 40+",
-                      "Nucleus 22",       "Nucleus 24k",                "Nucleus 24M",
-                      "Nucleus 24R(CS)",  "Nucleus Freedom 24RE(CA)",   "Nucleus Freedom 24RE(ST)"};
+const List devices = {"Clarion 1.0 RBP",
+                      "Clarion 1.2 EBP (S-series)",
+                      "Clarion 1.2 Hi-Focus",
+                      "Clarion 1.2 RBP",
+                      "Clarion 90k",
+                      "Clarion CII",
+                      "Ineraid",
+                      "Med-El Combi 40",
+                      "Med-El Combi 40+",
+                      "Nucleus 22",
+                      "Nucleus 24k",
+                      "Nucleus 24M",
+                      "Nucleus 24R(CS)",
+                      "Nucleus Freedom 24RE(CA)",
+                      "Nucleus Freedom 24RE(ST)"};
 
-const List processors = {"Clarion 1.0",       "Clarion 1.2",      "Clarion Auria",     "Clarion CII BTE",
-                         "Clarion Platinum BTE", "Clarion PSP",   "Clarion S-series",  "Med-El CIS-Pro+",
-                         "Med-El Tempo+",     "Nucleus 22 3G",    "Nucleus 24 3G",     "Nucleus Esprit 22",
-                         "Nucleus Esprit 24", "Nucleus Freedom",  "Nucleus MSP",       "Nucleus Spectra",
-                         "Nucleus SPrint",    "Nucleus WSP"};
+const List processors = {"Clarion 1.0",          "Clarion 1.2",     "Clarion Auria",    "Clarion CII BTE",
+                         "Clarion Platinum BTE", "Clarion PSP",     "Clarion S-series", "Med-El CIS-Pro+",
+                         "Med-El Tempo+",        "Nucleus 22 3G",   "Nucleus 24 3G",    "Nucleus Esprit 22",
+                         "Nucleus Esprit 24",    "Nucleus Freedom", "Nucleus MSP",      "Nucleus Spectra",
+                         "Nucleus SPrint",       "Nucleus WSP"};
 
 const List implantStatuses = {"In Use", "In Situ/Non-Use", "Explanted"};
 
@@ -191,27 +200,33 @@ const List projectTitles = {"Speech perception in noise in children with hearing
                             "Middle ear disease and early speech development",
                             "Tinnitus and sound sensitivity in adults"};
 
-const List datasetTitles = {"Pilot cohort",         "Children with SNHL",      "Adults with CI",
-                            "Noise exposure group", "Normal hearing controls", "Conductive loss follow-up",
-                            "Bilateral CI users",   "Spring recruitment",      "Infant screening referrals",
-                            "Older adults, hearing aids", "Summer session",    "Replication sample"};
+const List datasetTitles = {"Pilot cohort",
+                            "Children with SNHL",
+                            "Adults with CI",
+                            "Noise exposure group",
+                            "Normal hearing controls",
+                            "Conductive loss follow-up",
+                            "Bilateral CI users",
+                            "Spring recruitment",
+                            "Infant screening referrals",
+                            "Older adults, hearing aids",
+                            "Summer session",
+                            "Replication sample"};
 
-const List callResults = {"Left message with parent.",
-                          "Scheduled first visit.",
-                          "No answer, will try again.",
-                          "Number disconnected.",
-                          "Interested, sending consent forms.",
-                          "Declined, too busy this semester.",
-                          "Asked to call back next week.",
-                          "Rescheduled appointment."};
+const List callResults = {"Left message with parent.",          "Scheduled first visit.",
+                          "No answer, will try again.",         "Number disconnected.",
+                          "Interested, sending consent forms.", "Declined, too busy this semester.",
+                          "Asked to call back next week.",      "Rescheduled appointment."};
 
 const List notContactedReasons = {"Phone number disconnected.", "No answer after three calls.",
                                   "Moved, no forwarding address.", "Letter returned as undeliverable."};
 
-const List notParticipatedReasons = {"Not interested.", "Schedule conflict.", "Did not meet inclusion criteria.",
-                                     "Lives too far away.", "Parent declined."};
+const List notParticipatedReasons = {"Not interested.", "Schedule conflict.",
+                                     "Did not meet inclusion criteria.", "Lives too far away.",
+                                     "Parent declined."};
 
-const List feedbackComments = {"", "", "Very cooperative.", "Would like results mailed.", "Needed two visits.",
-                               "Brought sibling along.", ""};
+const List feedbackComments = {
+    "", "", "Very cooperative.", "Would like results mailed.", "Needed two visits.", "Brought sibling along.",
+    ""};
 
 } // namespace registry::demo

@@ -31,11 +31,11 @@ extern const List audComments;
 extern const List audRecommendations;
 extern const List speechMaterials; // legacy materials codes 0..17 as text
 
-extern const List degrees;     // "Degree of Deafness Prior to Implant"
-extern const List natures;     // "Nature of Onset"
-extern const List etiologies;  // "Etiology"
-extern const List devices;     // "Internal Device"
-extern const List processors;  // "Processor"
+extern const List degrees;    // "Degree of Deafness Prior to Implant"
+extern const List natures;    // "Nature of Onset"
+extern const List etiologies; // "Etiology"
+extern const List devices;    // "Internal Device"
+extern const List processors; // "Processor"
 extern const List implantStatuses;
 extern const List hospitals;
 extern const List ciConditions;

@@ -37,7 +37,9 @@ HearingProfile::Ear randomEar(Rng& rng, HearingProfile::Shape shape) {
     return ear;
 }
 
-int roundTo5(double db) { return static_cast<int>(std::lround(db / 5.0)) * 5; }
+int roundTo5(double db) {
+    return static_cast<int>(std::lround(db / 5.0)) * 5;
+}
 
 } // namespace
 

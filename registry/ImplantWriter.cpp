@@ -36,17 +36,18 @@ const std::string& processorFor(const std::string& device, Rng& rng) {
 
 bool ImplantWriter::prepare(SqliteDb& core, QString* error) {
     return m_data.prepareInsert(core, "cidata",
-                                {"SubjectId", "DurationPriorL", "DurationPriorR", "DegreePriorL", "DegreePriorR",
-                                 "NatureL", "NatureR", "EtiologyL", "EtiologyR", "HAL", "HAR", "HaTimeL",
-                                 "HaTimeR", "DurationUnaidedL", "DurationUnaidedR", "Processor1", "Processor2"},
+                                {"SubjectId", "DurationPriorL", "DurationPriorR", "DegreePriorL",
+                                 "DegreePriorR", "NatureL", "NatureR", "EtiologyL", "EtiologyR", "HAL", "HAR",
+                                 "HaTimeL", "HaTimeR", "DurationUnaidedL", "DurationUnaidedR", "Processor1",
+                                 "Processor2"},
                                 error) &&
            m_device.prepareInsert(core, "cidevice",
                                   {"SubjectId", "Ear", "Device", "Positioner", "SurgeryDate", "AgeAtImplant",
                                    "StimDate", "Status", "Surgeon", "Hospital", "XDate"},
                                   error) &&
-           m_speech.prepareInsert(core, "cispeech",
-                                  {"SubjectId", "DataType", "TestType", "TestName", "Score", "TimeIS", "Condition"},
-                                  error);
+           m_speech.prepareInsert(
+               core, "cispeech",
+               {"SubjectId", "DataType", "TestType", "TestName", "Score", "TimeIS", "Condition"}, error);
 }
 
 QString ImplantWriter::error() const {
@@ -94,8 +95,9 @@ void ImplantWriter::write(const DemoSubject& subject, DemoContext& ctx) {
         m_device.insert({subject.id, e == 0 ? "Right" : "Left", device,
                          positioner ? std::optional<int>(rng.chance(0.5) ? 0 : 1) : std::optional<int>(1),
                          CivilDate::iso(surgery), CivilDate::monthsBetween(subject.birthDays, surgery),
-                         CivilDate::iso(surgery + rng.range(21, 42)), demo::implantStatuses[static_cast<size_t>(status)],
-                         rng.pick(ctx.surgeons), rng.pick(demo::hospitals),
+                         CivilDate::iso(surgery + rng.range(21, 42)),
+                         demo::implantStatuses[static_cast<size_t>(status)], rng.pick(ctx.surgeons),
+                         rng.pick(demo::hospitals),
                          status == 2 ? SqlValue(CivilDate::iso(explant)) : SqlValue(std::nullopt)});
     }
     m_data.insert({subject.id, durationPrior[1], durationPrior[0], degree[1], degree[0], nature[1], nature[0],
@@ -108,8 +110,8 @@ void ImplantWriter::write(const DemoSubject& subject, DemoContext& ctx) {
     const int pre = rng.range(1, 2);
     for (int k = 0; k < pre; ++k) {
         const demo::CiTest& test = rng.pick(demo::ciTests);
-        m_speech.insert({subject.id, "Pre Implant", test.type, test.name, std::round(rng.unit() * 300.0) / 10.0, 0,
-                         rng.chance(0.5) ? "HA only" : "Unaided"});
+        m_speech.insert({subject.id, "Pre Implant", test.type, test.name,
+                         std::round(rng.unit() * 300.0) / 10.0, 0, rng.chance(0.5) ? "HA only" : "Unaided"});
     }
     for (int months : {3, 6, 12, 24, 36, 60}) {
         if (firstSurgery + months * 30 > ctx.today)
@@ -118,8 +120,9 @@ void ImplantWriter::write(const DemoSubject& subject, DemoContext& ctx) {
         for (int k = 0; k < tests; ++k) {
             const demo::CiTest& test = rng.pick(demo::ciTests);
             const double score = std::min(100.0, 20.0 + months * 1.2 + rng.unit() * 40.0);
-            m_speech.insert({subject.id, "Post Implant", test.type, test.name, std::round(score * 10.0) / 10.0,
-                             months, both ? "Bilateral CI" : (rng.chance(0.6) ? "CI only" : "CI + HA")});
+            m_speech.insert({subject.id, "Post Implant", test.type, test.name,
+                             std::round(score * 10.0) / 10.0, months,
+                             both ? "Bilateral CI" : (rng.chance(0.6) ? "CI only" : "CI + HA")});
         }
     }
 }

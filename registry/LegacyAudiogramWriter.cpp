@@ -20,7 +20,9 @@ int legacySymbol(int symbol) {
     return noResponse ? base + 128 : base;
 }
 
-double round2(double x) { return std::round(x * 100.0) / 100.0; }
+double round2(double x) {
+    return std::round(x * 100.0) / 100.0;
+}
 
 const int firstLegacyDay = CivilDate::toDays(1985, 1, 1);
 const int lastLegacyDay = CivilDate::toDays(2005, 12, 31);
@@ -56,7 +58,8 @@ bool LegacyAudiogramWriter::prepare(SqliteDb& aud, QString* error) {
 }
 
 QString LegacyAudiogramWriter::error() const {
-    for (const SqliteStatement* s : {&m_info, &m_other, &m_immit, &m_impress, &m_special, &m_speech, &m_point})
+    for (const SqliteStatement* s :
+         {&m_info, &m_other, &m_immit, &m_impress, &m_special, &m_speech, &m_point})
         if (s->failed())
             return s->error();
     return {};
@@ -94,25 +97,33 @@ void LegacyAudiogramWriter::writeTest(const DemoSubject& subject, int days, Demo
     m_info.insert({index, *subject.unit, CivilDate::iso(days), rng.pick(ctx.audiologists)});
     // Legacy methods: 0 conventional, 1 play audiometry, 2 VRA, 3 computer play; 9 was never mapped.
     const int ageMonths = CivilDate::monthsBetween(subject.birthDays, days);
-    const int method = rng.chance(0.03) ? 9 : (ageMonths < 30 ? 2 : (ageMonths < 72 ? (rng.chance(0.5) ? 1 : 3) : 0));
-    m_other.insert({index, rng.weighted({55, 20, 15, 7, 3}), method,
-                    rng.chance(0.5) ? std::optional<std::string>(rng.pick(demo::audComments)) : std::nullopt,
-                    rng.chance(0.5) ? std::optional<std::string>(rng.pick(demo::audRecommendations)) : std::nullopt});
+    const int method =
+        rng.chance(0.03) ? 9 : (ageMonths < 30 ? 2 : (ageMonths < 72 ? (rng.chance(0.5) ? 1 : 3) : 0));
+    m_other.insert(
+        {index, rng.weighted({55, 20, 15, 7, 3}), method,
+         rng.chance(0.5) ? std::optional<std::string>(rng.pick(demo::audComments)) : std::nullopt,
+         rng.chance(0.5) ? std::optional<std::string>(rng.pick(demo::audRecommendations)) : std::nullopt});
 
     if (rng.chance(0.8)) {
         // Legacy tympanogram codes: 1 normal, 2 abnormal, 3 DNT, 4 CNT, 5 tube/perforation.
         int tymp[2];
         for (int e = 0; e < 2; ++e)
-            tymp[e] = h.conductiveComponent(*ears[e]) ? rng.pick(std::vector<int>{2, 2, 5}) : (rng.chance(0.05) ? 3 : 1);
+            tymp[e] = h.conductiveComponent(*ears[e]) ? rng.pick(std::vector<int>{2, 2, 5})
+                                                      : (rng.chance(0.05) ? 3 : 1);
         auto peakY = [&](int t) { return round2(t == 1 ? 0.3 + rng.unit() * 1.2 : rng.unit() * 0.2); };
-        auto press = [&](int t) { return static_cast<double>(t == 1 ? rng.range(-10, 5) * 5 : rng.range(-80, -30) * 5); };
+        auto press = [&](int t) {
+            return static_cast<double>(t == 1 ? rng.range(-10, 5) * 5 : rng.range(-80, -30) * 5);
+        };
         auto vol = [&](int t) { return round2(t == 5 ? 2.0 + rng.unit() * 3 : 0.5 + rng.unit() * 1.3); };
-        auto release = [&](int t) { return t == 5 && rng.chance(0.5) ? round2(-rng.range(2, 20) * 5 - 0.5) : -1.0; };
+        auto release = [&](int t) {
+            return t == 5 && rng.chance(0.5) ? round2(-rng.range(2, 20) * 5 - 0.5) : -1.0;
+        };
         const int testedL = th[1][4] <= 40 && tymp[1] == 1;
         const int testedR = th[0][4] <= 40 && tymp[0] == 1;
-        m_immit.insert({index, tymp[0], tymp[1], peakY(tymp[1]), peakY(tymp[0]), press(tymp[1]), press(tymp[0]),
-                        testedL, testedR, testedL ? 0 : rng.range(0, 2), testedR ? 0 : rng.range(0, 2), vol(tymp[1]),
-                        vol(tymp[0]), release(tymp[1]), release(tymp[0])});
+        m_immit.insert({index, tymp[0], tymp[1], peakY(tymp[1]), peakY(tymp[0]), press(tymp[1]),
+                        press(tymp[0]), testedL, testedR, testedL ? 0 : rng.range(0, 2),
+                        testedR ? 0 : rng.range(0, 2), vol(tymp[1]), vol(tymp[0]), release(tymp[1]),
+                        release(tymp[0])});
     }
 
     int flags[2][5] = {}; // normal, conductive, sensorineural, mixed, undetermined
@@ -120,9 +131,9 @@ void LegacyAudiogramWriter::writeTest(const DemoSubject& subject, int days, Demo
         flags[e][rng.chance(0.05) ? 4 : HearingProfile::impression(*ears[e])] = 1;
     const bool soundField = ageMonths < 60;
     const bool sfNormal = std::min(th[0][4], th[1][4]) <= 20;
-    m_impress.insert({index, flags[0][0], flags[1][0], soundField && sfNormal ? 1 : 0, flags[0][1], flags[1][1], 0,
-                      flags[0][2], flags[1][2], soundField && !sfNormal ? 1 : 0, flags[0][3], flags[1][3], 0,
-                      flags[0][4], flags[1][4], 0});
+    m_impress.insert({index, flags[0][0], flags[1][0], soundField && sfNormal ? 1 : 0, flags[0][1],
+                      flags[1][1], 0, flags[0][2], flags[1][2], soundField && !sfNormal ? 1 : 0, flags[0][3],
+                      flags[1][3], 0, flags[0][4], flags[1][4], 0});
     m_special.insert({index, subject.tinnitus ? 1 : 0, subject.tinnitus ? 1 : 0,
                       h.conductiveComponent(h.right) && rng.chance(0.5) ? 1 : 0,
                       h.conductiveComponent(h.left) && rng.chance(0.5) ? 1 : 0, subject.aidRight ? 1 : 0,
@@ -130,7 +141,8 @@ void LegacyAudiogramWriter::writeTest(const DemoSubject& subject, int days, Demo
                       h.conductiveComponent(h.right) || h.conductiveComponent(h.left) ? 1 : 0,
                       h.right.shape == HearingProfile::NoiseNotch ? 1 : 0,
                       subject.child() && h.impaired() && rng.chance(0.4) ? 1 : 0,
-                      subject.child() && h.impaired() && rng.chance(0.5) ? 1 : 0, subject.familyHistory ? 1 : 0});
+                      subject.child() && h.impaired() && rng.chance(0.5) ? 1 : 0,
+                      subject.familyHistory ? 1 : 0});
 
     if (ageMonths >= 36) {
         std::optional<int> sat[2], srt[2], lev1[2], lev2[2], pc1[2], pc2[2], mat[2];
@@ -148,8 +160,8 @@ void LegacyAudiogramWriter::writeTest(const DemoSubject& subject, int days, Demo
             }
             mat[e] = rng.range(0, 17);
         }
-        m_speech.insert({index, sat[0], srt[0], lev1[0], lev2[0], pc1[0], pc2[0], mat[0], sat[1], srt[1], lev1[1],
-                         lev2[1], pc1[1], pc2[1], mat[1], std::nullopt, std::nullopt, std::nullopt});
+        m_speech.insert({index, sat[0], srt[0], lev1[0], lev2[0], pc1[0], pc2[0], mat[0], sat[1], srt[1],
+                         lev1[1], lev2[1], pc1[1], pc2[1], mat[1], std::nullopt, std::nullopt, std::nullopt});
     }
 
     // Thresholds: air conduction both ears (TDH), bone conduction for a loss.
@@ -168,13 +180,15 @@ void LegacyAudiogramWriter::writeTest(const DemoSubject& subject, int days, Demo
             if (h.conductiveComponent(h.right) || h.conductiveComponent(h.left)) {
                 for (int e = 0; e < 2; ++e)
                     if (th[e][f] > 20)
-                        m_point.insert({index, legacySymbol(e == 0 ? 5 : 7), f,
-                                        (std::min(HearingProfile::boneThreshold(*ears[e], th[e][f], rng), 70) + 5) / 5,
-                                        1});
+                        m_point.insert(
+                            {index, legacySymbol(e == 0 ? 5 : 7), f,
+                             (std::min(HearingProfile::boneThreshold(*ears[e], th[e][f], rng), 70) + 5) / 5,
+                             1});
             } else {
                 const int bone = std::min(th[0][f], th[1][f]);
                 const bool noResponse = bone > 70;
-                m_point.insert({index, legacySymbol(6 + (noResponse ? 128 : 0)), f, (std::min(bone, 70) + 5) / 5, 0});
+                m_point.insert(
+                    {index, legacySymbol(6 + (noResponse ? 128 : 0)), f, (std::min(bone, 70) + 5) / 5, 0});
             }
         }
     }

@@ -56,7 +56,9 @@ QSet<QString> usedNames(const QString& body) {
 
 } // namespace
 
-QString ProcedureSource::signature() const { return params.isEmpty() ? name : name + u' ' + params; }
+QString ProcedureSource::signature() const {
+    return params.isEmpty() ? name : name + u' ' + params;
+}
 
 bool ProcedureSource::parse(const QString& text, ProcedureSource* out, QString* error) {
     static const QRegularExpression header(QStringLiteral("^CREATE\\s+PROCEDURE\\s+(\\w+)\\s*(.*)$"),

@@ -53,9 +53,10 @@ bool openForLoad(SqliteDb& db, const QString& path, const QString& script, QStri
     }
     const QString sql = RegistrySources::script(script, error);
     return !sql.isEmpty() &&
-           db.exec(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
-                                  "PRAGMA cache_size = -262144; PRAGMA temp_store = MEMORY; PRAGMA threads = 4;"),
-                   error) &&
+           db.exec(
+               QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
+                              "PRAGMA cache_size = -262144; PRAGMA temp_store = MEMORY; PRAGMA threads = 4;"),
+               error) &&
            db.exec(sql, error);
 }
 
@@ -147,9 +148,13 @@ bool build(const QDir& dir, const CreateOptions& options, QString* error, QTextS
 
 } // namespace
 
-QString defaultIrb() { return QStringLiteral("2019-0417"); }
+QString defaultIrb() {
+    return QStringLiteral("2019-0417");
+}
 
-QStringList databaseFiles() { return {masterFile, coreFile, audFile}; }
+QStringList databaseFiles() {
+    return {masterFile, coreFile, audFile};
+}
 
 bool create(const CreateOptions& options, QString* error, QTextStream* log) {
     if (!validate(options, error))

@@ -43,7 +43,8 @@ QString RegistrySources::script(const QString& name, QString* error) {
 
 bool RegistrySources::procedures(QList<ProcedureSource>* out, QString* error) {
     const QDir dir(QStringLiteral(":/registry/procedures"));
-    const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    const QStringList files =
+        dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     if (files.isEmpty()) {
         *error = QStringLiteral("no built-in stored procedures");
         return false;
@@ -65,7 +66,8 @@ bool RegistrySources::procedures(QList<ProcedureSource>* out, QString* error) {
     return true;
 }
 
-bool RegistrySources::installProcedures(SqliteDb& core, const QList<ProcedureSource>& procedures, QString* error) {
+bool RegistrySources::installProcedures(SqliteDb& core, const QList<ProcedureSource>& procedures,
+                                        QString* error) {
     SqliteStatement insert;
     if (!insert.prepareInsert(core, QStringLiteral("sys_procedures"), {"name", "params", "body"}, error))
         return false;

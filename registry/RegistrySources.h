@@ -14,7 +14,7 @@ class RegistrySources {
 public:
     // The text of sql/<name>.sql; empty with the reason in error when missing.
     static QString script(const QString& name, QString* error);
-    // Every procedure, sorted by name.
+    // Every procedure, sorted by name (letter case ignored, as the registry sorts).
     static bool procedures(QList<ProcedureSource>* out, QString* error);
     // Stores the procedures in sys_procedures after checking that every
     // statement of every body compiles against the schema.

@@ -11,9 +11,9 @@ namespace registry {
 
 bool SpeechTestWriter::prepare(SqliteDb& core, QString* error) {
     return m_test.prepareInsert(core, "speech",
-                                {"SubjectId", "TestName", "TestDate", "AgeAtTest", "TestedBy", "Lab", "Screening",
-                                 "RawScore", "StandardScore", "AgeEquivalent", "Percentile", "SD", "Other",
-                                 "Comments"},
+                                {"SubjectId", "TestName", "TestDate", "AgeAtTest", "TestedBy", "Lab",
+                                 "Screening", "RawScore", "StandardScore", "AgeEquivalent", "Percentile",
+                                 "SD", "Other", "Comments"},
                                 error);
 }
 
@@ -33,12 +33,13 @@ void SpeechTestWriter::write(const DemoSubject& subject, DemoContext& ctx) {
         const int standard = impaired ? rng.range(60, 110) : rng.range(85, 125);
         const int percentile = std::clamp(50 + (standard - 100) * 5 / 3, 1, 99);
         const int equivalent = std::max(6, age * standard / 100 + rng.range(-3, 3));
-        m_test.insert({subject.id, name, CivilDate::iso(day), age, rng.pick(ctx.clinicians),
-                       rng.chance(0.7) ? "Speech Physiology" : "Infant Development Lab",
-                       screen ? (standard >= 85 ? "Pass" : "Fail") : "No", rng.range(5, 120), standard, equivalent,
-                       percentile, std::round((standard - 100) / 15.0 * 100.0) / 100.0,
-                       rng.chance(0.1) ? SqlValue("Retest advised") : SqlValue(std::nullopt),
-                       rng.chance(0.3) ? SqlValue(rng.pick(demo::feedbackComments)) : SqlValue(std::nullopt)});
+        m_test.insert(
+            {subject.id, name, CivilDate::iso(day), age, rng.pick(ctx.clinicians),
+             rng.chance(0.7) ? "Speech Physiology" : "Infant Development Lab",
+             screen ? (standard >= 85 ? "Pass" : "Fail") : "No", rng.range(5, 120), standard, equivalent,
+             percentile, std::round((standard - 100) / 15.0 * 100.0) / 100.0,
+             rng.chance(0.1) ? SqlValue("Retest advised") : SqlValue(std::nullopt),
+             rng.chance(0.3) ? SqlValue(rng.pick(demo::feedbackComments)) : SqlValue(std::nullopt)});
     }
 }
 

@@ -4,13 +4,16 @@
 
 namespace registry {
 
-SqliteDb::~SqliteDb() { close(); }
+SqliteDb::~SqliteDb() {
+    close();
+}
 
 bool SqliteDb::open(const QString& path, QString* error) {
     close();
     const QByteArray file = path.toUtf8();
-    if (sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(file.constData(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         if (error)
             *error = QStringLiteral("cannot create %1: %2").arg(path, lastError());
         close();
@@ -48,9 +51,13 @@ qint64 SqliteDb::scalar(const QString& sql) {
     return value;
 }
 
-QString SqliteDb::lastError() const { return QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "out of memory"); }
+QString SqliteDb::lastError() const {
+    return QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "out of memory");
+}
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_stmt); }
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(m_stmt);
+}
 
 bool SqliteStatement::prepare(SqliteDb& db, const QString& sql, QString* error) {
     sqlite3_finalize(m_stmt);

@@ -63,43 +63,43 @@ struct StudyWriter::Dataset {
     double feedbackRate = 0.6;
 };
 
-StudyWriter::StudyWriter(std::string user, std::string irb) : m_user(std::move(user)), m_irb(std::move(irb)) {}
+StudyWriter::StudyWriter(std::string user, std::string irb)
+    : m_user(std::move(user)), m_irb(std::move(irb)) {}
 
 bool StudyWriter::prepare(SqliteDb& core, QString* error) {
-    return m_irbRow.prepareInsert(core, "Irbs",
-                                  {"Irb", "ProjectTitle", "GrantNo", "PIPersId", "ApprovalDate", "ExpirationDate"},
-                                  error) &&
-           m_person.prepareInsert(core, "Persons",
-                                  {"PersId", "Username", "Firstname", "Lastname", "Email", "Phone", "Irb", "Lab"},
-                                  error) &&
-           m_certification.prepareInsert(core, "Certification", {"PersId", "idno", "type", "CertDate", "ExpDate"},
-                                         error) &&
-           m_dataset.prepareInsert(core, "dataset",
-                                   {"Irb", "Dataset", "Query", "CreatedBy", "CreatedDate", "ReleaseDate",
-                                    "ReturnDate"},
-                                   error) &&
-           m_request.prepareInsert(core, "request",
-                                   {"Irb", "Title", "SubjectId", "PersId", "RequestDate", "Released"}, error) &&
-           m_release.prepareInsert(core, "release",
-                                   {"Irb", "Title", "SubjectId", "PersId", "RequestDate", "ReleaseDate",
-                                    "ReturnDate"},
-                                   error) &&
+    return m_irbRow.prepareInsert(
+               core, "Irbs", {"Irb", "ProjectTitle", "GrantNo", "PIPersId", "ApprovalDate", "ExpirationDate"},
+               error) &&
+           m_person.prepareInsert(
+               core, "Persons",
+               {"PersId", "Username", "Firstname", "Lastname", "Email", "Phone", "Irb", "Lab"}, error) &&
+           m_certification.prepareInsert(core, "Certification",
+                                         {"PersId", "idno", "type", "CertDate", "ExpDate"}, error) &&
+           m_dataset.prepareInsert(
+               core, "dataset",
+               {"Irb", "Dataset", "Query", "CreatedBy", "CreatedDate", "ReleaseDate", "ReturnDate"}, error) &&
+           m_request.prepareInsert(
+               core, "request", {"Irb", "Title", "SubjectId", "PersId", "RequestDate", "Released"}, error) &&
+           m_release.prepareInsert(
+               core, "release",
+               {"Irb", "Title", "SubjectId", "PersId", "RequestDate", "ReleaseDate", "ReturnDate"}, error) &&
            m_feedback.prepareInsert(core, "feedback",
                                     {"SubjectId", "Irb", "Dataset", "Contacted", "ExContact", "Participate",
-                                     "ExPartic", "Date1", "Date2", "Show", "Appts", "Completed", "CallAgain", "Lab",
-                                     "Done", "Sessions", "Comments", "EnteredBy", "DateEntered"},
+                                     "ExPartic", "Date1", "Date2", "Show", "Appts", "Completed", "CallAgain",
+                                     "Lab", "Done", "Sessions", "Comments", "EnteredBy", "DateEntered"},
                                     error) &&
-           m_call.prepareInsert(core, "CallLog", {"Irb", "Dataset", "SubjectId", "Caller", "CallDate", "Result"},
-                                error) &&
+           m_call.prepareInsert(core, "CallLog",
+                                {"Irb", "Dataset", "SubjectId", "Caller", "CallDate", "Result"}, error) &&
            m_participation.prepareInsert(core, "ParticipationHistory",
-                                         {"SubjectId", "Irb", "Dataset", "Participate", "Date1", "Date2"}, error) &&
+                                         {"SubjectId", "Irb", "Dataset", "Participate", "Date1", "Date2"},
+                                         error) &&
            m_currentStudy.prepareInsert(core, "CurrentStudy", {"SubjectId", "Irb", "StartDate", "EndDate"},
                                         error);
 }
 
 QString StudyWriter::error() const {
-    for (const SqliteStatement* s : {&m_irbRow, &m_person, &m_certification, &m_dataset, &m_request, &m_release,
-                                     &m_feedback, &m_call, &m_participation, &m_currentStudy})
+    for (const SqliteStatement* s : {&m_irbRow, &m_person, &m_certification, &m_dataset, &m_request,
+                                     &m_release, &m_feedback, &m_call, &m_participation, &m_currentStudy})
         if (s->failed())
             return s->error();
     return {};
@@ -126,12 +126,10 @@ void StudyWriter::writeStaff(DemoContext& ctx) {
     std::set<std::string> used = {m_irb};
     auto protocolNumber = [&](int fromYear, int toYear) {
         std::string irb;
-        do
-        {
+        do {
             const int year = rng.range(fromYear, toYear);
             irb = printf2("%04d-%04d", year, rng.range(100, 999));
-        }
-        while (used.count(irb));
+        } while (used.count(irb));
         used.insert(irb);
         return irb;
     };
@@ -173,8 +171,8 @@ void StudyWriter::writeStaff(DemoContext& ctx) {
         const int grant = rng.range(1000, 9999);
         const int pi = open ? (k == 0 ? 1 : m_protocols[k].persId) : rng.range(2, persId);
         m_irbRow.insert({irb, demo::projectTitles[k % demo::projectTitles.size()],
-                         printf2("KHRC-%04d-%02d", grant, rng.range(1, 20)), pi,
-                         CivilDate::iso(approval), CivilDate::iso(approval + (open ? 3650 : 1825))});
+                         printf2("KHRC-%04d-%02d", grant, rng.range(1, 20)), pi, CivilDate::iso(approval),
+                         CivilDate::iso(approval + (open ? 3650 : 1825))});
     }
     // Certifications: each person on the protocol of the person's IRB, some also
     // on a closed protocol, and the two trainings.
@@ -186,7 +184,8 @@ void StudyWriter::writeStaff(DemoContext& ctx) {
             const std::string& closed = id - 2 < static_cast<int>(m_closedIrbs.size())
                                             ? m_closedIrbs[static_cast<size_t>(id - 2)]
                                             : rng.pick(m_closedIrbs);
-            m_certification.insert({id, closed, 0, CivilDate::iso(CivilDate::toDays(protocolYear(closed), 6, 1)),
+            m_certification.insert({id, closed, 0,
+                                    CivilDate::iso(CivilDate::toDays(protocolYear(closed), 6, 1)),
                                     CivilDate::iso(CivilDate::toDays(protocolYear(closed) + 5, 6, 1))});
         }
         const int training = ctx.today - rng.range(30, 1000);
@@ -240,7 +239,8 @@ void StudyWriter::writeDataset(const Protocol& protocol, const Dataset& dataset,
                                const std::vector<int>& activeSubjects, DemoContext& ctx) {
     Rng& rng = ctx.rng;
     std::vector<int> members;
-    for (int attempt = 0; static_cast<int>(members.size()) < dataset.size && attempt < dataset.size * 10; ++attempt) {
+    for (int attempt = 0; static_cast<int>(members.size()) < dataset.size && attempt < dataset.size * 10;
+         ++attempt) {
         const int id = rng.pick(activeSubjects);
         if (std::find(members.begin(), members.end(), id) == members.end())
             members.push_back(id);
@@ -250,12 +250,12 @@ void StudyWriter::writeDataset(const Protocol& protocol, const Dataset& dataset,
     for (int n = 0; n < lines; ++n)
         query += rng.pick(queryLines) + "\r\n";
     const std::optional<std::string> returned =
-        dataset.returned ? std::optional<std::string>(CivilDate::iso(std::min(ctx.today, dataset.releaseDay + 150)))
-                         : std::nullopt;
+        dataset.returned
+            ? std::optional<std::string>(CivilDate::iso(std::min(ctx.today, dataset.releaseDay + 150)))
+            : std::nullopt;
     const std::string released = CivilDate::iso(dataset.releaseDay);
     m_dataset.insert({protocol.irb, dataset.title, query, protocol.username,
-                      dateTime(dataset.releaseDay, 8, 17, rng), released,
-                      returned});
+                      dateTime(dataset.releaseDay, 8, 17, rng), released, returned});
     for (int id : members) {
         m_request.insert({protocol.irb, dataset.title, id, protocol.persId, released, 1});
         m_release.insert({protocol.irb, dataset.title, id, protocol.persId, released, released, returned});
@@ -265,16 +265,15 @@ void StudyWriter::writeDataset(const Protocol& protocol, const Dataset& dataset,
             const int calls = rng.range(1, 3);
             for (int c = 0; c < calls; ++c) {
                 const int day = std::min(ctx.today, dataset.releaseDay + rng.range(1, 45));
-                m_call.insert({protocol.irb, dataset.title, id, protocol.username,
-                               dateTime(day, 9, 16, rng),
+                m_call.insert({protocol.irb, dataset.title, id, protocol.username, dateTime(day, 9, 16, rng),
                                rng.pick(demo::callResults)});
             }
         }
     }
 }
 
-void StudyWriter::writeFeedback(const Protocol& protocol, const std::string& title, int subjectId, int releaseDay,
-                                DemoContext& ctx) {
+void StudyWriter::writeFeedback(const Protocol& protocol, const std::string& title, int subjectId,
+                                int releaseDay, DemoContext& ctx) {
     Rng& rng = ctx.rng;
     const int contact = rng.weighted({70, 20, 10});
     int participated = -1;
@@ -302,9 +301,9 @@ void StudyWriter::writeFeedback(const Protocol& protocol, const std::string& tit
         exContact = rng.pick(demo::notContactedReasons);
     }
     const int entered = std::min(ctx.today, releaseDay + rng.range(20, 150));
-    m_feedback.insert({subjectId, protocol.irb, title, contact, exContact, participated, exPartic, date1, date2, show,
-                       appts, completed, callAgain, protocol.lab, rng.chance(0.3) ? 1 : 0, sessions,
-                       rng.pick(demo::feedbackComments), protocol.username,
+    m_feedback.insert({subjectId, protocol.irb, title, contact, exContact, participated, exPartic, date1,
+                       date2, show, appts, completed, callAgain, protocol.lab, rng.chance(0.3) ? 1 : 0,
+                       sessions, rng.pick(demo::feedbackComments), protocol.username,
                        dateTime(entered, 8, 17, rng)});
     if (participated == 0 || participated == 1)
         m_participation.insert({subjectId, protocol.irb, title, participated, date1, date2});

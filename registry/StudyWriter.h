@@ -34,8 +34,8 @@ private:
     };
     struct Dataset;
 
-    void writeDataset(const Protocol& protocol, const Dataset& dataset, const std::vector<int>& activeSubjects,
-                      DemoContext& ctx);
+    void writeDataset(const Protocol& protocol, const Dataset& dataset,
+                      const std::vector<int>& activeSubjects, DemoContext& ctx);
     void writeFeedback(const Protocol& protocol, const std::string& title, int subjectId, int releaseDay,
                        DemoContext& ctx);
 

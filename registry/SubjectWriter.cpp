@@ -32,7 +32,9 @@ std::string mailName(const std::string& name) {
     return out;
 }
 
-std::string firstName(Rng& rng, bool female) { return rng.pick(female ? demo::femaleNames : demo::maleNames); }
+std::string firstName(Rng& rng, bool female) {
+    return rng.pick(female ? demo::femaleNames : demo::maleNames);
+}
 
 const std::string* entry(const std::vector<std::string>& list, int index) {
     return index < static_cast<int>(list.size()) ? &list[static_cast<size_t>(index)] : nullptr;
@@ -41,20 +43,35 @@ const std::string* entry(const std::vector<std::string>& list, int index) {
 } // namespace
 
 bool SubjectWriter::prepare(SqliteDb& core, QString* error) {
-    const QStringList columns = {
-        "SubjectId",     "Unit",          "Status",       "Lastname",   "Firstname",   "BirthDate",
-        "Sex",           "Race",          "Ethnicity",    "PrimaryLang", "Bilingual",  "School",
-        "Address",       "City",          "State",        "Zip",        "Phone1",      "Phone1Type",
-        "Phone2",        "Phone2Type",    "Email",        "Parent",     "Contact",     "DZone",
-        "Availiability", "Workday",       "Evenings",     "Weekends",   "LongTerm",    "ShortTerm",
-        "PatImpression", "ScreeningImpr", "LossType",     "CochlearImplant", "Cochlear", "CurrentSpeech",
-        "PastSpeech",    "Notes",         "DateEntry",    "DateInitial", "DateLast",   "DateUpdate",
-        "EnteredBy",     "LastDateofConsent"};
+    const QStringList columns = {"SubjectId",     "Unit",
+                                 "Status",        "Lastname",
+                                 "Firstname",     "BirthDate",
+                                 "Sex",           "Race",
+                                 "Ethnicity",     "PrimaryLang",
+                                 "Bilingual",     "School",
+                                 "Address",       "City",
+                                 "State",         "Zip",
+                                 "Phone1",        "Phone1Type",
+                                 "Phone2",        "Phone2Type",
+                                 "Email",         "Parent",
+                                 "Contact",       "DZone",
+                                 "Availiability", "Workday",
+                                 "Evenings",      "Weekends",
+                                 "LongTerm",      "ShortTerm",
+                                 "PatImpression", "ScreeningImpr",
+                                 "LossType",      "CochlearImplant",
+                                 "Cochlear",      "CurrentSpeech",
+                                 "PastSpeech",    "Notes",
+                                 "DateEntry",     "DateInitial",
+                                 "DateLast",      "DateUpdate",
+                                 "EnteredBy",     "LastDateofConsent"};
     return m_subject.prepareInsert(core, "Subjects", columns, error) &&
            m_relative.prepareInsert(core, "Relatives", {"SubjectId", "RelativeId", "Relationship"}, error);
 }
 
-QString SubjectWriter::error() const { return m_subject.failed() ? m_subject.error() : m_relative.error(); }
+QString SubjectWriter::error() const {
+    return m_subject.failed() ? m_subject.error() : m_relative.error();
+}
 
 void SubjectWriter::startHousehold(DemoContext& ctx, int size) {
     Rng& rng = ctx.rng;
@@ -74,10 +91,12 @@ void SubjectWriter::startHousehold(DemoContext& ctx, int size) {
     m_home.dzone = rng.weighted({40, 30, 20, 10});
     m_home.phone = rng.chance(0.01) ? "0" : phone(rng);
     m_home.phoneType = rng.pick(demo::phoneTypes);
-    m_home.email = rng.chance(0.75) ? mailName(m_home.parent.substr(0, m_home.parent.find(' '))) + "." +
-                                          mailName(m_home.lastname) + format("%d@example.org", rng.range(1, 99))
-                                    : std::string();
-    m_home.school = rng.chance(0.05) ? demo::schools[0] : demo::schools[static_cast<size_t>(rng.range(1, 11))];
+    m_home.email = rng.chance(0.75)
+                       ? mailName(m_home.parent.substr(0, m_home.parent.find(' '))) + "." +
+                             mailName(m_home.lastname) + format("%d@example.org", rng.range(1, 99))
+                       : std::string();
+    m_home.school =
+        rng.chance(0.05) ? demo::schools[0] : demo::schools[static_cast<size_t>(rng.range(1, 11))];
 }
 
 void SubjectWriter::closeHousehold() {
@@ -89,7 +108,9 @@ void SubjectWriter::closeHousehold() {
     m_home.remaining = 0;
 }
 
-void SubjectWriter::finish() { closeHousehold(); }
+void SubjectWriter::finish() {
+    closeHousehold();
+}
 
 DemoSubject SubjectWriter::write(int id, DemoContext& ctx) {
     Rng& rng = ctx.rng;
@@ -104,7 +125,8 @@ DemoSubject SubjectWriter::write(int id, DemoContext& ctx) {
         closeHousehold();
         const bool child = rng.chance(0.42);
         const int band = rng.weighted({35, 30, 25, 10});
-        const int age = child ? rng.range(0, 17) : rng.range(18 + 15 * band, 32 + 15 * band + (band == 3 ? 15 : 0));
+        const int age =
+            child ? rng.range(0, 17) : rng.range(18 + 15 * band, 32 + 15 * band + (band == 3 ? 15 : 0));
         s.birthDays = ctx.today - age * 36525 / 100 - rng.range(0, 364);
         startHousehold(ctx, child && rng.chance(0.15) ? rng.range(2, 3) : 1);
     }
@@ -130,10 +152,12 @@ DemoSubject SubjectWriter::write(int id, DemoContext& ctx) {
     s.familyHistory = rng.chance(h.implantUser && s.child() ? 0.45 : 0.15);
     std::string cochlear;
     if (h.implantUser) {
-        const int first = s.child() ? s.birthDays + rng.range(12, 60) * 30 : ctx.today - rng.range(1, 15) * 365;
+        const int first =
+            s.child() ? s.birthDays + rng.range(12, 60) * 30 : ctx.today - rng.range(1, 15) * 365;
         const int firstDay = std::min(first, ctx.today - 60);
         const bool simultaneous = rng.chance(0.4);
-        const int second = std::min(simultaneous ? firstDay : firstDay + rng.range(1, 6) * 365, ctx.today - 30);
+        const int second =
+            std::min(simultaneous ? firstDay : firstDay + rng.range(1, 6) * 365, ctx.today - 30);
         const bool rightFirst = rng.chance(0.5);
         if (h.right.implanted)
             s.implantDays[0] = h.left.implanted && !rightFirst ? second : firstDay;
@@ -158,13 +182,15 @@ DemoSubject SubjectWriter::write(int id, DemoContext& ctx) {
     const bool hasSchool = schoolAge || (!s.child() && rng.chance(0.2));
     const bool hasPhone2 = rng.chance(0.5);
     const std::string phone2 = hasPhone2 ? phone(rng) : std::string();
-    const std::string phone2Type = hasPhone2 ? rng.pick(std::vector<std::string>{"Cell", "Work"}) : std::string();
+    const std::string phone2Type =
+        hasPhone2 ? rng.pick(std::vector<std::string>{"Cell", "Work"}) : std::string();
     std::string email = m_home.email;
     if (!s.child())
         email = rng.chance(0.75) ? mailName(s.firstname) + "." + mailName(s.lastname) +
                                        format("%d@example.com", rng.range(1, 99))
                                  : std::string();
-    const int avail[5] = {rng.chance(0.4), rng.chance(0.4), rng.chance(0.4), rng.chance(0.3), rng.chance(0.3)};
+    const int avail[5] = {rng.chance(0.4), rng.chance(0.4), rng.chance(0.4), rng.chance(0.3),
+                          rng.chance(0.3)};
     static const char* const availNames[5] = {"Workday", "Evenings", "Weekends", "Longterm", "Shortterm"};
     std::string availability;
     for (int k = 0; k < 5; ++k)
@@ -172,7 +198,9 @@ DemoSubject SubjectWriter::write(int id, DemoContext& ctx) {
             availability += (availability.empty() ? "" : ", ") + std::string(availNames[k]);
 
     const char* impression = h.impaired() ? "Hearing Impaired" : "Normal Hearing";
-    const char* lossType = !h.impaired() ? nullptr : (rng.chance(0.05) ? "Unknown" : (h.bilateral() ? "Bilateral" : "Unilateral"));
+    const char* lossType =
+        !h.impaired() ? nullptr
+                      : (rng.chance(0.05) ? "Unknown" : (h.bilateral() ? "Bilateral" : "Unilateral"));
     const bool needsTherapy = s.child() && h.impaired();
     const char* current = answers[needsTherapy ? rng.weighted({50, 40, 10}) : rng.weighted({3, 87, 10})];
     const char* past = answers[needsTherapy ? rng.weighted({60, 30, 10}) : rng.weighted({8, 82, 10})];
@@ -185,51 +213,52 @@ DemoSubject SubjectWriter::write(int id, DemoContext& ctx) {
     while (consent + 3 * 365 < ctx.today && rng.chance(0.7))
         consent += 3 * 365;
 
-    m_subject.insert({s.id,
-                      s.unit,
-                      s.status,
-                      s.lastname,
-                      s.firstname,
-                      CivilDate::iso(s.birthDays),
-                      s.female ? "Female" : "Male",
-                      entry(demo::races, race) ? SqlValue(*entry(demo::races, race)) : SqlValue(std::nullopt),
-                      entry(demo::ethnicities, ethnicity) ? SqlValue(*entry(demo::ethnicities, ethnicity))
-                                                             : SqlValue(std::nullopt),
-                      lang,
-                      bilingual,
-                      hasSchool ? SqlValue(s.child() ? m_home.school : rng.pick(demo::schools)) : SqlValue(std::nullopt),
-                      m_home.address,
-                      m_home.city,
-                      m_home.state,
-                      m_home.zip,
-                      m_home.phone,
-                      m_home.phoneType,
-                      phone2,
-                      phone2Type,
-                      email,
-                      s.child() ? m_home.parent : std::string(),
-                      rng.pick(demo::contacts),
-                      m_home.dzone,
-                      availability,
-                      avail[0],
-                      avail[1],
-                      avail[2],
-                      avail[3],
-                      avail[4],
-                      impression,
-                      rng.chance(0.8) ? SqlValue(impression) : SqlValue(std::nullopt),
-                      lossType ? SqlValue(lossType) : SqlValue(std::nullopt),
-                      h.implantUser ? "Yes" : "No",
-                      h.implantUser ? SqlValue(cochlear) : SqlValue(std::nullopt),
-                      current,
-                      past,
-                      hasNote ? SqlValue(rng.pick(demo::subjectNotes)) : SqlValue(std::nullopt),
-                      CivilDate::iso(s.entryDays),
-                      CivilDate::iso(s.entryDays),
-                      CivilDate::iso(last),
-                      CivilDate::iso(update),
-                      rng.pick(ctx.audiologists),
-                      CivilDate::iso(consent)});
+    m_subject.insert(
+        {s.id,
+         s.unit,
+         s.status,
+         s.lastname,
+         s.firstname,
+         CivilDate::iso(s.birthDays),
+         s.female ? "Female" : "Male",
+         entry(demo::races, race) ? SqlValue(*entry(demo::races, race)) : SqlValue(std::nullopt),
+         entry(demo::ethnicities, ethnicity) ? SqlValue(*entry(demo::ethnicities, ethnicity))
+                                             : SqlValue(std::nullopt),
+         lang,
+         bilingual,
+         hasSchool ? SqlValue(s.child() ? m_home.school : rng.pick(demo::schools)) : SqlValue(std::nullopt),
+         m_home.address,
+         m_home.city,
+         m_home.state,
+         m_home.zip,
+         m_home.phone,
+         m_home.phoneType,
+         phone2,
+         phone2Type,
+         email,
+         s.child() ? m_home.parent : std::string(),
+         rng.pick(demo::contacts),
+         m_home.dzone,
+         availability,
+         avail[0],
+         avail[1],
+         avail[2],
+         avail[3],
+         avail[4],
+         impression,
+         rng.chance(0.8) ? SqlValue(impression) : SqlValue(std::nullopt),
+         lossType ? SqlValue(lossType) : SqlValue(std::nullopt),
+         h.implantUser ? "Yes" : "No",
+         h.implantUser ? SqlValue(cochlear) : SqlValue(std::nullopt),
+         current,
+         past,
+         hasNote ? SqlValue(rng.pick(demo::subjectNotes)) : SqlValue(std::nullopt),
+         CivilDate::iso(s.entryDays),
+         CivilDate::iso(s.entryDays),
+         CivilDate::iso(last),
+         CivilDate::iso(update),
+         rng.pick(ctx.audiologists),
+         CivilDate::iso(consent)});
     return s;
 }
 

@@ -97,8 +97,9 @@ int createCommand(const QStringList& args) {
     const QCommandLineOption subjects("subjects", "Number of subjects (default 200).", "N", "200");
     const QCommandLineOption seed("seed", "Seed of the demo data (default 1).", "S", "1");
     const QCommandLineOption user("user", "The login to create (default demo).", "U", "demo");
-    const QCommandLineOption irb("irb", "IRB protocol of the login's person (default " + registry::defaultIrb() + ").",
-                                 "I", registry::defaultIrb());
+    const QCommandLineOption irb(
+        "irb", "IRB protocol of the login's person (default " + registry::defaultIrb() + ").", "I",
+        registry::defaultIrb());
     const QCommandLineOption passwordEnv("password-env",
                                          "Take the login's password from this environment variable "
                                          "(otherwise it is asked on the terminal).",
@@ -106,8 +107,7 @@ int createCommand(const QStringList& args) {
     const QCommandLineOption force("force", "Replace an existing registry in DIR.");
     parser.addOptions({subjects, seed, user, irb, passwordEnv, force});
     int exitCode = 0;
-    if (!parse(parser,
-               args,
+    if (!parse(parser, args,
                "Creates an embedded registry: schema, stored procedures, one login and deterministic "
                "synthetic demo data.",
                &exitCode))
@@ -130,7 +130,8 @@ int createCommand(const QStringList& args) {
     for (const QString& file : registry::databaseFiles()) {
         // Refuse before asking for a password.
         if (!options.force && QFileInfo::exists(QDir(options.dir).filePath(file)))
-            return fail(QStringLiteral("%1 already holds a registry (use --force to replace it)").arg(options.dir));
+            return fail(
+                QStringLiteral("%1 already holds a registry (use --force to replace it)").arg(options.dir));
     }
     if (!password(parser.value(passwordEnv), options.user, &options.password, &error))
         return fail(error);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QScreen>
 
 #include <cstdlib>
 
@@ -45,6 +46,10 @@ int CQueryApp::Run(const QStringList& arguments) {
 
     frontend.setMainFrame(&frame);
     frame.InitialUpdateFrame();
+    // Sized to the screen first, for desktops without a window manager that
+    // would honour the maximised state.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        frame.setGeometry(screen->availableGeometry());
     frame.showMaximized();
     const int code = QApplication::exec();
     m_pMainFrame = nullptr;

@@ -36,7 +36,9 @@ inline QString lookup(MyADO& ado, const QString& sql) {
     return value;
 }
 
-inline int lookupInt(MyADO& ado, const QString& sql) { return lookup(ado, sql).toInt(); }
+inline int lookupInt(MyADO& ado, const QString& sql) {
+    return lookup(ado, sql).toInt();
+}
 
 // The number of rows the current result set still has; walks it to the end.
 inline int countRows(MyADO& ado) {

@@ -29,7 +29,8 @@ const QRegularExpression usDate(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d\\d\\d$"));
 
 const char* const audiogramColumns =
     "TestDate:d TestedBy:t Recommend:t Method:i Reliability:i Comments:t Imported:i TympL:i TympR:i PeakYL:f "
-    "PeakYR:f PeakPressL:f PeakPressR:f ReflexL:i ReflexR:i ETFVolL:f ETFVolR:f ETFRelL:f ETFRelR:f ImpressL:i "
+    "PeakYR:f PeakPressL:f PeakPressR:f ReflexL:i ReflexR:i ETFVolL:f ETFVolR:f ETFRelL:f ETFRelR:f "
+    "ImpressL:i "
     "ImpressR:i ImpressSF:i ABRL:i ABRR:i Dizziness:i FullnessL:i FullnessR:i HearingAidsL:i HearingAidsR:i "
     "HxHearingLoss:i NoiseExp:i OAEL:i OAER:i OM:i SpchLang:i Sped:i TinnitusL:i TinnitusR:i SRTR:i SATR:i "
     "Lev1R:i Lev2R:i Lev3R:i Lev4R:i Lev5R:i PC1R:i PC2R:i PC3R:i PC4R:i PC5R:i MatR:t SRTL:i SATL:i Lev1L:i "
@@ -73,7 +74,9 @@ void TestRegistryProcedures::initTestCase() {
     QVERIFY(TestRegistry::shared().connect(m_lookup));
 }
 
-void TestRegistryProcedures::init() { m_errors->take(); }
+void TestRegistryProcedures::init() {
+    m_errors->take();
+}
 
 void TestRegistryProcedures::cleanup() {
     m_core.RemoveParams();
@@ -116,7 +119,8 @@ void TestRegistryProcedures::readProcedure_data() {
     const QString irb = TestRegistry::irb();
     const QString released = "select min(r.SubjectId) as v from release r where r.Irb = 'TEST-IRB' and "
                              "r.ReturnDate is null";
-    const QString dataset = "select min(Title) as v from release where Irb = 'TEST-IRB' and ReturnDate is null";
+    const QString dataset =
+        "select min(Title) as v from release where Irb = 'TEST-IRB' and ReturnDate is null";
     QTest::newRow("uspLoadPersbyUsername")
         << "uspLoadPersbyUsername" << QStringList{"s|@name|" + TestRegistry::user()} << "PersId:i Irb:t";
     QTest::newRow("uspGetCurrentStudy")
@@ -125,9 +129,11 @@ void TestRegistryProcedures::readProcedure_data() {
         << "SubjectId:i";
     QTest::newRow("uspLoadSubjectbyId")
         << "uspLoadSubjectbyId" << QStringList{"i|@SubjectId|select min(SubjectId) as v from Subjects"}
-        << "Age:i Unit:i SubjectId:i Address:t Birth:d City:t DateEntry:d DateInitial:d DateLast:d DateUpdate:d "
+        << "Age:i Unit:i SubjectId:i Address:t Birth:d City:t DateEntry:d DateInitial:d DateLast:d "
+           "DateUpdate:d "
            "Email:t EnteredBy:t Ethnicity:t Race:t Firstname:t Sex:t PrimaryLang:t Lastname:t Notes:t "
-           "PatImpression:t Phone1:t Phone1Type:t Phone2:t Phone2Type:t Status:i DZone:i state:t zip:i LongTerm:i "
+           "PatImpression:t Phone1:t Phone1Type:t Phone2:t Phone2Type:t Status:i DZone:i state:t zip:i "
+           "LongTerm:i "
            "Workday:i Evenings:i Weekends:i ShortTerm:i ScreeningImpr:t Parent:t Contact:t Bilingual:t "
            "LossType:t Cochlear:t School:t CurrentSpeech:t PastSpeech:t";
     QTest::newRow("uspLoadCiData")
@@ -144,63 +150,71 @@ void TestRegistryProcedures::readProcedure_data() {
         << "TestId:i TestName:t TDate:d AgeAtTest:t TestedBy:t Lab:t Screening:t RawScore:t StandardScore:t "
            "AgeEquivalent:t Percentile:t SD:t Other:t Comments:t";
     QTest::newRow("uspGetTestId") << "uspGetTestId"
-                                  << QStringList{"i|@subjectid|select min(SubjectId) as v from aud"} << "TestId:i";
-    QTest::newRow("uspLoadAudiogram") << "uspLoadAudiogram"
-                                      << QStringList{"i|@testid|select max(TestId) as v from aud"}
-                                      << QString(audiogramColumns) + " CochImpL:i CochImpR:i";
+                                  << QStringList{"i|@subjectid|select min(SubjectId) as v from aud"}
+                                  << "TestId:i";
+    QTest::newRow("uspLoadAudiogram")
+        << "uspLoadAudiogram" << QStringList{"i|@testid|select max(TestId) as v from aud"}
+        << QString(audiogramColumns) + " CochImpL:i CochImpR:i";
     QTest::newRow("uspLoadHistoryAudiogram")
         << "uspLoadHistoryAudiogram" << QStringList{"i|@testid|select min(TestId) as v from aud"}
         << QString(audiogramColumns);
     QTest::newRow("uspLoadAudPts") << "uspLoadAudPts"
                                    << QStringList{"i|TestId|select min(TestId) as v from audpts"}
                                    << "xy:i symbol:i mask:i recent:i type:i";
-    QTest::newRow("uspLoadAudHistoryPts") << "uspLoadAudHistoryPts"
-                                          << QStringList{"i|TestId|select min(TestId) as v from audpts"}
-                                          << "xy:i symbol:i mask:i recent:i type:i";
+    QTest::newRow("uspLoadAudHistoryPts")
+        << "uspLoadAudHistoryPts" << QStringList{"i|TestId|select min(TestId) as v from audpts"}
+        << "xy:i symbol:i mask:i recent:i type:i";
     QTest::newRow("uspGetAudHistoryTestIds")
         << "uspGetAudHistoryTestIds"
         << QStringList{"i|@subjectid|select SubjectId as v from aud group by SubjectId having count(*) > 1 "
                        "order by SubjectId limit 1"}
         << "TestId:i";
-    QTest::newRow("uspCheckDataset") << "uspCheckDataset" << QStringList{"s|@Dataset|" + dataset, "s|@Irb|" + irb}
-                                     << "";
+    QTest::newRow("uspCheckDataset") << "uspCheckDataset"
+                                     << QStringList{"s|@Dataset|" + dataset, "s|@Irb|" + irb} << "";
     QTest::newRow("uspLoadDataset") << "uspLoadDataset" << QStringList{"s|@Irb|" + irb, "s|@Name|" + dataset}
                                     << "Query:t";
     QTest::newRow("uspGetSubjectIdsReleased")
-        << "uspGetSubjectIdsReleased" << QStringList{"s|@Irb|" + irb, "s|@Name|" + dataset, "s|@Date|1/1/1900"}
-        << "SubjectId:i";
+        << "uspGetSubjectIdsReleased"
+        << QStringList{"s|@Irb|" + irb, "s|@Name|" + dataset, "s|@Date|1/1/1900"} << "SubjectId:i";
     QTest::newRow("uspLoadFeedback2")
         << "uspLoadFeedback2"
         << QStringList{"i|@SubjectId|select min(SubjectId) as v from feedback where Irb = 'TEST-IRB'",
                        "s|@Irb|" + irb, "s|@Dataset|%%"}
         << "Dataset:t";
-    QTest::newRow("uspGetParticDate")
-        << "uspGetParticDate"
-        << QStringList{"i|@SubjectId|select min(SubjectId) as v from ParticipationHistory where Participate = 0"}
-        << "adate:d";
+    QTest::newRow("uspGetParticDate") << "uspGetParticDate"
+                                      << QStringList{"i|@SubjectId|select min(SubjectId) as v from "
+                                                     "ParticipationHistory where Participate = 0"}
+                                      << "adate:d";
     QTest::newRow("uspCheckCallLog")
         << "uspCheckCallLog"
-        << QStringList{"s|@Dataset|select min(Dataset) as v from CallLog where Irb = 'TEST-IRB'", "s|@IRB|" + irb,
-                       "i|@SubjectId|select min(SubjectId) as v from CallLog where Irb = 'TEST-IRB' and Dataset = "
+        << QStringList{"s|@Dataset|select min(Dataset) as v from CallLog where Irb = 'TEST-IRB'",
+                       "s|@IRB|" + irb,
+                       "i|@SubjectId|select min(SubjectId) as v from CallLog where Irb = 'TEST-IRB' and "
+                       "Dataset = "
                        "(select min(Dataset) from CallLog where Irb = 'TEST-IRB')"}
         << "";
     QTest::newRow("uspLoadFeedback history")
         << "uspLoadFeedback"
-        << QStringList{"i|@SubjectId|select min(SubjectId) as v from feedback", "s|@Irb|none", "s|@Dataset|none"}
+        << QStringList{"i|@SubjectId|select min(SubjectId) as v from feedback", "s|@Irb|none",
+                       "s|@Dataset|none"}
         << "Irb:t Contacted:i Participate:i Date1:t Date2:t Appts:i Show:i Completed:i CallAgain:i Lab:t "
            "Dataset:t";
     QTest::newRow("uspLoadFeedback detail")
         << "uspLoadFeedback"
         << QStringList{"i|@SubjectId|select min(SubjectId) as v from feedback where Participate = 0",
-                       "s|@Irb|select Irb as v from feedback where Participate = 0 order by SubjectId limit 1",
-                       "s|@Dataset|select Dataset as v from feedback where Participate = 0 order by SubjectId "
+                       "s|@Irb|select Irb as v from feedback where Participate = 0 order by SubjectId limit "
+                       "1",
+                       "s|@Dataset|select Dataset as v from feedback where Participate = 0 order by "
+                       "SubjectId "
                        "limit 1"}
-        << "ProjectTitle:t GrantNo:t Contacted:i ExContact:t Participate:i ExPartic:t Appts:i Show:i Completed:i "
+        << "ProjectTitle:t GrantNo:t Contacted:i ExContact:t Participate:i ExPartic:t Appts:i Show:i "
+           "Completed:i "
            "CallAgain:i Date1:d Date2:t Lab:t Sessions:i";
-    QTest::newRow("uspLoadDatasetbyIRB") << "uspLoadDatasetbyIRB" << QStringList{"s|@Irb|" + irb} << "Title:t c:i";
-    QTest::newRow("uspGetRelatives")
-        << "uspGetRelatives" << QStringList{"i|@id|select min(SubjectId) as v from Relatives"}
-        << "subjectid:i BirthDate:d";
+    QTest::newRow("uspLoadDatasetbyIRB")
+        << "uspLoadDatasetbyIRB" << QStringList{"s|@Irb|" + irb} << "Title:t c:i";
+    QTest::newRow("uspGetRelatives") << "uspGetRelatives"
+                                     << QStringList{"i|@id|select min(SubjectId) as v from Relatives"}
+                                     << "subjectid:i BirthDate:d";
     QTest::newRow("uspGetRelatives with the id as text")
         << "uspGetRelatives" << QStringList{"s|@id|select min(SubjectId) as v from Relatives"}
         << "subjectid:i BirthDate:d";
@@ -222,8 +236,9 @@ void TestRegistryProcedures::readProcedure() {
             m_core.GetFloatField(name.constData());
             break;
         case 'd':
-            QVERIFY2(usDate.match(m_core.GetStringField(name.constData())).hasMatch(),
-                     qPrintable(column.name + QStringLiteral(": ") + m_core.GetStringField(name.constData())));
+            QVERIFY2(
+                usDate.match(m_core.GetStringField(name.constData())).hasMatch(),
+                qPrintable(column.name + QStringLiteral(": ") + m_core.GetStringField(name.constData())));
             break;
         default:
             m_core.GetStringField(name.constData());
@@ -251,16 +266,19 @@ void TestRegistryProcedures::currentStudyMarksOnlyBusySubjects() {
                 "(select SubjectId from CurrentStudy)"});
     QVERIFY(m_core.IsEOF());
     // A study that ended is not current.
-    bindAndRun(m_core, "uspGetCurrentStudy",
-               {"i|@SubjectId|select min(SubjectId) as v from CurrentStudy c where EndDate is not null and not "
-                "exists (select 1 from CurrentStudy o where o.SubjectId = c.SubjectId and o.EndDate is null)"});
+    bindAndRun(
+        m_core, "uspGetCurrentStudy",
+        {"i|@SubjectId|select min(SubjectId) as v from CurrentStudy c where EndDate is not null and not "
+         "exists (select 1 from CurrentStudy o where o.SubjectId = c.SubjectId and o.EndDate is null)"});
     QVERIFY(m_core.IsEOF());
 }
 
 void TestRegistryProcedures::historyIsEveryAudiogramButTheCurrent() {
     const int subject = lookupInt(
-        m_lookup, "select SubjectId as v from aud group by SubjectId having count(*) >= 3 order by SubjectId limit 1");
-    const int tests = lookupInt(m_lookup, QStringLiteral("select count(*) as v from aud where SubjectId = %1").arg(subject));
+        m_lookup,
+        "select SubjectId as v from aud group by SubjectId having count(*) >= 3 order by SubjectId limit 1");
+    const int tests = lookupInt(
+        m_lookup, QStringLiteral("select count(*) as v from aud where SubjectId = %1").arg(subject));
     bindAndRun(m_core, "uspGetTestId", {QStringLiteral("i|@subjectid|%1").arg(subject)});
     const int current = m_core.GetIntField("TestId");
     QCOMPARE(current, lookupInt(m_lookup, QStringLiteral("select TestId as v from aud where SubjectId = %1 "
@@ -282,11 +300,13 @@ void TestRegistryProcedures::historyIsEveryAudiogramButTheCurrent() {
 
 void TestRegistryProcedures::currentPointsComeWithThePreviousTestInGrey() {
     // The newest audiogram of a subject with an earlier one that has air-conduction points.
-    const int test = lookupInt(m_lookup, "select max(a.TestId) as v from aud a where exists (select 1 from aud b "
-                                         "join audpts p on p.TestId = b.TestId where b.SubjectId = a.SubjectId "
-                                         "and b.TestDate < a.TestDate and p.symbol in (1, 2, 3, 4)) and exists "
-                                         "(select 1 from audpts q where q.TestId = a.TestId)");
-    const int own = lookupInt(m_lookup, QStringLiteral("select count(*) as v from audpts where TestId = %1").arg(test));
+    const int test =
+        lookupInt(m_lookup, "select max(a.TestId) as v from aud a where exists (select 1 from aud b "
+                            "join audpts p on p.TestId = b.TestId where b.SubjectId = a.SubjectId "
+                            "and b.TestDate < a.TestDate and p.symbol in (1, 2, 3, 4)) and exists "
+                            "(select 1 from audpts q where q.TestId = a.TestId)");
+    const int own =
+        lookupInt(m_lookup, QStringLiteral("select count(*) as v from audpts where TestId = %1").arg(test));
     bindAndRun(m_core, "uspLoadAudPts", {QStringLiteral("i|TestId|%1").arg(test)});
     int recent = 0, old = 0;
     for (; !m_core.IsEOF(); m_core.MoveNext()) {
@@ -304,7 +324,8 @@ void TestRegistryProcedures::currentPointsComeWithThePreviousTestInGrey() {
 }
 
 void TestRegistryProcedures::floatsWithoutValueReadAsNoValue() {
-    bindAndRun(m_core, "uspLoadAudiogram", {"i|@testid|select min(TestId) as v from aud where TympL is null"});
+    bindAndRun(m_core, "uspLoadAudiogram",
+               {"i|@testid|select min(TestId) as v from aud where TympL is null"});
     QVERIFY(!m_core.IsEOF());
     QCOMPARE(m_core.GetFloatField("PeakYL"), -999.0f);
     QCOMPARE(m_core.GetFloatField("ETFRelL"), -999.0f);
@@ -323,10 +344,12 @@ void TestRegistryProcedures::requestAndRelease() {
 
     bindAndRun(ado, "uspCheckDataset", {"s|@Dataset|Fresh set", "s|@Irb|" + irb});
     QVERIFY(ado.IsEOF());
-    bindAndRun(ado, "uspSaveQuery", {"s|@Dataset|Fresh set", "s|@Irb|" + irb, "s|@Query|QUERY PARAMETERS\r\nGender = Female\r\n"});
+    bindAndRun(ado, "uspSaveQuery",
+               {"s|@Dataset|Fresh set", "s|@Irb|" + irb, "s|@Query|QUERY PARAMETERS\r\nGender = Female\r\n"});
     for (const QString& id : {first, second})
         bindAndRun(ado, "uspDoRequest",
-                   {"s|@Irb|" + irb, "i|@PersId|1", "i|@SubjectId|" + id, "s|@RequestDate|" + date, "s|@Title|Fresh set"});
+                   {"s|@Irb|" + irb, "i|@PersId|1", "i|@SubjectId|" + id, "s|@RequestDate|" + date,
+                    "s|@Title|Fresh set"});
     bindAndRun(ado, "uspDoRelease", {"s|@Irb|" + irb, "s|@Title|Fresh set", "s|@RequestDate|" + date});
 
     // The name is now used, whatever its letter case.
@@ -339,9 +362,11 @@ void TestRegistryProcedures::requestAndRelease() {
     QCOMPARE(ids, (QStringList{first, second}));
 
     // Appending the same subjects again and a second query keeps one release each.
-    bindAndRun(ado, "uspSaveQuery", {"s|@Dataset|Fresh set", "s|@Irb|" + irb, "s|@Query|QUERY PARAMETERS\r\nRace = Asian\r\n"});
+    bindAndRun(ado, "uspSaveQuery",
+               {"s|@Dataset|Fresh set", "s|@Irb|" + irb, "s|@Query|QUERY PARAMETERS\r\nRace = Asian\r\n"});
     bindAndRun(ado, "uspDoRequest",
-               {"s|@Irb|" + irb, "i|@PersId|1", "i|@SubjectId|" + first, "s|@RequestDate|" + date, "s|@Title|Fresh set"});
+               {"s|@Irb|" + irb, "i|@PersId|1", "i|@SubjectId|" + first, "s|@RequestDate|" + date,
+                "s|@Title|Fresh set"});
     bindAndRun(ado, "uspDoRelease", {"s|@Irb|" + irb, "s|@Title|Fresh set", "s|@RequestDate|" + date});
     bindAndRun(ado, "uspLoadDatasetbyIRB", {"s|@Irb|" + irb});
     int count = -1;
@@ -385,17 +410,31 @@ void TestRegistryProcedures::returnedDatasetIsNoLongerListed() {
     // The reports still see it.
     MyADO check;
     QVERIFY(copy.connect(check));
-    QVERIFY(lookupInt(check, "select count(*) as v from dataset where Irb = 'TEST-IRB' and Dataset = '" + dataset +
-                                 "'") == 1);
+    QVERIFY(lookupInt(check, "select count(*) as v from dataset where Irb = 'TEST-IRB' and Dataset = '" +
+                                 dataset + "'") == 1);
 }
 
 namespace {
 
-QStringList feedbackParams(const QString& subject, int participated, const QString& date1, const QString& lab) {
-    return {"i|@SubjectId|" + subject, "s|@Irb|TEST-IRB", "s|@Dataset|Follow-up set", "i|@Contact|0",
-            "s|@ExContact|", QStringLiteral("i|@Participated|%1").arg(participated),
-            "s|@ExParticipated|", "s|@Date1|" + date1, "s|@Date2|", "i|@Show|0", "i|@Appts|1", "i|@Completed|0",
-            "i|@Call|0", "s|@Lab|" + lab, "i|@Done|0", "i|@Sessions|3", "s|@Comments|It's fine"};
+QStringList feedbackParams(const QString& subject, int participated, const QString& date1,
+                           const QString& lab) {
+    return {"i|@SubjectId|" + subject,
+            "s|@Irb|TEST-IRB",
+            "s|@Dataset|Follow-up set",
+            "i|@Contact|0",
+            "s|@ExContact|",
+            QStringLiteral("i|@Participated|%1").arg(participated),
+            "s|@ExParticipated|",
+            "s|@Date1|" + date1,
+            "s|@Date2|",
+            "i|@Show|0",
+            "i|@Appts|1",
+            "i|@Completed|0",
+            "i|@Call|0",
+            "s|@Lab|" + lab,
+            "i|@Done|0",
+            "i|@Sessions|3",
+            "s|@Comments|It's fine"};
 }
 
 } // namespace
@@ -411,7 +450,8 @@ void TestRegistryProcedures::feedbackIsOneRecordPerSubjectIrbAndDataset() {
     const QString where = " from feedback where SubjectId = " + subject + " and Dataset = 'Follow-up set'";
     QCOMPARE(lookupInt(check, "select count(*) as v" + where), 1);
 
-    bindAndRun(ado, "uspLoadFeedback", {"i|@SubjectId|" + subject, "s|@Irb|TEST-IRB", "s|@Dataset|Follow-up set"});
+    bindAndRun(ado, "uspLoadFeedback",
+               {"i|@SubjectId|" + subject, "s|@Irb|TEST-IRB", "s|@Dataset|Follow-up set"});
     QCOMPARE(ado.GetStringField("Date1"), QStringLiteral("04/06/2024"));
     QCOMPARE(ado.GetStringField("Date2"), QString());
     QCOMPARE(ado.GetStringField("Lab"), QStringLiteral("Speech Physiology"));
@@ -429,8 +469,8 @@ void TestRegistryProcedures::feedbackIsOneRecordPerSubjectIrbAndDataset() {
 
     bindAndRun(ado, "uspUpdateFeedback", feedbackParams(subject, 1, "", "KHRC"));
     QCOMPARE(lookupInt(check, "select count(*) as v" + where), 1);
-    QCOMPARE(lookupInt(check, "select Participate as v from ParticipationHistory where SubjectId = " + subject +
-                                  " and Dataset = 'Follow-up set'"),
+    QCOMPARE(lookupInt(check, "select Participate as v from ParticipationHistory where SubjectId = " +
+                                  subject + " and Dataset = 'Follow-up set'"),
              1);
     bindAndRun(ado, "uspLoadFeedback2", {"i|@SubjectId|" + subject, "s|@Irb|TEST-IRB", "s|@Dataset|%%"});
     QStringList datasets;
@@ -456,7 +496,9 @@ void TestRegistryProcedures::feedbackWithAnInvalidDateIsRefused() {
     QCOMPARE(ado.RunStoredProcedure("uspWriteNewFeedback"), 0);
     QVERIFY(!m_errors->take().isEmpty());
     QCOMPARE(lookupInt(check, "select count(*) as v from feedback where Dataset = 'Follow-up set'"), 0);
-    QCOMPARE(lookupInt(check, "select count(*) as v from ParticipationHistory where Dataset = 'Follow-up set'"), 0);
+    QCOMPARE(
+        lookupInt(check, "select count(*) as v from ParticipationHistory where Dataset = 'Follow-up set'"),
+        0);
 }
 
 void TestRegistryProcedures::deleteFeedbackRemovesParticipation() {
@@ -466,9 +508,12 @@ void TestRegistryProcedures::deleteFeedbackRemovesParticipation() {
     QVERIFY(copy.connect(check));
     const QString subject = lookup(m_lookup, "select min(SubjectId) as v from Subjects");
     bindAndRun(ado, "uspWriteNewFeedback", feedbackParams(subject, 0, "2024-01-31", "KHRC"));
-    bindAndRun(ado, "uspDeleteFeedback", {"i|@SubjectId|" + subject, "s|@Irb|TEST-IRB", "s|@Dataset|Follow-up set"});
+    bindAndRun(ado, "uspDeleteFeedback",
+               {"i|@SubjectId|" + subject, "s|@Irb|TEST-IRB", "s|@Dataset|Follow-up set"});
     QCOMPARE(lookupInt(check, "select count(*) as v from feedback where Dataset = 'Follow-up set'"), 0);
-    QCOMPARE(lookupInt(check, "select count(*) as v from ParticipationHistory where Dataset = 'Follow-up set'"), 0);
+    QCOMPARE(
+        lookupInt(check, "select count(*) as v from ParticipationHistory where Dataset = 'Follow-up set'"),
+        0);
 }
 
 void TestRegistryProcedures::setPasswordChangesTheLogin() {
@@ -479,8 +524,8 @@ void TestRegistryProcedures::setPasswordChangesTheLogin() {
     const QByteArray server = copy.dir().toUtf8();
     MyADO withNew, withOld;
     QVERIFY(withNew.SetDataSource(server.constData(), "tester", "Another-pass-42", "Core"));
-    QVERIFY(!withOld.SetDataSource(server.constData(), "tester", TestRegistry::password().toUtf8().constData(),
-                                   "Core"));
+    QVERIFY(!withOld.SetDataSource(server.constData(), "tester",
+                                   TestRegistry::password().toUtf8().constData(), "Core"));
     // A wrong old password changes nothing.
     ado.RemoveParams();
     ado.BindStringParam("@pwd", "Third-pass-43");

@@ -35,13 +35,21 @@ const TestRegistry& TestRegistry::shared() {
     return instance;
 }
 
-QString TestRegistry::password() { return QStringLiteral("Test-only-7391"); }
+QString TestRegistry::password() {
+    return QStringLiteral("Test-only-7391");
+}
 
-QString TestRegistry::user() { return QStringLiteral("tester"); }
+QString TestRegistry::user() {
+    return QStringLiteral("tester");
+}
 
-QString TestRegistry::irb() { return QStringLiteral("TEST-IRB"); }
+QString TestRegistry::irb() {
+    return QStringLiteral("TEST-IRB");
+}
 
-int TestRegistry::connect(MyADO& ado, const char* database) const { return connectTo(ado, dir(), database); }
+int TestRegistry::connect(MyADO& ado, const char* database) const {
+    return connectTo(ado, dir(), database);
+}
 
 TestRegistryCopy::TestRegistryCopy() {
     const QDir source(TestRegistry::shared().dir());
@@ -54,4 +62,6 @@ TestRegistryCopy::TestRegistryCopy() {
                           m_valid;
 }
 
-int TestRegistryCopy::connect(MyADO& ado, const char* database) const { return connectTo(ado, dir(), database); }
+int TestRegistryCopy::connect(MyADO& ado, const char* database) const {
+    return connectTo(ado, dir(), database);
+}

@@ -1,0 +1,73 @@
+#include "app/BatchCommands.h"
+
+#include "app/Doc.h"
+#include "records/AudiogramReport.h"
+
+#include <memory>
+#include <vector>
+
+namespace batch {
+
+namespace {
+
+int print(Context& ctx) {
+    const QString pdf = ctx.parser.value("pdf");
+    if (pdf.isEmpty())
+        return fail(ctx, "query print: --pdf OUT is required");
+    CDoc& doc = *ctx.doc;
+    QList<int> ids;
+    if (ctx.parser.isSet("dataset")) {
+        if (!ctx.args.isEmpty())
+            return fail(ctx, "query print: give a subject id or --dataset, not both");
+        ids = ReleasedSubjectIds(doc, ctx.parser.value("dataset"));
+        if (ids.isEmpty())
+            return fail(
+                ctx,
+                QString("query print: no released subjects in dataset %1").arg(ctx.parser.value("dataset")));
+    } else {
+        bool ok = false;
+        const int id = ctx.args.value(0).toInt(&ok);
+        if (ctx.args.size() != 1 || !ok || id <= 0)
+            return fail(ctx, "query print: one subject id expected");
+        ids.append(id);
+    }
+
+    // Each page is the released subject's view of the audiogram, as the
+    // released views print it.
+    std::vector<std::unique_ptr<CAudiogram>> audiograms;
+    std::vector<std::unique_ptr<CSubject>> subjects;
+    QList<ReportPage> pages;
+    for (int id : ids) {
+        doc.m_nReleaseSubjectId = id;
+        doc.SelectReleaseSubject();
+        if (doc.m_subject.m_nSubjectId != id)
+            return fail(ctx, QString("query print: subject %1 not found").arg(id));
+        auto audiogram = std::make_unique<CAudiogram>();
+        audiogram->CopyAudiogram(doc.m_audRelease);
+        audiogram->m_impression.CochImpL = doc.m_audRelease.m_impression.CochImpL;
+        audiogram->m_impression.CochImpR = doc.m_audRelease.m_impression.CochImpR;
+        pages.append({audiogram.get(), nullptr});
+        audiograms.push_back(std::move(audiogram));
+        subjects.push_back(std::make_unique<CSubject>(doc.m_subject));
+        pages.last().subject = subjects.back().get();
+    }
+    QString error;
+    if (!CAudiogramReport::WritePdf(pdf, pages, &error))
+        return fail(ctx, "query print: " + error);
+    return 0;
+}
+
+void printOptions(QCommandLineParser& parser) {
+    parser.addOption(QCommandLineOption("pdf", "The PDF file to write.", "OUT"));
+    parser.addOption(QCommandLineOption("dataset", "Prints every released subject of the dataset.", "NAME"));
+}
+
+} // namespace
+
+QList<Command> printCommands() {
+    return {{"print", "SUBJECTID --pdf OUT | --dataset NAME --pdf OUT",
+             "Writes the printed one-page audiogram report of a subject, or of every subject of a dataset.",
+             true, printOptions, print}};
+}
+
+} // namespace batch

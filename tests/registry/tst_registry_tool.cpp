@@ -1,0 +1,263 @@
+// Creating registries: the same seed gives the same data, an existing registry
+// is kept unless replacing it is asked for, and the query-registry tool reports
+// every error in one line with a non-zero exit.
+#include "support/TestRegistry.h"
+
+#include "pindle/SqliteCompat.h"
+#include "registry/Registry.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+registry::CreateOptions options(const QString& dir, quint32 seed, int subjects = 150) {
+    registry::CreateOptions o;
+    o.dir = dir;
+    o.subjects = subjects;
+    o.seed = seed;
+    o.user = "someone";
+    o.password = "Tool-test-pass-1";
+    return o;
+}
+
+// A digest of every row of every table of one database file, table by table in
+// storage order.
+QByteArray digest(const QString& file) {
+    sqlite3* db = nullptr;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return {};
+    QStringList tables;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'table' order by name", -1, &st,
+                       nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    for (const QString& table : tables) {
+        if (table.startsWith(u"sqlite_stat"))
+            continue;
+        hash.addData(table.toUtf8());
+        sqlite3_prepare_v2(db, QStringLiteral("select * from \"%1\"").arg(table).toUtf8().constData(), -1,
+                           &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                hash.addData(text ? QByteArray(text) : QByteArray("\x01NULL"));
+                hash.addData("\x02");
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return hash.result();
+}
+
+QString tool() {
+    return QDir(qEnvironmentVariable("QUERY_BUILD_DIR")).filePath("query-registry");
+}
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runTool(const QStringList& args,
+            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setStandardInputFile(QProcess::nullDevice()); // no terminal: a password is never asked
+    p.start(tool(), args);
+    Run run;
+    if (!p.waitForFinished(120000))
+        return run;
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.out = QString::fromUtf8(p.readAllStandardOutput());
+    run.err = QString::fromUtf8(p.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+class TestRegistryTool : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sameSeedSameData();
+    void existingRegistryIsKept();
+    void invalidOptionsAreRefused_data();
+    void invalidOptionsAreRefused();
+    void toolCreatesAndListsProcedures();
+    void toolErrors_data();
+    void toolErrors();
+    void toolHelp_data();
+    void toolHelp();
+};
+
+void TestRegistryTool::initTestCase() {
+    QVERIFY2(QFileInfo(tool()).isExecutable(), qPrintable(tool()));
+}
+
+void TestRegistryTool::sameSeedSameData() {
+    QTemporaryDir a, b, c;
+    QString error;
+    QVERIFY2(registry::create(options(a.path(), 3), &error), qPrintable(error));
+    QVERIFY2(registry::create(options(b.path(), 3), &error), qPrintable(error));
+    QVERIFY2(registry::create(options(c.path(), 4), &error), qPrintable(error));
+    for (const char* file : {"Core.sqlite", "Aud.sqlite"}) {
+        const QByteArray first = digest(QDir(a.path()).filePath(file));
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(digest(QDir(b.path()).filePath(file)), first);
+        QVERIFY(digest(QDir(c.path()).filePath(file)) != first);
+    }
+    // The logins differ only in the salt of the hash; both accept the password.
+    sqlite3* db = nullptr;
+    QVERIFY(sqlite3_open_v2(QDir(a.path()).filePath("master.sqlite").toUtf8().constData(), &db,
+                            SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "select username, pwhash from logins", -1, &st, nullptr);
+    QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+    QCOMPARE(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+             QStringLiteral("someone"));
+    const QString hash = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    QVERIFY(!hash.contains(u"Tool-test-pass-1"));
+    QVERIFY(pindle::verifyPassword(hash, "Tool-test-pass-1"));
+    QCOMPARE(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+void TestRegistryTool::existingRegistryIsKept() {
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(registry::create(options(dir.path(), 5, 40), &error));
+    const QByteArray before = digest(QDir(dir.path()).filePath("Core.sqlite"));
+    QVERIFY(!registry::create(options(dir.path(), 6, 40), &error));
+    QVERIFY2(error.contains(u"already holds a registry"), qPrintable(error));
+    QCOMPARE(digest(QDir(dir.path()).filePath("Core.sqlite")), before);
+    registry::CreateOptions replace = options(dir.path(), 6, 40);
+    replace.force = true;
+    QVERIFY2(registry::create(replace, &error), qPrintable(error));
+    QVERIFY(digest(QDir(dir.path()).filePath("Core.sqlite")) != before);
+}
+
+void TestRegistryTool::invalidOptionsAreRefused_data() {
+    QTest::addColumn<int>("subjects");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no subjects") << 0 << "u"
+                                 << "p"
+                                 << "subjects";
+    QTest::newRow("no user") << 10 << " "
+                             << "p"
+                             << "user";
+    QTest::newRow("empty password") << 10 << "u"
+                                    << ""
+                                    << "password";
+}
+
+void TestRegistryTool::invalidOptionsAreRefused() {
+    QFETCH(int, subjects);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    registry::CreateOptions o = options(dir.path(), 1, subjects);
+    o.user = user;
+    o.password = password;
+    QString error;
+    QVERIFY(!registry::create(o, &error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+void TestRegistryTool::toolCreatesAndListsProcedures() {
+    QTemporaryDir dir;
+    const QString target = QDir(dir.path()).filePath("reg");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("REGISTRY_TEST_PASSWORD", "Tool-test-pass-2");
+    Run run = runTool({"create", target, "--subjects", "25", "--seed", "9", "--user", "alice", "--irb",
+                       "2020-0001", "--password-env", "REGISTRY_TEST_PASSWORD"},
+                      env);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(!run.out.contains(u"Tool-test-pass-2"));
+    static const QRegularExpression subjects(QStringLiteral("Core\\.Subjects\\s+25\\b"));
+    QVERIFY2(subjects.match(run.out).hasMatch(), qPrintable(run.out));
+    QVERIFY(run.out.contains(u"Aud.newpoints"));
+
+    // The second time the registry is kept.
+    run = runTool({"create", target, "--subjects", "25", "--password-env", "REGISTRY_TEST_PASSWORD"}, env);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.err.contains(u"already holds a registry"));
+
+    run = runTool({"procedures", target});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines, registry::procedureSignatures());
+    static const QRegularExpression line(
+        QStringLiteral("^usp\\w+( @\\w+ \\w+(\\(\\d+\\))?(, @\\w+ \\w+(\\(\\d+\\))?)*)?$"));
+    for (const QString& l : lines)
+        QVERIFY2(line.match(l).hasMatch(), qPrintable(l));
+}
+
+void TestRegistryTool::toolErrors_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    const QString dir = QDir::temp().filePath("query-registry-test-never-created");
+    QTest::newRow("no command") << QStringList{} << "Usage";
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << "unknown command";
+    QTest::newRow("no directory") << QStringList{"create", "--password-env", "PATH"} << "directory";
+    QTest::newRow("unknown option") << QStringList{"create", dir, "--colour"} << "colour";
+    QTest::newRow("subjects not a number")
+        << QStringList{"create", dir, "--subjects", "many", "--password-env", "PATH"} << "--subjects";
+    QTest::newRow("negative seed") << QStringList{"create", dir, "--seed", "-1", "--password-env", "PATH"}
+                                   << "--seed";
+    QTest::newRow("password variable unset")
+        << QStringList{"create", dir, "--password-env", "REGISTRY_TEST_UNSET_VARIABLE"}
+        << "REGISTRY_TEST_UNSET_VARIABLE";
+    QTest::newRow("no password without terminal") << QStringList{"create", dir} << "password";
+    QTest::newRow("procedures of nothing") << QStringList{"procedures", dir} << "no registry";
+}
+
+void TestRegistryTool::toolErrors() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const Run run = runTool(args);
+    QVERIFY(run.exitCode != 0);
+    QVERIFY(run.exitCode != -1);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    if (!args.isEmpty()) {
+        QCOMPARE(run.err.count(u'\n'), 1); // one line
+        QVERIFY(run.err.startsWith(u"query-registry: "));
+    }
+    QVERIFY(!QFileInfo::exists(QDir::temp().filePath("query-registry-test-never-created")));
+}
+
+void TestRegistryTool::toolHelp_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("mentions");
+    QTest::newRow("create") << QStringList{"create", "--help"} << "--password-env";
+    QTest::newRow("procedures") << QStringList{"procedures", "--help"} << "DIR";
+    QTest::newRow("general") << QStringList{"--help"} << "procedures DIR";
+}
+
+void TestRegistryTool::toolHelp() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, mentions);
+    const Run run = runTool(args);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains(mentions), qPrintable(run.out));
+}
+
+QTEST_GUILESS_MAIN(TestRegistryTool)
+#include "tst_registry_tool.moc"
