@@ -114,6 +114,8 @@ int MyADO::run(const QString& text, bool procedure) {
         return 0;
     }
     m_pConnection->clearErrors();
+    if (m_pRecordset)
+        m_pRecordset->settle();
     const auto& params = m_pCommand->params;
     std::shared_ptr<pindle::ResultSet> result =
         procedure ? m_pConnection->runProcedure(text, params) : m_pConnection->runText(text, params);

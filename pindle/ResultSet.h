@@ -23,6 +23,9 @@ public:
     virtual QVariant value(int column) const = 0;
     // Whether the column is declared as a date (its text values are dates).
     virtual bool isDateColumn(int column) const = 0;
+    // Lets go of any pending statement, keeping the rows not read yet, so that
+    // the next statement on the connection starts from fresh data.
+    virtual void settle() {}
 
     // The index of the named column, -1 when there is none.
     int columnIndex(const QString& name) const { return m_columns.value(name.toLower(), -1); }

@@ -18,8 +18,11 @@ SqliteStreamResultSet::~SqliteStreamResultSet() {
 }
 
 bool SqliteStreamResultSet::moveNext(ProviderError& error) {
-    if (!m_st)
+    if (!m_st) {
+        if (m_next < m_buffer.size())
+            ++m_next;
         return true;
+    }
     const int rc = sqlite3_step(m_st);
     if (rc == SQLITE_ROW)
         return true;
@@ -33,9 +36,31 @@ bool SqliteStreamResultSet::moveNext(ProviderError& error) {
 }
 
 QVariant SqliteStreamResultSet::value(int column) const {
-    if (!m_st || column < 0 || column >= sqlite3_column_count(m_st))
+    if (!m_st) {
+        if (m_next >= m_buffer.size() || column < 0 || column >= m_buffer[m_next].size())
+            return {};
+        return m_buffer[m_next].at(column);
+    }
+    if (column < 0 || column >= sqlite3_column_count(m_st))
         return {};
     return sqlitevalues::column(m_st, column);
+}
+
+void SqliteStreamResultSet::settle() {
+    if (!m_st)
+        return;
+    const int columns = sqlite3_column_count(m_st);
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW) {
+        QList<QVariant> row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row.append(sqlitevalues::column(m_st, c));
+        m_buffer.push_back(std::move(row));
+        rc = sqlite3_step(m_st);
+    }
+    m_next = 0;
+    detach();
 }
 
 bool SqliteStreamResultSet::isDateColumn(int column) const {

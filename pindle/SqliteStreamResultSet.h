@@ -20,16 +20,23 @@ public:
     SqliteStreamResultSet(std::shared_ptr<Connection> connection, sqlite3_stmt* st);
     ~SqliteStreamResultSet() override;
 
-    bool eof() const override { return m_st == nullptr; }
+    bool eof() const override { return m_st == nullptr && m_next >= m_buffer.size(); }
     bool moveNext(ProviderError& error) override;
     QVariant value(int column) const override;
     bool isDateColumn(int column) const override;
     void detach() override;
+    // Reads the current and the remaining rows into memory and finalises the
+    // statement: an open statement would hold its read snapshot, and later
+    // statements on the connection would miss rows other connections commit.
+    void settle() override;
 
 private:
     std::shared_ptr<Connection> m_connection;
     sqlite3_stmt* m_st;
     std::vector<bool> m_dateColumns;
+    // After settle(): the rows from the current one on, and the current index.
+    std::vector<QList<QVariant>> m_buffer;
+    size_t m_next = 0;
 };
 
 } // namespace pindle

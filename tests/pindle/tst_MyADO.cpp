@@ -28,6 +28,7 @@ private slots:
     void readingPastTheEndIsReported();
 
     void failedStatementReportsTwoBoxesAndKeepsPreviousRows();
+    void nextStatementSeesOtherConnectionsWrites();
     void parametersLiveUntilRemoveParams();
     void textQueryParameters();
     void procedureErrors_data();
@@ -303,6 +304,28 @@ void TestMyADO::readingPastTheEndIsReported() {
     QCOMPARE(ado.GetIntField("SubjectId"), -1);
     QCOMPARE(m_fx->reports.size(), 1);
     QVERIFY(m_fx->reports[0].startsWith(QStringLiteral("Error\nCode = 800a0bcd\n")));
+}
+
+void TestMyADO::nextStatementSeesOtherConnectionsWrites() {
+    MyADO reader, writer;
+    QVERIFY(m_fx->connect(reader, "Core"));
+    QVERIFY(m_fx->connect(writer, "Core"));
+    // A result set read only in part must not pin the reader to old data.
+    QCOMPARE(reader.RunTextQuery("select SubjectId from Subjects order by SubjectId"), 1);
+    QCOMPARE(reader.GetIntField("SubjectId"), 1);
+    QCOMPARE(writer.RunTextQuery("insert into Subjects(SubjectId, LastName) values (77, 'New')"), 1);
+    QCOMPARE(reader.RunTextQuery("select count(*) as n from Subjects"), 1);
+    QCOMPARE(reader.GetIntField("n"), 5);
+
+    // The rows of a settled result set stay readable after a failed run.
+    QCOMPARE(reader.RunTextQuery("select SubjectId from Subjects order by SubjectId"), 1);
+    reader.MoveNext();
+    QCOMPARE(reader.RunTextQuery("selec nothing"), 0);
+    QList<int> rest;
+    for (; reader.IsEOF() == 0; reader.MoveNext())
+        rest.append(reader.GetIntField("SubjectId"));
+    QCOMPARE(rest, QList<int>({2, 3, 4, 77}));
+    m_fx->reports.clear();
 }
 
 void TestMyADO::failedStatementReportsTwoBoxesAndKeepsPreviousRows() {
