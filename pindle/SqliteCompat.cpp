@@ -7,6 +7,10 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <ctime>
+#include <string>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -82,44 +86,104 @@ DateArg dateArgument(sqlite3_context* ctx, sqlite3_value* v, TsqlDate& out) {
     return DateArg::Failed;
 }
 
+// The date parts of datediff, by every name SQL Server accepts for them.
+enum class DatePart { Year, Quarter, Month, Day, Hour, Minute, Second, Unknown };
+
+DatePart datePartOf(std::string_view word) {
+    std::string lower;
+    for (char c : word)
+        if (c != ' ' && c != '\t')
+            lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const std::pair<const char*, DatePart> names[] = {
+        {"yy", DatePart::Year},    {"yyyy", DatePart::Year},     {"year", DatePart::Year},
+        {"qq", DatePart::Quarter}, {"q", DatePart::Quarter},     {"quarter", DatePart::Quarter},
+        {"mm", DatePart::Month},   {"m", DatePart::Month},       {"month", DatePart::Month},
+        {"dd", DatePart::Day},     {"d", DatePart::Day},         {"day", DatePart::Day},
+        {"hh", DatePart::Hour},    {"hour", DatePart::Hour},     {"mi", DatePart::Minute},
+        {"n", DatePart::Minute},   {"minute", DatePart::Minute}, {"ss", DatePart::Second},
+        {"s", DatePart::Second},   {"second", DatePart::Second},
+    };
+    for (const auto& [name, part] : names)
+        if (lower == name)
+            return part;
+    return DatePart::Unknown;
+}
+
 // datediff(part, a, b): how many boundaries of the part lie between a and b.
+// It runs once per row of a query, so it works on the raw UTF-8 texts.
 void datediffFunc(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    const QString part = qtextOf(argv[0]).trimmed().toLower();
+    const DatePart part = datePartOf(textOf(argv[0]));
+    if (part == DatePart::Unknown) {
+        resultError(ctx, QStringLiteral("'%1' is not a recognized datediff option.").arg(qtextOf(argv[0])));
+        return;
+    }
     TsqlDate a, b;
     const DateArg ra = dateArgument(ctx, argv[1], a);
     if (ra == DateArg::Failed)
         return;
-    const DateArg rb = dateArgument(ctx, argv[2], b);
-    if (rb == DateArg::Failed)
-        return;
+    // The last argument is mostly getdate(), the same for every row of a
+    // query: SQLite keeps its parsed form while the argument stays constant.
+    DateArg rb = DateArg::Ok;
+    if (const auto* cached = static_cast<const TsqlDate*>(sqlite3_get_auxdata(ctx, 2))) {
+        b = *cached;
+    } else {
+        rb = dateArgument(ctx, argv[2], b);
+        if (rb == DateArg::Failed)
+            return;
+        if (rb == DateArg::Ok)
+            sqlite3_set_auxdata(ctx, 2, new TsqlDate(b), [](void* p) { delete static_cast<TsqlDate*>(p); });
+    }
     if (ra == DateArg::Null || rb == DateArg::Null) {
         sqlite3_result_null(ctx);
         return;
     }
     long long diff = 0;
-    if (part == QLatin1String("yy") || part == QLatin1String("yyyy") || part == QLatin1String("year"))
+    switch (part) {
+    case DatePart::Year:
         diff = b.year - a.year;
-    else if (part == QLatin1String("qq") || part == QLatin1String("q") || part == QLatin1String("quarter"))
+        break;
+    case DatePart::Quarter:
         diff = (b.year - a.year) * 4 + (b.month - 1) / 3 - (a.month - 1) / 3;
-    else if (part == QLatin1String("mm") || part == QLatin1String("m") || part == QLatin1String("month"))
+        break;
+    case DatePart::Month:
         diff = (b.year - a.year) * 12 + b.month - a.month;
-    else if (part == QLatin1String("dd") || part == QLatin1String("d") || part == QLatin1String("day"))
+        break;
+    case DatePart::Day:
         diff = b.dayNumber() - a.dayNumber();
-    else if (part == QLatin1String("hh") || part == QLatin1String("hour"))
+        break;
+    case DatePart::Hour:
         diff = (b.dayNumber() * 24 + b.hour) - (a.dayNumber() * 24 + a.hour);
-    else if (part == QLatin1String("mi") || part == QLatin1String("n") || part == QLatin1String("minute"))
+        break;
+    case DatePart::Minute:
         diff = (b.secondNumber() / 60) - (a.secondNumber() / 60);
-    else if (part == QLatin1String("ss") || part == QLatin1String("s") || part == QLatin1String("second"))
+        break;
+    case DatePart::Second:
+    case DatePart::Unknown:
         diff = b.secondNumber() - a.secondNumber();
-    else {
-        resultError(ctx, QStringLiteral("'%1' is not a recognized datediff option.").arg(qtextOf(argv[0])));
-        return;
+        break;
     }
     sqlite3_result_int64(ctx, diff);
 }
 
+// Deterministic lets SQLite take getdate() once per statement, as SQL Server
+// does, instead of once per row.
+constexpr int kGetdateFlags = SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC;
+
+// getdate(): the local date and time. A query calls it once per row, so the
+// text is made again only when the second changes.
 void getdateFunc(sqlite3_context* ctx, int, sqlite3_value**) {
-    resultText(ctx, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    thread_local std::time_t cachedSecond = 0;
+    thread_local std::string cachedText;
+    const std::time_t now = std::time(nullptr);
+    if (now != cachedSecond || cachedText.empty()) {
+        std::tm local{};
+        localtime_r(&now, &local);
+        char buffer[32];
+        std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
+        cachedText = buffer;
+        cachedSecond = now;
+    }
+    sqlite3_result_text(ctx, cachedText.c_str(), static_cast<int>(cachedText.size()), SQLITE_TRANSIENT);
 }
 
 void tdateIsoFunc(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -401,8 +465,8 @@ bool installSqliteCompat(sqlite3* db, const QString& loginUser, const QString& r
     // below are always handed to SQLite, which frees them even when it fails.
     bool ok = sqlite3_create_function_v2(db, "datediff", 3, pure, nullptr, datediffFunc, nullptr, nullptr,
                                          nullptr) == SQLITE_OK;
-    ok &= sqlite3_create_function_v2(db, "getdate", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, getdateFunc,
-                                     nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok &= sqlite3_create_function_v2(db, "getdate", 0, kGetdateFlags, nullptr, getdateFunc, nullptr, nullptr,
+                                     nullptr) == SQLITE_OK;
     for (int argc : {2, 3})
         ok &= sqlite3_create_function_v2(db, "convert", argc, pure, nullptr, convertFunc, nullptr, nullptr,
                                          nullptr) == SQLITE_OK;
