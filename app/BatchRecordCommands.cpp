@@ -1,9 +1,95 @@
 #include "app/BatchCommands.h"
 
+#include "app/ConsoleFrontend.h"
+#include "app/Doc.h"
+#include "records/ui/AudChartInputs.h"
+
+#include <QImage>
+#include <QImageWriter>
+#include <QRegularExpression>
+#include <QSize>
+
 namespace batch {
 
+namespace {
+
+constexpr int kMaxSide = 10000; // pixels; a larger picture is a typing slip
+
+// "WxH" with both sides from 1 to kMaxSide; an invalid size when malformed.
+QSize parseSize(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$"));
+    const QRegularExpressionMatch match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return {};
+    const int w = match.captured(1).toInt();
+    const int h = match.captured(2).toInt();
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
+        return {};
+    return {w, h};
+}
+
+// A whole number from 0 up, or -1.
+int parseCount(const QString& text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok && n >= 0 ? n : -1;
+}
+
+int audiogram(Context& ctx) {
+    if (ctx.args.size() != 1)
+        return fail(ctx, "query audiogram: exactly one subject id expected");
+    bool ok = false;
+    const int id = ctx.args.first().toInt(&ok);
+    if (!ok || id <= 0)
+        return fail(ctx, QString("query audiogram: not a subject id: %1").arg(ctx.args.first()));
+    const QString out = ctx.parser.value("png");
+    if (out.isEmpty())
+        return fail(ctx, "query audiogram: --png OUT is required");
+    QSize size(800, 600);
+    if (ctx.parser.isSet("size")) {
+        size = parseSize(ctx.parser.value("size"));
+        if (!size.isValid())
+            return fail(ctx, QString("query audiogram: --size must be WxH from 1x1 to %1x%1").arg(kMaxSide));
+    }
+    int steps = 0;
+    if (ctx.parser.isSet("prev")) {
+        steps = parseCount(ctx.parser.value("prev"));
+        if (steps < 0)
+            return fail(ctx, "query audiogram: --prev must be a whole number from 0 up");
+    }
+
+    CDoc& doc = *ctx.doc;
+    doc.SelectResultSubject(QString::number(id));
+    if (doc.m_subject.m_nSubjectId != id)
+        return fail(ctx, QString("query audiogram: no subject %1").arg(id));
+    for (int i = 0; i < steps; ++i)
+        doc.OnAudPrev();
+
+    // The result view's own steps, on a picture of the view's size.
+    AudChartInputs::PrepareResult(doc);
+    const QImage image =
+        CAudiogramChart(size.width(), size.height()).RenderImage(AudChartInputs::Result(doc));
+    QImageWriter writer(out, "png");
+    if (!writer.write(image))
+        return fail(ctx, QString("query audiogram: cannot write %1: %2").arg(out, writer.errorString()));
+    return 0;
+}
+
+void audiogramOptions(QCommandLineParser& parser) {
+    parser.addOption(QCommandLineOption("png", "Writes the picture to this PNG file.", "OUT"));
+    parser.addOption(QCommandLineOption("size", "Size of the picture in pixels (default 800x600).", "WxH"));
+    parser.addOption(QCommandLineOption("prev", "Steps back in the audiogram history first.", "N"));
+}
+
+} // namespace
+
+// The record sub-commands; the audiogram report printing joins them here.
 QList<Command> recordCommands() {
-    return {};
+    return {
+        {"audiogram", "SUBJECTID --png OUT [--size WxH] [--prev N]",
+         "Draws the subject's audiogram as the audiogram view does (N steps back in its history).", true,
+         audiogramOptions, audiogram},
+    };
 }
 
 } // namespace batch

@@ -6,6 +6,9 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/NewPasswordDlg.h"
 #include "app/ui/WidgetFrontend.h"
+#include "query/ui/QueryUiRegistration.h"
+#include "records/ui/RecordsUiRegistration.h"
+#include "records/ui/ReleasePrint.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -24,13 +27,21 @@ void CQueryApp::RegisterDialogs(WidgetFrontend& frontend) {
     WidgetFrontend::registerDialog("newPassword", [fe](QWidget* parent, QVariantMap& values) {
         return runNewPasswordDialog(parent, fe, values);
     });
+    RegisterQueryDialogs(fe);
+}
+
+void CQueryApp::RegisterViews() {
+    RegisterQueryViews();
+    RegisterRecordViews();
 }
 
 int CQueryApp::Run(const QStringList& arguments) {
     WidgetFrontend frontend;
     RegisterDialogs(frontend);
+    RegisterViews();
     CDoc doc(&frontend);
     CMainFrame frame(&doc);
+    ReleasePrint::setPrinterSource([&frame] { return frame.printer(); });
     m_pDoc = &doc;
     m_pFrontend = &frontend;
     m_pMainFrame = &frame;

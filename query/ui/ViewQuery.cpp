@@ -1,0 +1,131 @@
+#include "query/ui/ViewQuery.h"
+
+#include "query/CriteriaEditor.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantList>
+
+namespace {
+struct ToolCommand {
+    int id;
+    int tool;
+};
+const ToolCommand kToolCommands[] = {{cmd::SymbolAcMin, AC_MIN},
+                                     {cmd::SymbolAcMax, AC_MAX},
+                                     {cmd::SymbolBcMin, BC_MIN},
+                                     {cmd::SymbolBcMax, BC_MAX},
+                                     {cmd::SymbolErase, ERASER}};
+} // namespace
+
+CViewQuery::CViewQuery(CDoc* doc, QWidget* parent) : QWidget(parent), CView(doc) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::CrossCursor);
+    setFocusPolicy(Qt::ClickFocus);
+    setMinimumSize(400, 300);
+    ConnectDocument(this);
+}
+
+CViewQuery::~CViewQuery() = default;
+
+CriteriaGrid CViewQuery::grid() const {
+    return CriteriaGrid(width(), height());
+}
+
+int CViewQuery::ToolOfCommand(int id) {
+    for (const ToolCommand& c : kToolCommands)
+        if (c.id == id)
+            return c.tool;
+    return 0;
+}
+
+bool CViewQuery::OnCmdMsg(int id) {
+    const int tool = ToolOfCommand(id);
+    if (!tool)
+        return false;
+    m_nTool = tool;
+    return true;
+}
+
+bool CViewQuery::OnUpdateCmdUI(int id, CmdUI& ui) {
+    const int tool = ToolOfCommand(id);
+    if (!tool)
+        return false;
+    ui.enabled = true;
+    ui.checked = tool == m_nTool;
+    return true;
+}
+
+void CViewQuery::OnUpdate(QObject* sender, int hint) {
+    (void)sender;
+    (void)hint;
+    // A query file brings points laid out for another size.
+    Relayout();
+    update();
+}
+
+void CViewQuery::Relayout() {
+    if (m_pDocument)
+        CriteriaEditor::Relayout(m_pDocument->m_criteriaPoints, grid());
+}
+
+void CViewQuery::KeepCriteriaFlag() {
+    // The flag follows the list: erasing the last point leaves no criteria.
+    m_pDocument->m_bHasCriteria = m_pDocument->m_criteriaPoints.isEmpty() ? 0 : 1;
+}
+
+void CViewQuery::paintEvent(QPaintEvent* event) {
+    (void)event;
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    static const CriteriaPointList kNoPoints;
+    m_painter.paint(painter, grid(), m_pDocument ? m_pDocument->m_criteriaPoints : kNoPoints);
+}
+
+void CViewQuery::PlaceAt(int x, int y) {
+    if (!m_pDocument)
+        return;
+    Relayout();
+    if (CriteriaEditor::Click(m_pDocument->m_criteriaPoints, grid(), x, y, m_nTool))
+        KeepCriteriaFlag();
+}
+
+void CViewQuery::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        PlaceAt(at.x(), at.y());
+    QWidget::mousePressEvent(event);
+    if (event->button() == Qt::RightButton)
+        OnTextAudiogram();
+}
+
+void CViewQuery::mouseReleaseEvent(QMouseEvent* event) {
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        update();
+}
+
+void CViewQuery::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Relayout();
+}
+
+void CViewQuery::OnTextAudiogram() {
+    if (!m_pDocument || !m_pDocument->frontend())
+        return;
+    CriteriaPointList& points = m_pDocument->m_criteriaPoints;
+    QVariantList fields;
+    for (int level : CriteriaEditor::ToTextFields(points))
+        fields << level;
+    QVariantMap values{{QStringLiteral("fields"), fields}};
+    if (m_pDocument->frontend()->runDialog(QStringLiteral("textAudiogram"), values)) {
+        const QVariantList typed = values.value(QStringLiteral("fields")).toList();
+        TextAudiogramFields result;
+        for (int i = 0; i < static_cast<int>(result.size()); ++i)
+            result[i] = i < typed.size() ? typed.at(i).toInt() : -1;
+        CriteriaEditor::FromTextFields(points, grid(), result, m_pDocument->frontend());
+    }
+    if (!points.isEmpty())
+        m_pDocument->m_bHasCriteria = 1;
+    update();
+}

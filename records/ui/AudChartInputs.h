@@ -1,0 +1,50 @@
+#pragma once
+
+// What the two audiogram views draw, taken from the document. Header-only on
+// purpose: the batch `audiogram` command draws exactly what the result view
+// shows and includes this without the widget libraries.
+
+#include "app/Doc.h"
+#include "records/AudiogramChart.h"
+
+namespace AudChartInputs {
+
+// The history counter and the records-found line, common to both views.
+inline ChartInput Common(const CDoc& doc) {
+    ChartInput input;
+    input.historyLoaded = doc.m_history.m_bHistoryLoaded == 1;
+    input.audiogramNumber = doc.m_history.m_nAudiogramNumber;
+    input.historyCount = doc.m_history.m_nHistoryCount;
+    return input;
+}
+
+// The result view: painting with a result subject loaded makes the result
+// audiogram the active one (the history buttons then act on it).
+inline void PrepareResult(CDoc& doc) {
+    if (doc.m_bResultSubjectLoaded == 1)
+        doc.m_bReleaseAudActive = 0;
+}
+
+// The result view's chart: grid with "%d Records Found", key, and once a
+// result subject is loaded its audiogram under "%d   Age at Test: %d".
+inline ChartInput Result(const CDoc& doc) {
+    ChartInput input = Common(doc);
+    input.showRecordsFound = true;
+    input.recordsFound = doc.m_nLastResultIndex + 1;
+    if (doc.m_bResultSubjectLoaded == 1) {
+        input.audiogram = &doc.m_audResult;
+        input.header = CAudiogramChart::ResultHeader(doc.m_subject, doc.m_audResult);
+    }
+    return input;
+}
+
+// The released view's chart: grid, key and the released audiogram under
+// "%s %s   Age at Test: %d". Call after the released subject was loaded.
+inline ChartInput Release(const CDoc& doc) {
+    ChartInput input = Common(doc);
+    input.audiogram = &doc.m_audRelease;
+    input.header = CAudiogramChart::ReleaseHeader(doc.m_subject, doc.m_audRelease);
+    return input;
+}
+
+} // namespace AudChartInputs

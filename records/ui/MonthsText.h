@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// A stored number of months split into whole years and remaining months
+// (truncating toward zero), as the subject forms show ages and durations.
+struct YearsMonths {
+    int years;
+    int months;
+};
+YearsMonths SplitMonths(int months);
+
+// "%d,%d" (years, months), "%dyrs %dmos", "%dyrs%dmo": the list cells of the
+// forms. A negative number of months is a missing value and gives empty text.
+QString MonthsCommaText(int months);
+QString MonthsYrsMosText(int months);
+QString MonthsYrsMoText(int months);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+
+class CDoc;
+class QPrinter;
+class QWidget;
+
+// The Print command (File > Print) of the two views that show the released
+// subject: the print dialog, then the document's audiogram report.
+class ReleasePrint {
+public:
+    // The printer the command prints on; by default one printer kept for the
+    // whole run. The main frame may hand over its own, shared with Print Setup.
+    using PrinterSource = std::function<QPrinter*()>;
+    // Shows the print dialog for the printer over parent; true when the user
+    // chose to print. Tests replace it to answer without a modal loop.
+    using DialogRunner = std::function<bool(QPrinter* printer, QWidget* parent)>;
+
+    static void setPrinterSource(PrinterSource source);
+    static void setDialogRunner(DialogRunner runner);
+
+    // Runs the command: nothing without a released subject; otherwise the
+    // print dialog and, unless cancelled, doc->PrintAudiogram on the printer.
+    // Returns whether something was sent to the printer.
+    static bool Run(CDoc* doc, QWidget* parent);
+
+    // Print preview and other direct printing: the report on the given printer.
+    static bool PrintTo(CDoc* doc, QPrinter* printer);
+
+private:
+    static PrinterSource& printerSource();
+    static DialogRunner& dialogRunner();
+};

@@ -1,0 +1,29 @@
+#include "records/ui/ViewAud.h"
+
+#include "records/ui/AudChartInputs.h"
+
+#include <QPainter>
+
+CViewAud::CViewAud(CDoc* doc, QWidget* parent) : QWidget(parent), CView(doc) {
+    setAttribute(Qt::WA_OpaquePaintEvent); // the chart paints every pixel
+    setMinimumSize(200, 120);
+    ConnectDocument(this);
+}
+
+void CViewAud::OnUpdate(QObject*, int) {
+    update();
+}
+
+void CViewAud::OnDraw(QPainter& painter, QSize size) {
+    ChartInput input;
+    if (CDoc* doc = GetDocument()) {
+        AudChartInputs::PrepareResult(*doc);
+        input = AudChartInputs::Result(*doc);
+    }
+    CAudiogramChart(size.width(), size.height()).Paint(painter, input);
+}
+
+void CViewAud::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    OnDraw(painter, size());
+}

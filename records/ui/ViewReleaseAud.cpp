@@ -1,0 +1,63 @@
+#include "records/ui/ViewReleaseAud.h"
+
+#include "records/ui/AudChartInputs.h"
+#include "records/ui/ReleasePrint.h"
+
+#include <QPainter>
+
+CViewReleaseAud::CViewReleaseAud(CDoc* doc, QWidget* parent) : QWidget(parent), CView(doc) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(200, 120);
+    ConnectDocument(this);
+}
+
+void CViewReleaseAud::OnUpdate(QObject*, int) {
+    update();
+}
+
+void CViewReleaseAud::PrepareDocument() {
+    CDoc* doc = GetDocument();
+    // Loading updates every view, this one included: do not load twice.
+    if (!doc || m_bLoading || doc->m_bReleaseAudActive != 0)
+        return;
+    m_bLoading = true;
+    doc->SelectReleaseSubject();
+    m_bLoading = false;
+}
+
+void CViewReleaseAud::OnDraw(QPainter& painter, QSize size) {
+    ChartInput input;
+    if (CDoc* doc = GetDocument()) {
+        PrepareDocument();
+        // The result view shows no subject again until another one is picked.
+        doc->m_bResultSubjectLoaded = 0;
+        input = AudChartInputs::Release(*doc);
+    }
+    CAudiogramChart(size.width(), size.height()).Paint(painter, input);
+}
+
+void CViewReleaseAud::paintEvent(QPaintEvent*) {
+    // The document is brought up to date before the painter opens, since
+    // loading may switch tabs.
+    PrepareDocument();
+    QPainter painter(this);
+    OnDraw(painter, size());
+}
+
+bool CViewReleaseAud::OnCmdMsg(int id) {
+    if (id != cmd::FilePrint)
+        return false;
+    ReleasePrint::Run(GetDocument(), this);
+    return true;
+}
+
+bool CViewReleaseAud::OnUpdateCmdUI(int id, CmdUI& ui) {
+    if (id != cmd::FilePrint)
+        return false;
+    ui.enabled = true;
+    return true;
+}
+
+bool CViewReleaseAud::PrintTo(QPrinter* printer) {
+    return ReleasePrint::PrintTo(GetDocument(), printer);
+}

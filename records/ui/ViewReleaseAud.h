@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/ui/View.h"
+
+#include <QWidget>
+
+class QPainter;
+
+// The "Audiogram" tab of "Released Data": the audiogram chart of the subject
+// picked in the released-data list. Painting it loads that subject when the
+// released audiogram is not the active one. Prints the released subject's
+// audiogram report on File > Print.
+class CViewReleaseAud : public QWidget, public CView {
+    Q_OBJECT
+public:
+    explicit CViewReleaseAud(CDoc* doc, QWidget* parent = nullptr);
+
+    void OnUpdate(QObject* sender, int hint) override;
+    void OnDraw(QPainter& painter, QSize size);
+
+    bool OnCmdMsg(int id) override;
+    bool OnUpdateCmdUI(int id, CmdUI& ui) override;
+    bool PrintTo(QPrinter* printer) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Loads the released subject unless its audiogram is already active.
+    void PrepareDocument();
+
+    bool m_bLoading = false;
+};

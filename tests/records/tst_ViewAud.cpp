@@ -1,0 +1,315 @@
+// The two audiogram views and the batch `audiogram` command: what they draw
+// from the document, the loading of the released subject, the Print command.
+#include "app/Doc.h"
+#include "records/AudiogramChart.h"
+#include "records/LevelCode.h"
+#include "records/ui/ReleasePrint.h"
+#include "records/ui/ViewAud.h"
+#include "records/ui/ViewReleaseAud.h"
+#include "support/FakeFrontend.h"
+#include "support/TestRegistry.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+
+// Pixels of exactly (within tolerance) this colour inside the rectangle.
+int CountColour(const QImage& image, const QRect& area, const QColor& colour, int tolerance = 60) {
+    int count = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (std::abs(qRed(c) - colour.red()) <= tolerance &&
+                std::abs(qGreen(c) - colour.green()) <= tolerance &&
+                std::abs(qBlue(c) - colour.blue()) <= tolerance)
+                ++count;
+        }
+    return count;
+}
+
+QImage Grab(QWidget& view, QSize size = {800, 600}) {
+    view.resize(size);
+    return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void AddPoint(CAudiogram& aud, int f, int k, int symbol) {
+    CAudPoint& p = aud.m_points.append();
+    p.xy = LevelCode::Make(f, k);
+    p.x = f;
+    p.y = k;
+    p.symbol = symbol;
+    p.recent = 1;
+}
+
+// A document logged in to the shared test registry.
+std::unique_ptr<CDoc> LoggedInDoc(FakeFrontend& fake) {
+    fake.dialogs["login"].enqueue([](QVariantMap& v) {
+        v["server"] = TestRegistry::shared().dir();
+        v["user"] = TestRegistry::user();
+        v["password"] = TestRegistry::password();
+        return true;
+    });
+    auto doc = std::make_unique<CDoc>(&fake);
+    if (!doc->OnNewDocument())
+        return nullptr;
+    return doc;
+}
+
+// The header line's strip, the "NO AUDIOGRAM" place, the grid around 1000 Hz.
+const QRect kHeaderStrip(0, 0, 400, 12);
+const QRect kNoAudiogramArea(195, 195, 140, 25);
+
+} // namespace
+
+class TestViewAud : public QObject {
+    Q_OBJECT
+private slots:
+    void resultViewWithoutSubjectShowsGridAndKeyOnly() {
+        FakeFrontend fake;
+        CDoc doc(&fake);
+        doc.m_nLastResultIndex = 41;
+        CViewAud view(&doc);
+        const QImage image = Grab(view);
+        // No header and no "NO AUDIOGRAM" before a subject is picked ...
+        QCOMPARE(CountColour(image, kHeaderStrip, kRed), 0);
+        QCOMPARE(CountColour(image, kNoAudiogramArea, kRed), 0);
+        // ... but the red records-found line under the grid (bottom 564).
+        QVERIFY(CountColour(image, QRect(50, 575, 200, 20), kRed) > 10);
+        // And the grid itself: the 1000 Hz octave line at x 326.
+        QVERIFY(CountColour(image, QRect(326, 100, 1, 400), Qt::black, 10) > 300);
+    }
+
+    void resultViewShowsNoAudiogramWhenNotFound() {
+        FakeFrontend fake;
+        CDoc doc(&fake);
+        doc.m_bResultSubjectLoaded = 1;
+        doc.m_subject.m_nSubjectId = 1234;
+        doc.m_audResult.m_bFound = 0;
+        CViewAud view(&doc);
+        const QImage image = Grab(view);
+        QVERIFY(CountColour(image, kNoAudiogramArea, kRed) > 30);
+        QVERIFY(CountColour(image, kHeaderStrip, kRed) > 20);
+
+        doc.m_audResult.m_bFound = 1;
+        const QImage found = Grab(view);
+        QCOMPARE(CountColour(found, kNoAudiogramArea, kRed), 0);
+    }
+
+    void resultViewDrawsTheSymbolsInTheirEarColours() {
+        FakeFrontend fake;
+        CDoc doc(&fake);
+        doc.m_bResultSubjectLoaded = 1;
+        doc.m_bReleaseAudActive = 1; // painting the result view makes its audiogram active
+        doc.m_audResult.m_bFound = 1;
+        AddPoint(doc.m_audResult, 4, 3, 2); // filled red circle, 1000 Hz at 10 dB
+        AddPoint(doc.m_audResult, 8, 9, 4); // filled blue triangle, 4000 Hz at 40 dB
+        CViewAud view(&doc);
+        const QImage image = Grab(view);
+        const CAudiogramChart chart(800, 600);
+        const QPoint red = chart.PointPixel(4, 3);
+        const QPoint blue = chart.PointPixel(8, 9);
+        QCOMPARE(red, QPoint(326, 132));
+        QVERIFY(CountColour(image, QRect(red - QPoint(6, 6), QSize(13, 13)), kRed, 30) > 40);
+        QVERIFY(CountColour(image, QRect(blue - QPoint(8, 6), QSize(13, 13)), kBlue, 30) > 20);
+        QCOMPARE(CountColour(image, QRect(red - QPoint(6, 6), QSize(13, 13)), kBlue, 30), 0);
+        QCOMPARE(doc.m_bReleaseAudActive, 0);
+    }
+
+    void resultViewFollowsItsSize() {
+        FakeFrontend fake;
+        CDoc doc(&fake);
+        doc.m_bResultSubjectLoaded = 1;
+        doc.m_audResult.m_bFound = 1;
+        AddPoint(doc.m_audResult, 10, 27, 2); // 8000 Hz, 130 dB: on the bottom grid line
+        CViewAud view(&doc);
+        for (const QSize size : {QSize(640, 480), QSize(1200, 900)}) {
+            const QImage image = Grab(view, size);
+            QCOMPARE(image.size(), size);
+            const QPoint corner = CAudiogramChart(size.width(), size.height()).PointPixel(10, 27);
+            QVERIFY2(CountColour(image, QRect(corner - QPoint(10, 10), QSize(21, 21)), kRed, 30) > 10,
+                     qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        }
+        // A view smaller than the margins still paints without failing.
+        QCOMPARE(Grab(view, QSize(150, 80)).size(), QSize(200, 120)); // its minimum size
+    }
+
+    void resultViewRepaintsOnEveryUpdate() {
+        FakeFrontend fake;
+        CDoc doc(&fake);
+        CViewAud view(&doc);
+        view.resize(800, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCoreApplication::processEvents();
+        int paints = 0;
+        struct Counter : QObject {
+            int* n;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Paint)
+                    ++*n;
+                return false;
+            }
+        } counter;
+        counter.n = &paints;
+        view.installEventFilter(&counter);
+        for (int hint : {HINT_PLAIN, HINT_RELEASE_SUBJECT, HINT_NEW_SESSION}) {
+            const int before = paints;
+            doc.UpdateAllViews(nullptr, hint);
+            QTRY_VERIFY(paints > before);
+        }
+    }
+
+    void releasedViewAsksForASubjectWhenNoneIsChosen() {
+        FakeFrontend fake;
+        CDoc doc(&fake);
+        doc.m_bResultSubjectLoaded = 1;
+        CViewReleaseAud view(&doc);
+        Grab(view);
+        QCOMPARE(fake.tabsShown, QStringList{"Released Data/List"});
+        QCOMPARE(doc.m_bReleaseAudActive, 1);
+        QCOMPARE(doc.m_bResultSubjectLoaded, 0);
+        // Now active: a repaint does not ask again.
+        Grab(view);
+        QCOMPARE(fake.tabsShown.size(), 1);
+    }
+
+    void releasedViewLoadsAndDrawsTheReleasedSubject() {
+        FakeFrontend fake;
+        std::unique_ptr<CDoc> doc = LoggedInDoc(fake);
+        QVERIFY(doc);
+        doc->m_nReleaseSubjectId = 1002;
+        int updates124 = 0;
+        connect(doc.get(), &CDoc::viewsUpdate, this, [&](QObject*, int hint) { updates124 += hint == 124; });
+        CViewReleaseAud view(doc.get());
+        const QImage image = Grab(view);
+        QCOMPARE(updates124, 1);
+        QCOMPARE(doc->m_subject.m_nSubjectId, 1002);
+        QCOMPARE(doc->m_bReleaseAudActive, 1);
+        QVERIFY(doc->m_audRelease.m_bFound == 1);
+        QVERIFY(!doc->m_audRelease.m_points.isEmpty());
+        // The header is the subject's name; the points are drawn.
+        QVERIFY(CountColour(image, kHeaderStrip, kRed) > 20);
+        QCOMPARE(CountColour(image, kNoAudiogramArea, kRed), 0);
+        const QImage expected = CAudiogramChart(800, 600).RenderImage([&] {
+            ChartInput input;
+            input.audiogram = &doc->m_audRelease;
+            input.header = CAudiogramChart::ReleaseHeader(doc->m_subject, doc->m_audRelease);
+            return input;
+        }());
+        QCOMPARE(image, expected.convertToFormat(QImage::Format_RGB32));
+        // Painting again does not reload.
+        Grab(view);
+        QCOMPARE(updates124, 1);
+    }
+
+    void printCommandBelongsToTheReleasedView() {
+        FakeFrontend fake;
+        CDoc doc(&fake);
+        CViewReleaseAud released(&doc);
+        CViewAud result(&doc);
+        CmdUI ui;
+        QVERIFY(released.OnUpdateCmdUI(cmd::FilePrint, ui));
+        QVERIFY(ui.enabled);
+        QVERIFY(!result.OnUpdateCmdUI(cmd::FilePrint, ui));
+        QVERIFY(!result.OnCmdMsg(cmd::FilePrint));
+
+        int dialogs = 0;
+        ReleasePrint::setDialogRunner([&](QPrinter*, QWidget*) {
+            ++dialogs;
+            return false; // cancelled
+        });
+        // Without a released subject there is nothing to print: no dialog.
+        QVERIFY(released.OnCmdMsg(cmd::FilePrint));
+        QCOMPARE(dialogs, 0);
+        doc.m_nReleaseSubjectId = 1002;
+        QVERIFY(released.OnCmdMsg(cmd::FilePrint));
+        QCOMPARE(dialogs, 1);
+        ReleasePrint::setDialogRunner(nullptr);
+        QPrinter printer;
+        doc.m_nReleaseSubjectId = 0;
+        QVERIFY(!released.PrintTo(&printer));
+    }
+
+    void batchCommandDrawsWhatTheResultViewShows() {
+        const QString buildDir = qEnvironmentVariable("QUERY_BUILD_DIR");
+        if (buildDir.isEmpty())
+            QSKIP("QUERY_BUILD_DIR is not set");
+        const QString program = buildDir + "/query";
+        QVERIFY2(QFile::exists(program), qPrintable(program));
+        QTemporaryDir out;
+        const int subject = 1288; // several audiograms in its history
+
+        const auto run = [&](const QStringList& args, QString* error = nullptr) {
+            QProcess process;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QUERY_PASSWORD", TestRegistry::password());
+            process.setProcessEnvironment(env);
+            process.start(program, QStringList{"audiogram"} + args +
+                                       QStringList{"--server", TestRegistry::shared().dir(), "--user",
+                                                   TestRegistry::user()});
+            if (!process.waitForFinished(60000))
+                return -2;
+            if (error)
+                *error = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+            return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        };
+
+        FakeFrontend fake;
+        std::unique_ptr<CDoc> doc = LoggedInDoc(fake);
+        QVERIFY(doc);
+        doc->SelectResultSubject(QString::number(subject));
+        CViewAud view(doc.get());
+
+        const QString current = out.filePath("current.png");
+        QCOMPARE(run({QString::number(subject), "--png", current}), 0);
+        const QImage batchCurrent(current);
+        QCOMPARE(batchCurrent.size(), QSize(800, 600));
+        QCOMPARE(batchCurrent.convertToFormat(QImage::Format_RGB32), Grab(view));
+
+        doc->OnAudPrev();
+        QVERIFY(doc->m_history.m_nHistoryCount > 0);
+        const QString previous = out.filePath("previous.png");
+        QCOMPARE(run({QString::number(subject), "--png", previous, "--prev", "1", "--size", "640x480"}), 0);
+        const QImage batchPrevious(previous);
+        QCOMPARE(batchPrevious.size(), QSize(640, 480));
+        QCOMPARE(batchPrevious.convertToFormat(QImage::Format_RGB32), Grab(view, QSize(640, 480)));
+        QVERIFY(batchPrevious != batchCurrent.scaled(640, 480));
+
+        // Errors: a one-line message and a non-zero exit, no file written.
+        struct Bad {
+            QStringList args;
+            QString message;
+        };
+        const QString none = out.filePath("none.png");
+        const QList<Bad> bad{
+            {{"99999", "--png", none}, "no subject 99999"},
+            {{"abc", "--png", none}, "not a subject id"},
+            {{QString::number(subject)}, "--png OUT is required"},
+            {{QString::number(subject), "--png", none, "--size", "800"}, "--size must be WxH"},
+            {{QString::number(subject), "--png", none, "--size", "0x600"}, "--size must be WxH"},
+            {{QString::number(subject), "--png", none, "--prev", "-1"}, "--prev must be"},
+            {{QString::number(subject), "--png", out.filePath("missing/dir/x.png")}, "cannot write"},
+        };
+        for (const Bad& b : bad) {
+            QString error;
+            QVERIFY2(run(b.args, &error) != 0, qPrintable(b.args.join(' ')));
+            QVERIFY2(error.contains(b.message), qPrintable(error));
+            QVERIFY2(!error.contains('\n'), qPrintable(error));
+        }
+        QVERIFY(!QFile::exists(none));
+    }
+};
+
+QTEST_MAIN(TestViewAud)
+#include "tst_ViewAud.moc"
