@@ -1,9 +1,99 @@
 #include "app/BatchCommands.h"
 
+#include "app/ConsoleFrontend.h"
+#include "app/Doc.h"
+#include "reports/AvailableDatasets.h"
+#include "reports/DemographicsReport.h"
+#include "reports/ReportPrinter.h"
+#include "reports/ReportText.h"
+#include "reports/ReportTexts.h"
+#include "reports/SubjectReport.h"
+
+#include <QDate>
+
 namespace batch {
 
+namespace {
+
+constexpr char kName[] = "query report";
+
+// The --datasets names, each of which must be a dataset of the login's IRB.
+bool includedDatasets(Context& ctx, QStringList& included) {
+    for (const QString& part : ctx.parser.value("datasets").split(QLatin1Char(','))) {
+        if (!part.trimmed().isEmpty())
+            included.append(part.trimmed());
+    }
+    if (included.isEmpty()) {
+        fail(ctx, QString("%1: --datasets A,B expected").arg(kName));
+        return false;
+    }
+    const QStringList available = LoadAvailableDatasets(ctx.doc->m_adoCore, ctx.doc->m_strIrb);
+    for (const QString& name : included) {
+        if (!available.contains(name, Qt::CaseInsensitive)) {
+            fail(ctx, QString("%1: IRB %2 has no dataset \"%3\"").arg(kName, ctx.doc->m_strIrb, name));
+            return false;
+        }
+    }
+    return true;
+}
+
+int writeReport(Context& ctx, const QString& title, const QStringList& included, const ReportRows& rows) {
+    const QString pdf = ctx.parser.value("pdf");
+    if (pdf.isEmpty()) {
+        ctx.out << ReportText::Format(title, included, rows);
+        return 0;
+    }
+    QString error;
+    if (!ReportPrinter::WritePdf(pdf, title, rows, &error))
+        return fail(ctx, QString("%1: %2").arg(kName, error));
+    return 0;
+}
+
+int runReport(Context& ctx) {
+    const QString kind = ctx.args.size() == 1 ? ctx.args.first() : QString();
+    if (kind != "subjects" && kind != "demographics")
+        return fail(ctx, QString("%1: subjects or demographics expected").arg(kName));
+    const bool demographics = kind == "demographics";
+    ReportDateRange range{ctx.parser.value("from"), ctx.parser.value("to")};
+    if (!demographics && (ctx.parser.isSet("from") || ctx.parser.isSet("to")))
+        return fail(ctx, QString("%1: --from and --to apply to demographics only").arg(kName));
+    if (!range.Normalize())
+        return fail(ctx, QString("%1: --from and --to take dates as MM/DD/YYYY").arg(kName));
+    QStringList included;
+    if (!includedDatasets(ctx, included))
+        return 1;
+
+    CDoc& doc = *ctx.doc;
+    bool complete = false;
+    const ReportRows rows =
+        demographics
+            ? DemographicsReport::Build(doc.m_adoCore, doc.m_strIrb, included, range, &complete)
+            : SubjectReport::Build(doc.m_adoCore, doc.m_strIrb, included, QDate::currentDate(), &complete);
+    if (!complete)
+        return fail(ctx, QString("%1: the report could not be read from the registry").arg(kName));
+    return writeReport(ctx, demographics ? reporttexts::kDemographicsTitle : reporttexts::kSubjectTitle,
+                       included, rows);
+}
+
+void reportOptions(QCommandLineParser& parser) {
+    parser.addOption(
+        QCommandLineOption("datasets", "Comma-separated datasets of the IRB to report on.", "A,B"));
+    parser.addOption(
+        QCommandLineOption("from", "Demographics: first participation start date (MM/DD/YYYY).", "D"));
+    parser.addOption(QCommandLineOption(
+        "to", "Demographics: last participation start date (MM/DD/YYYY); none means no limit.", "D"));
+    parser.addOption(QCommandLineOption("pdf", "Writes the printed pages to this PDF file.", "OUT"));
+}
+
+} // namespace
+
 QList<Command> reportCommands() {
-    return {};
+    return {
+        {"report", "subjects|demographics --datasets A,B [--from D --to D] [--pdf OUT]",
+         "Prints the subject list or the demographic summary of the IRB's datasets, as text or printed "
+         "pages.",
+         true, reportOptions, runReport},
+    };
 }
 
 } // namespace batch

@@ -1,3 +1,55 @@
 #include "app/Doc.h"
 
-void CDoc::OnDatasetInfo() {}
+#include "app/Validators.h"
+#include "reports/AvailableDatasets.h"
+#include "reports/DemographicsReport.h"
+#include "reports/ReportDialogValues.h"
+#include "reports/SubjectReport.h"
+
+#include <QDate>
+
+namespace rv = reportvalues;
+
+namespace {
+
+// "Query" in the Reports dialog: builds the chosen report over the included
+// datasets and shows it; the Reports dialog stays open behind it.
+void RunDatasetReport(CDoc& doc, const QVariantMap& values) {
+    const QStringList included = values.value(rv::kIncluded).toStringList();
+    if (included.isEmpty())
+        return;
+    Frontend* frontend = doc.frontend();
+    QVariantMap results{{rv::kDatasets, included}};
+    if (values.value(rv::kKind).toInt() == rv::kSubjectData) {
+        {
+            BusyScope busy(frontend);
+            results[rv::kRows] = reportrows::ToVariant(
+                SubjectReport::Build(doc.m_adoCore, doc.m_strIrb, included, QDate::currentDate()));
+        }
+        frontend->runDialog(rv::kSubjectsDialog, results);
+        return;
+    }
+    ReportDateRange range{values.value(rv::kFrom).toString(), values.value(rv::kTo).toString()};
+    if (!range.Normalize()) {
+        frontend->message(kInvalidDateText, Frontend::Error);
+        return;
+    }
+    {
+        BusyScope busy(frontend);
+        results[rv::kRows] =
+            reportrows::ToVariant(DemographicsReport::Build(doc.m_adoCore, doc.m_strIrb, included, range));
+    }
+    frontend->runDialog(rv::kDemographicsDialog, results);
+}
+
+} // namespace
+
+void CDoc::OnDatasetInfo() {
+    QVariantMap values{
+        {rv::kIrb, m_strIrb},           {rv::kAvailable, LoadAvailableDatasets(m_adoCore, m_strIrb)},
+        {rv::kIncluded, QStringList()}, {rv::kKind, rv::kDemographics},
+        {rv::kFrom, QString()},         {rv::kTo, QString()}};
+    values[rv::kQuery] =
+        QVariant::fromValue(ReportQueryHook{[this](const QVariantMap& v) { RunDatasetReport(*this, v); }});
+    frontend()->runDialog(rv::kReportsDialog, values);
+}

@@ -9,6 +9,7 @@
 #include "query/ui/QueryUiRegistration.h"
 #include "records/ui/RecordsUiRegistration.h"
 #include "records/ui/ReleasePrint.h"
+#include "reports/ui/ReportsUiRegistration.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -28,6 +29,7 @@ void CQueryApp::RegisterDialogs(WidgetFrontend& frontend) {
         return runNewPasswordDialog(parent, fe, values);
     });
     RegisterQueryDialogs(fe);
+    RegisterReportDialogs(fe);
 }
 
 void CQueryApp::RegisterViews() {

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class CMainFrame;
+#include "app/ui/MainFrame.h"
 class QWidget;
 
 // The windowed program's Frontend: message boxes captioned "Query", file

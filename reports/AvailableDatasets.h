@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class MyADO;
+
+// The IRB's datasets that the Reports dialog offers, ordered by name; empty
+// (after MyADO's error) when the statement fails.
+QStringList LoadAvailableDatasets(MyADO& ado, const QString& irb);

@@ -1,0 +1,179 @@
+#include "reports/ReportPrinter.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace {
+
+// Fractions of the printable area.
+constexpr double kTitleHeight = 0.04;
+constexpr double kTitleTop = 0.04;
+constexpr double kLineHeight = 0.02;
+constexpr double kHeadingTop = 0.12;
+constexpr double kBodyTop = 0.14;
+constexpr double kRuleEndY = 0.138;
+constexpr double kPenWidth = 0.001;
+constexpr double kLeft = 0.04;
+constexpr double kColumnStep = 0.14;
+constexpr double kColumnGap = 0.01;
+constexpr double kFooterTop = 0.955;
+constexpr double kFooterHeight = 0.015;
+// Every other body row lies on a light band, to guide the eye along a line.
+const QColor kBand(0xEE, 0xEE, 0xEE);
+
+// A font whose line (ascent plus descent) is the given height in device
+// units, as a printer font of that height is.
+QFont FontWithLineHeight(const QString& family, bool bold, double height) {
+    QFont font(family);
+    font.setStyleHint(family.startsWith(QLatin1String("Times")) ? QFont::Serif : QFont::SansSerif);
+    font.setBold(bold);
+    const int first = std::max(1, qRound(height));
+    font.setPixelSize(first);
+    const double measured = QFontMetricsF(font).height();
+    if (measured > 0)
+        font.setPixelSize(std::max(1, qRound(first * height / measured)));
+    return font;
+}
+
+struct PageGeometry {
+    double H;
+    double V;
+
+    double ColumnX(int c) const { return kLeft * H + c * kColumnStep * H; }
+    // Room for column c before the next one starts; the last runs to the edge.
+    double ColumnWidth(int c, int columns) const {
+        return c + 1 < columns ? (kColumnStep - kColumnGap) * H : H - ColumnX(c);
+    }
+};
+
+// The widest a cell may be drawn condensed before it is shortened instead.
+constexpr int kMinStretch = 75;
+
+// One row of cells with its top at y, each cut to kCellChars characters. A
+// cell that would run into the next column is set condensed to fit, and only
+// shortened with an ellipsis when even that is too wide.
+void PaintRow(QPainter& painter, const PageGeometry& g, const QStringList& cells, double y) {
+    const QFont font = painter.font();
+    const double height = QFontMetricsF(font).height();
+    for (int c = 0; c < cells.size(); ++c) {
+        const double width = g.ColumnWidth(c, static_cast<int>(cells.size()));
+        QString text = ReportPrinter::CellText(cells.at(c));
+        QFont cellFont = font;
+        const double natural = QFontMetricsF(font).horizontalAdvance(text);
+        if (natural > width) {
+            cellFont.setStretch(std::max(kMinStretch, static_cast<int>(100.0 * width / natural)));
+            text = QFontMetricsF(cellFont).elidedText(text, Qt::ElideRight, width);
+        }
+        painter.setFont(cellFont);
+        painter.drawText(QRectF(g.ColumnX(c), y, width, height),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    }
+    painter.setFont(font);
+}
+
+} // namespace
+
+QList<ReportPrinter::PageSpan> ReportPrinter::Pages(int bodyRows) {
+    QList<PageSpan> pages;
+    for (int first = 0; first < bodyRows; first += kRowsPerPage)
+        pages.append({first, std::min(kRowsPerPage, bodyRows - first)});
+    if (pages.isEmpty())
+        pages.append({0, 0});
+    return pages;
+}
+
+void ReportPrinter::PaintPage(QPainter& painter, const QSizeF& area, const QString& title,
+                              const ReportRows& rows, PageSpan span, int pageNumber, int pageCount,
+                              const QString& footerText) {
+    const PageGeometry g{area.width(), area.height()};
+    const QFont titleFont = FontWithLineHeight(QStringLiteral("Times New Roman"), false, kTitleHeight * g.V);
+    const QFont headingFont = FontWithLineHeight(QStringLiteral("Arial"), true, kLineHeight * g.V);
+    const QFont bodyFont = FontWithLineHeight(QStringLiteral("Times New Roman"), false, kLineHeight * g.V);
+
+    painter.save();
+    painter.setPen(QPen(Qt::black, kPenWidth * g.V, Qt::SolidLine));
+
+    painter.setFont(titleFont);
+    painter.drawText(QRectF(0, kTitleTop * g.V, g.H, QFontMetricsF(titleFont).height()),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, title);
+
+    if (!rows.isEmpty()) {
+        painter.setFont(headingFont);
+        PaintRow(painter, g, rows.first(), kHeadingTop * g.V);
+    }
+    painter.drawLine(QPointF(kLeft * g.H, kBodyTop * g.V), QPointF(g.H, kRuleEndY * g.V));
+
+    painter.setFont(bodyFont);
+    for (int k = 0; k < span.count; ++k) {
+        const qsizetype row = 1 + span.first + k;
+        if (row >= rows.size())
+            break;
+        const double top = (kBodyTop + k * kLineHeight) * g.V;
+        if (k % 2 == 1)
+            painter.fillRect(QRectF(kLeft * g.H, top, g.H - kLeft * g.H, kLineHeight * g.V), kBand);
+        PaintRow(painter, g, rows.at(row), top);
+    }
+
+    // The date printed and the page number, so that a loose sheet can be dated
+    // and put back in order.
+    const QFont footerFont = FontWithLineHeight(QStringLiteral("Arial"), false, kFooterHeight * g.V);
+    painter.setFont(footerFont);
+    const QRectF footer(kLeft * g.H, kFooterTop * g.V, g.H - kLeft * g.H, QFontMetricsF(footerFont).height());
+    painter.drawText(footer, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, footerText);
+    painter.drawText(footer, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
+                     QStringLiteral("Page %1 of %2").arg(pageNumber).arg(pageCount));
+    painter.restore();
+}
+
+bool ReportPrinter::Print(QPagedPaintDevice& device, const QString& title, const ReportRows& rows) {
+    if (rows.isEmpty())
+        return false;
+    device.setPageOrientation(QPageLayout::Landscape);
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const QSizeF area(device.width(), device.height());
+    const QString printed =
+        QStringLiteral("Printed %1").arg(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
+    const QList<PageSpan> pages = Pages(static_cast<int>(rows.size()) - 1);
+    for (int p = 0; p < pages.size(); ++p) {
+        if (p > 0)
+            device.newPage();
+        PaintPage(painter, area, title, rows, pages.at(p), p + 1, static_cast<int>(pages.size()), printed);
+    }
+    painter.end();
+    return true;
+}
+
+bool ReportPrinter::WritePdf(const QString& path, const QString& title, const ReportRows& rows,
+                             QString* error) {
+    auto failed = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (rows.isEmpty())
+        return failed(QStringLiteral("there is nothing to print"));
+    // QPdfWriter opens the file only when painting starts and says nothing
+    // when it cannot: check first that the file can be written.
+    {
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly))
+            return failed(QStringLiteral("cannot write %1").arg(path));
+    }
+    QPdfWriter writer(path);
+    writer.setTitle(DocumentName());
+    writer.setCreator(QStringLiteral("Query"));
+    writer.setResolution(300);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
+                                     QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+    if (!Print(writer, title, rows))
+        return failed(QStringLiteral("cannot write %1").arg(path));
+    return true;
+}

@@ -1,0 +1,33 @@
+#include "reports/SubjectReport.h"
+
+#include "pindle/MyADO.h"
+#include "records/TestDates.h"
+#include "reports/ReportStatements.h"
+
+QStringList SubjectReport::Heading() {
+    return {QStringLiteral("NAME"), QStringLiteral("AGE"), QStringLiteral("GENDER"),
+            QStringLiteral("ETHNICITY"), QStringLiteral("DATASET")};
+}
+
+QList<int> SubjectReport::ColumnWidths() {
+    return {150, 100, 100, 100, 100};
+}
+
+ReportRows SubjectReport::Build(MyADO& ado, const QString& irb, const QStringList& datasets,
+                                const QDate& today, bool* complete) {
+    ReportRows rows{Heading()};
+    const bool ran = !datasets.isEmpty() && ReportStatements::SubjectList(irb, datasets).Run(ado);
+    if (complete)
+        *complete = ran;
+    if (!ran)
+        return rows;
+    const QString todayText = today.toString(QStringLiteral("MM/dd/yyyy"));
+    for (; !ado.IsEOF(); ado.MoveNext()) {
+        const QString name =
+            QStringLiteral("%1, %2").arg(ado.GetStringField("lastname"), ado.GetStringField("firstname"));
+        const double age = AgeInYears(ado.GetStringField("birth"), todayText);
+        rows.append({name, QString::asprintf("%.0f", age), ado.GetStringField("sex"),
+                     ado.GetStringField("ethnicity"), ado.GetStringField("dataset")});
+    }
+    return rows;
+}

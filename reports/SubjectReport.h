@@ -1,0 +1,24 @@
+#pragma once
+
+#include "reports/ReportRows.h"
+
+#include <QDate>
+#include <QList>
+#include <QStringList>
+
+class MyADO;
+
+// The "Subject Data" report: one row per participation (code 0) of the IRB in
+// the included datasets, after a first row of column titles.
+class SubjectReport {
+public:
+    static QStringList Heading(); // "NAME", "AGE", "GENDER", "ETHNICITY", "DATASET"
+    static QList<int> ColumnWidths();
+
+    // The heading row and then "Lastname, Firstname", age in whole years today
+    // ("%.0f"; 0 without a birth date), sex, ethnicity, dataset. Stops at a
+    // failing statement (MyADO shows the error) with the rows read so far;
+    // complete, when given, tells whether the statement ran.
+    static ReportRows Build(MyADO& ado, const QString& irb, const QStringList& datasets, const QDate& today,
+                            bool* complete = nullptr);
+};

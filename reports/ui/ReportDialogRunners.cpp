@@ -1,0 +1,43 @@
+#include "reports/ui/ReportDialogRunners.h"
+
+#include "reports/ReportDialogValues.h"
+#include "reports/ReportRows.h"
+#include "reports/ui/DemographicsDlg.h"
+#include "reports/ui/ReportsDlg.h"
+#include "reports/ui/SubjectsDlg.h"
+
+#include <QApplication>
+
+namespace rv = reportvalues;
+
+namespace {
+
+// A result dialog opens over the Reports dialog that is still open, not
+// behind it over the main window.
+QWidget* Owner(QWidget* parent) {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? modal : parent;
+}
+
+template <class Dialog> bool RunResults(QWidget* parent, QVariantMap& values) {
+    Dialog dialog(Owner(parent));
+    dialog.setDatasets(values.value(rv::kDatasets).toStringList());
+    dialog.setRows(reportrows::FromVariant(values.value(rv::kRows)));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+QMap<QString, ReportDialogRunner> ReportDialogRunners(Frontend* frontend) {
+    QMap<QString, ReportDialogRunner> runners;
+    runners.insert(rv::kReportsDialog, [frontend](QWidget* parent, QVariantMap& values) {
+        CReportsDlg dialog(frontend, Owner(parent));
+        dialog.setValues(values);
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        values = dialog.values();
+        return accepted;
+    });
+    runners.insert(rv::kSubjectsDialog, RunResults<CSubjectsDlg>);
+    runners.insert(rv::kDemographicsDialog, RunResults<CDemographicsDlg>);
+    return runners;
+}

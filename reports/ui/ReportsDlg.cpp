@@ -1,0 +1,137 @@
+#include "reports/ui/ReportsDlg.h"
+
+#include "app/Frontend.h"
+#include "reports/ReportTexts.h"
+#include "ui_ReportsDlg.h"
+
+#include <QEvent>
+#include <QHeaderView>
+
+namespace rv = reportvalues;
+
+namespace {
+
+// Every entry goes in at the top, so a list shows its array last entry first.
+void FillReversed(QTreeWidget* list, const QStringList& names) {
+    list->clear();
+    for (const QString& name : names)
+        list->insertTopLevelItem(0, new QTreeWidgetItem(QStringList{name}));
+}
+
+} // namespace
+
+CReportsDlg::CReportsDlg(Frontend* frontend, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::ReportsDlg>()), m_frontend(frontend) {
+    m_ui->setupUi(this);
+    for (QTreeWidget* list : {m_ui->list1135, m_ui->list1136}) {
+        list->setColumnWidth(0, 150);
+        list->header()->setStretchLastSection(true);
+        list->viewport()->installEventFilter(this);
+    }
+    connect(m_ui->radio1141, &QRadioButton::toggled, this, [this] { EnableDates(); });
+    connect(m_ui->button1137, &QPushButton::clicked, this, [this] { OnQuery(); });
+    connect(m_ui->button2, &QPushButton::clicked, this, &QDialog::reject);
+    ShowValues();
+}
+
+CReportsDlg::~CReportsDlg() = default;
+
+void CReportsDlg::setValues(const QVariantMap& values) {
+    m_strIrb = values.value(rv::kIrb).toString();
+    m_available = values.value(rv::kAvailable).toStringList();
+    m_included = values.value(rv::kIncluded).toStringList();
+    m_nKind = values.value(rv::kKind, rv::kDemographics).toInt() == rv::kSubjectData ? rv::kSubjectData
+                                                                                     : rv::kDemographics;
+    m_strFrom = values.value(rv::kFrom).toString();
+    m_strTo = values.value(rv::kTo).toString();
+    m_query = values.value(rv::kQuery).value<ReportQueryHook>();
+    ShowValues();
+}
+
+QVariantMap CReportsDlg::values() {
+    UpdateData();
+    return {{rv::kIrb, m_strIrb},
+            {rv::kAvailable, m_available},
+            {rv::kIncluded, m_included},
+            {rv::kKind, m_nKind},
+            {rv::kFrom, m_strFrom},
+            {rv::kTo, m_strTo},
+            {rv::kQuery, QVariant::fromValue(m_query)}};
+}
+
+void CReportsDlg::UpdateData() {
+    m_nKind = m_ui->radio1141->isChecked() ? rv::kSubjectData : rv::kDemographics;
+    m_strFrom = m_ui->edit1169->text();
+    m_strTo = m_ui->edit1138->text();
+}
+
+void CReportsDlg::ShowValues() {
+    m_ui->static1116->setText(m_strIrb);
+    RebuildLists();
+    (m_nKind == rv::kSubjectData ? m_ui->radio1141 : m_ui->radio1142)->setChecked(true);
+    m_ui->edit1169->setText(m_strFrom);
+    m_ui->edit1138->setText(m_strTo);
+    EnableDates();
+}
+
+void CReportsDlg::RebuildLists() {
+    FillReversed(m_ui->list1135, m_available);
+    FillReversed(m_ui->list1136, m_included);
+}
+
+void CReportsDlg::EnableDates() {
+    // The subject list covers every date: the range is for the summary only.
+    const bool demographics = !m_ui->radio1141->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(m_ui->edit1169), static_cast<QWidget*>(m_ui->edit1138),
+                       static_cast<QWidget*>(m_ui->labelFrom), static_cast<QWidget*>(m_ui->labelTo)})
+        w->setEnabled(demographics);
+}
+
+void CReportsDlg::OnDblClkAvailable() {
+    Move(m_ui->list1135, m_available, m_included);
+}
+
+void CReportsDlg::OnDblClkIncluded() {
+    Move(m_ui->list1136, m_included, m_available);
+}
+
+void CReportsDlg::Move(QTreeWidget* list, QStringList& from, QStringList& to) {
+    // The selection mark: the current row while it is selected. The list makes
+    // a row current when it gets the focus; only the user's choice selects it.
+    QTreeWidgetItem* mark = list->currentItem();
+    if (!mark || !mark->isSelected()) {
+        if (m_frontend)
+            m_frontend->message(reporttexts::kNoSelection, Frontend::NoIcon);
+        return;
+    }
+    // The list is the array reversed.
+    const qsizetype index = from.size() - 1 - list->indexOfTopLevelItem(mark);
+    if (index < 0 || index >= from.size())
+        return;
+    UpdateData();
+    to.append(from.takeAt(index));
+    RebuildLists();
+}
+
+void CReportsDlg::OnQuery() {
+    UpdateData();
+    if (m_included.isEmpty() || !m_query.run)
+        return;
+    m_query.run(values());
+}
+
+bool CReportsDlg::eventFilter(QObject* watched, QEvent* event) {
+    // A double click anywhere in a list, on a row or not, acts on the
+    // selection mark, as the list's double-click notification always has.
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == m_ui->list1135->viewport()) {
+            OnDblClkAvailable();
+            return true;
+        }
+        if (watched == m_ui->list1136->viewport()) {
+            OnDblClkIncluded();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "reports/ReportDialogValues.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+
+class Frontend;
+class QTreeWidget;
+
+namespace Ui {
+class ReportsDlg;
+}
+
+// The Reports dialog: the IRB's datasets on the left, the ones included in
+// the report on the right (a double click moves a dataset across), the report
+// kind and, for the demographic summary, the date range. "Query" runs the
+// report while the dialog stays open; "Done" closes it.
+class CReportsDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CReportsDlg(Frontend* frontend, QWidget* parent = nullptr);
+    ~CReportsDlg() override;
+
+    // Fills members and controls from a "reports" value map.
+    void setValues(const QVariantMap& values);
+    // The members (refreshed from the controls) as a "reports" value map.
+    QVariantMap values();
+
+    // Double clicks on the lists: move the dataset at the selection mark.
+    void OnDblClkAvailable();
+    void OnDblClkIncluded();
+    // "Query": nothing without an included dataset, else the query hook.
+    void OnQuery();
+
+    QString m_strIrb;        // static1116
+    QStringList m_available; // list1135, shown last entry first
+    QStringList m_included;  // list1136, shown last entry first
+    int m_nKind = reportvalues::kDemographics;
+    QString m_strFrom; // edit1169
+    QString m_strTo;   // edit1138
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void UpdateData();
+    void ShowValues();
+    void RebuildLists();
+    void EnableDates();
+    // Moves the entry at from's selection mark to the end of the other array.
+    void Move(QTreeWidget* list, QStringList& from, QStringList& to);
+
+    std::unique_ptr<Ui::ReportsDlg> m_ui;
+    Frontend* m_frontend;
+    ReportQueryHook m_query;
+};

@@ -1,0 +1,12 @@
+#include "reports/ui/ReportsUiRegistration.h"
+
+// WidgetFrontend.h keeps a QPointer to the main frame, which needs its class.
+#include "app/ui/MainFrame.h"
+#include "app/ui/WidgetFrontend.h"
+#include "reports/ui/ReportDialogRunners.h"
+
+void RegisterReportDialogs(Frontend* frontend) {
+    const QMap<QString, ReportDialogRunner> runners = ReportDialogRunners(frontend);
+    for (auto it = runners.constBegin(); it != runners.constEnd(); ++it)
+        WidgetFrontend::registerDialog(it.key(), it.value());
+}

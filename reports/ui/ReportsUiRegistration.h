@@ -1,0 +1,7 @@
+#pragma once
+
+class Frontend;
+
+// Makes the report dialogs ("reports", "subjects", "demographics") known to
+// WidgetFrontend::runDialog. The application calls this once at start-up.
+void RegisterReportDialogs(Frontend* frontend);

@@ -1,0 +1,149 @@
+// `query report subjects|demographics` in batch mode, run as a process on the
+// built program: text on standard output, printed pages with --pdf, one-line
+// errors with a non-zero exit.
+
+#include "PdfTools.h"
+#include "ReportFixture.h"
+
+#include "reports/DemographicsReport.h"
+#include "reports/ReportText.h"
+#include "reports/SubjectReport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Result {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+}; // namespace
+
+class TestReportBatch : public QObject {
+    Q_OBJECT
+
+    ReportFixture m_fx;
+    QTemporaryDir m_tmp;
+
+    Result Run(const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUERY_PASSWORD", TestRegistry::password());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(QDir(qEnvironmentVariable("QUERY_BUILD_DIR")).filePath("query"),
+                QStringList{"report"} + args +
+                    QStringList{"--server", m_fx.dir(), "--user", TestRegistry::user()});
+        Result r;
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+            return r;
+        r.code = p.exitCode();
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(qEnvironmentVariableIsSet("QUERY_BUILD_DIR"),
+                 "QUERY_BUILD_DIR names the build with `query`");
+        QVERIFY(QFile::exists(QDir(qEnvironmentVariable("QUERY_BUILD_DIR")).filePath("query")));
+        QVERIFY(m_fx.isValid());
+    }
+
+    void demographicsAsText_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("total");
+        QTest::newRow("no range") << QStringList{} << ""
+                                  << "" << 4;
+        QTest::newRow("to 2025") << QStringList{"--to", "12/31/2025"} << ""
+                                 << "12/31/2025" << 3;
+        QTest::newRow("one day") << QStringList{"--from", "2/1/2020", "--to", "2/1/2020"} << "2/1/2020"
+                                 << "2/1/2020" << 1;
+    }
+    void demographicsAsText() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, total);
+        const Result r = Run(QStringList{"demographics", "--datasets", ReportFixture::kEdgeSet} + args);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, QString());
+        ReportDateRange range{from, to};
+        QVERIFY(range.Normalize());
+        const ReportRows rows =
+            DemographicsReport::Build(m_fx.ado, TestRegistry::irb(), {ReportFixture::kEdgeSet}, range);
+        QCOMPARE(r.out, ReportText::Format("Demographics", {ReportFixture::kEdgeSet}, rows));
+        const QRegularExpression totalLine(QString("^Total Subjects +%1$").arg(total),
+                                           QRegularExpression::MultilineOption);
+        QVERIFY2(totalLine.match(r.out).hasMatch(), qPrintable(r.out));
+    }
+
+    void subjectsAsText() {
+        const QString datasets = QString("%1,%2").arg(ReportFixture::kEdgeSet, ReportFixture::kQuotedSet);
+        const Result r = Run({"subjects", "--datasets", datasets});
+        QCOMPARE(r.code, 0);
+        const QStringList both{ReportFixture::kEdgeSet, ReportFixture::kQuotedSet};
+        QCOMPARE(r.out, ReportText::Format(
+                            "Subject Summary", both,
+                            SubjectReport::Build(m_fx.ado, TestRegistry::irb(), both, QDate::currentDate())));
+        QVERIFY(r.out.contains("O'Neil, Gus"));
+        QVERIFY(r.out.contains("Clark, Cy")); // started after 2025: the list ignores dates
+        QVERIFY(!r.out.contains("Fox, Flo")); // another IRB's participant
+    }
+
+    void demographicsAsPdf() {
+        const QString pdf = m_tmp.filePath("demographics.pdf");
+        const Result r = Run({"demographics", "--datasets", ReportFixture::kEdgeSet, "--pdf", pdf});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QString());
+        QCOMPARE(pdftools::Info(pdf, "Title"), QString("CORE"));
+        QCOMPARE(pdftools::Info(pdf, "Pages"), QString("1"));
+        QVERIFY(pdftools::Info(pdf, "Page size").startsWith("792 x 612"));
+        const QString text = pdftools::Pages(pdf).value(0);
+        QVERIFY(text.contains("Demographics"));
+        QVERIFY(text.contains(QRegularExpression("Total Subjects +4")));
+        QVERIFY(text.contains(QRegularExpression("HISPANIC ENROLLMENT")));
+        QVERIFY(text.contains(QRegularExpression("Asian +Male +1")));
+    }
+
+    void errorsEndWithOneLine_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown kind")
+            << QStringList{"everything", "--datasets", "Edge Set"} << "subjects or demographics expected";
+        QTest::newRow("no datasets") << QStringList{"demographics"} << "--datasets A,B expected";
+        QTest::newRow("unknown dataset") << QStringList{"demographics", "--datasets", "Edge Set,Nope"}
+                                         << "IRB TEST-IRB has no dataset \"Nope\"";
+        QTest::newRow("another IRB's dataset only")
+            << QStringList{"subjects", "--datasets", "Cohort 2010"} << "has no dataset \"Cohort 2010\"";
+        QTest::newRow("bad date") << QStringList{"demographics", "--datasets", "Edge Set", "--from",
+                                                 "02/30/2020"}
+                                  << "--from and --to take dates as MM/DD/YYYY";
+        QTest::newRow("dates on the subject list")
+            << QStringList{"subjects", "--datasets", "Edge Set", "--to", "12/31/2025"}
+            << "--from and --to apply to demographics only";
+        QTest::newRow("unwritable pdf")
+            << QStringList{"demographics", "--datasets", "Edge Set", "--pdf", "/no/such/dir/x.pdf"}
+            << "cannot write /no/such/dir/x.pdf";
+    }
+    void errorsEndWithOneLine() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const Result r = Run(args);
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY2(r.err.startsWith("query report: ") && r.err.contains(message), qPrintable(r.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReportBatch)
+#include "tst_ReportBatch.moc"

@@ -1,0 +1,382 @@
+// The report dialogs: the Reports dialog's lists and double-click moves, the
+// report kind and dates, "Query"; the result dialogs and their printing; the
+// dialog runners; and Reports > Dataset Info on a logged-in document.
+
+#include "PdfTools.h"
+#include "ReportFixture.h"
+
+#include "app/Doc.h"
+#include "reports/DemographicsReport.h"
+#include "reports/ReportDialogValues.h"
+#include "reports/ReportRows.h"
+#include "reports/SubjectReport.h"
+#include "reports/ui/DemographicsDlg.h"
+#include "reports/ui/ReportDialogRunners.h"
+#include "reports/ui/ReportsDlg.h"
+#include "reports/ui/SubjectsDlg.h"
+#include "support/FakeFrontend.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace rv = reportvalues;
+
+namespace {
+
+QStringList Shown(QTreeWidget* list) {
+    QStringList names;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        names << list->topLevelItem(i)->text(0);
+    return names;
+}
+
+void DoubleClickRow(QTreeWidget* list, int row) {
+    QTreeWidgetItem* item = list->topLevelItem(row);
+    QVERIFY(item);
+    const QPoint at = list->visualItemRect(item).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Closes the next modal dialog once the event loop runs, after letting the
+// test look at it.
+void CloseNextModal(std::function<void(QDialog*)> look = {}, bool accept = true) {
+    QTimer::singleShot(0, [look, accept] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (look)
+            look(dialog);
+        accept ? dialog->accept() : dialog->reject();
+    });
+}
+
+// A document logged in to the report fixture's registry copy.
+struct Session {
+    ReportFixture fx;
+    FakeFrontend fe;
+    CDoc doc{&fe};
+    bool ok = false;
+
+    Session() {
+        if (!fx.isValid())
+            return;
+        const QString dir = fx.dir();
+        fe.dialogs["login"].enqueue([dir](QVariantMap& v) {
+            v["user"] = TestRegistry::user();
+            v["password"] = TestRegistry::password();
+            v["server"] = dir;
+            return true;
+        });
+        ok = doc.OnNewDocument();
+        fe.messages.clear();
+        fe.dialogsRun.clear();
+    }
+};
+
+} // namespace
+
+class TestReportDialogs : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void listsShowArraysLastFirst() {
+        FakeFrontend fe;
+        CReportsDlg dlg(&fe);
+        dlg.setValues({{rv::kIrb, "TEST-IRB"}, {rv::kAvailable, QStringList{"A", "B", "C"}}, {rv::kKind, 1}});
+        auto* available = dlg.findChild<QTreeWidget*>("list1135");
+        auto* included = dlg.findChild<QTreeWidget*>("list1136");
+        QVERIFY(available && included);
+        QCOMPARE(Shown(available), (QStringList{"C", "B", "A"}));
+        QCOMPARE(available->headerItem()->text(0), QString("Dataset"));
+        QCOMPARE(included->headerItem()->text(0), QString("Included Dataset"));
+        QCOMPARE(dlg.findChild<QLabel*>("static1116")->text(), QString("TEST-IRB"));
+        QCOMPARE(dlg.windowTitle(), QString("Reports"));
+    }
+
+    void doubleClickMovesBothWays() {
+        FakeFrontend fe;
+        CReportsDlg dlg(&fe);
+        dlg.setValues({{rv::kAvailable, QStringList{"A", "B", "C"}}});
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto* available = dlg.findChild<QTreeWidget*>("list1135");
+        auto* included = dlg.findChild<QTreeWidget*>("list1136");
+
+        DoubleClickRow(available, 1); // "B"
+        QCOMPARE(dlg.m_available, (QStringList{"A", "C"}));
+        QCOMPARE(dlg.m_included, QStringList{"B"});
+        DoubleClickRow(available, 1); // "A", shown below "C"
+        QCOMPARE(dlg.m_included, (QStringList{"B", "A"}));
+        QCOMPARE(Shown(included), (QStringList{"A", "B"}));
+
+        // Back again: "B" goes to the end of the array, so to the top of the list.
+        DoubleClickRow(included, 1);
+        QCOMPARE(dlg.m_available, (QStringList{"C", "B"}));
+        QCOMPARE(Shown(available), (QStringList{"B", "C"}));
+        QCOMPARE(Shown(included), QStringList{"A"});
+        QVERIFY(fe.messages.isEmpty());
+    }
+
+    void doubleClickWithoutSelectionMark() {
+        FakeFrontend fe;
+        CReportsDlg dlg(&fe);
+        dlg.setValues({{rv::kAvailable, QStringList{"A", "B"}}});
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto* available = dlg.findChild<QTreeWidget*>("list1135");
+        auto* included = dlg.findChild<QTreeWidget*>("list1136");
+        // Below the last row, with nothing marked yet.
+        QTest::mouseDClick(available->viewport(), Qt::LeftButton, {},
+                           QPoint(20, available->viewport()->height() - 5));
+        QCOMPARE(fe.texts(), QStringList{"Please make a selection!"});
+        QCOMPARE(fe.messages.first().icon, Frontend::NoIcon);
+        QCOMPARE(dlg.m_available, (QStringList{"A", "B"}));
+        // The empty "Selected" list after a move has no mark either.
+        DoubleClickRow(available, 0);
+        QCOMPARE(dlg.m_included, QStringList{"B"});
+        fe.messages.clear();
+        dlg.OnDblClkAvailable(); // the rebuilt list has lost its mark
+        QCOMPARE(fe.texts(), QStringList{"Please make a selection!"});
+        QCOMPARE(dlg.m_included, QStringList{"B"});
+        QCOMPARE(Shown(included), QStringList{"B"});
+    }
+
+    void kindEnablesDates() {
+        CReportsDlg dlg(nullptr);
+        dlg.setValues({{rv::kAvailable, QStringList{"A"}}});
+        auto* subjects = dlg.findChild<QRadioButton*>("radio1141");
+        auto* demographics = dlg.findChild<QRadioButton*>("radio1142");
+        auto* from = dlg.findChild<QLineEdit*>("edit1169");
+        auto* to = dlg.findChild<QLineEdit*>("edit1138");
+        QVERIFY(demographics->isChecked()); // kind 1 at first
+        QVERIFY(from->isEnabled() && to->isEnabled());
+        subjects->setChecked(true);
+        QVERIFY(!from->isEnabled() && !to->isEnabled());
+        demographics->setChecked(true);
+        QVERIFY(from->isEnabled() && to->isEnabled());
+    }
+
+    void queryRunsOnlyWithIncludedDatasets() {
+        CReportsDlg dlg(nullptr);
+        QList<QVariantMap> calls;
+        dlg.setValues(
+            {{rv::kAvailable, QStringList{"A", "B"}},
+             {rv::kQuery, QVariant::fromValue(ReportQueryHook{[&](const QVariantMap& v) { calls << v; }})}});
+        auto* query = dlg.findChild<QPushButton*>("button1137");
+        QVERIFY(query->isDefault());
+        query->click();
+        QVERIFY(calls.isEmpty());
+
+        dlg.m_included = {"B"};
+        dlg.m_available = {"A"};
+        dlg.findChild<QLineEdit*>("edit1169")->setText("1/1/2020");
+        dlg.findChild<QLineEdit*>("edit1138")->setText("");
+        query->click();
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].value(rv::kIncluded).toStringList(), QStringList{"B"});
+        QCOMPARE(calls[0].value(rv::kKind).toInt(), rv::kDemographics);
+        QCOMPARE(calls[0].value(rv::kFrom).toString(), QString("1/1/2020"));
+        QCOMPARE(calls[0].value(rv::kTo).toString(), QString());
+        // The dialog stays open for the next report.
+        dlg.findChild<QRadioButton*>("radio1141")->setChecked(true);
+        query->click();
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls[1].value(rv::kKind).toInt(), rv::kSubjectData);
+    }
+
+    void resultDialogsShowRows() {
+        CSubjectsDlg subjects;
+        subjects.setDatasets({"Edge Set", "O'Hare's Set"});
+        const ReportRows rows{SubjectReport::Heading(), {"Adams, Ann", "26", "Female", "", "Edge Set"}};
+        subjects.setRows(rows);
+        QCOMPARE(subjects.windowTitle(), QString("Subjects"));
+        QCOMPARE(subjects.findChild<QLabel*>("static1135")->text(), QString("Edge Set   O'Hare's Set   "));
+        auto* list = subjects.findChild<QTreeWidget*>("list1001");
+        QCOMPARE(list->columnCount(), 5);
+        QCOMPARE(list->headerItem()->text(0), QString(" "));
+        QCOMPARE(list->columnWidth(0), 150);
+        QCOMPARE(list->columnWidth(4), 100);
+        QCOMPARE(list->topLevelItemCount(), 2);
+        QCOMPARE(list->topLevelItem(0)->text(0), QString("NAME"));
+        QCOMPARE(list->topLevelItem(1)->text(1), QString("26"));
+        QCOMPARE(subjects.rowCount(), 2);
+        QVERIFY(subjects.findChild<QLabel*>("labelNote")->text().startsWith("Only subjects who are entered"));
+
+        CDemographicsDlg demographics;
+        QCOMPARE(demographics.windowTitle(), QString("Demographics Summary"));
+        QCOMPARE(demographics.findChild<QTreeWidget*>("list1001")->columnCount(), 3);
+        QCOMPARE(demographics.findChild<QTreeWidget*>("list1001")->columnWidth(1), 80);
+        QCOMPARE(demographics.findChild<QLabel*>("labelNote")->text(),
+                 QString("Subjects you have not given feedback on WILL NOT appear on this summary!"));
+    }
+
+    void printToPrinterWritesLandscapePages() {
+        CDemographicsDlg dlg;
+        ReportRows rows{{"Total Subjects", "40"}};
+        for (int i = 0; i < 40; ++i)
+            rows.append({QString("Group %1").arg(i), "Male", "1"});
+        dlg.setRows(rows);
+        const QString pdf = m_dir.filePath("printer.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageOrientation(QPageLayout::Portrait); // the report turns it
+        printer.setFromTo(2, 2);                           // a page range is ignored
+        QVERIFY(dlg.PrintTo(printer));
+        QCOMPARE(printer.docName(), QString("CORE"));
+        QCOMPARE(pdftools::Info(pdf, "Pages"), QString("2"));
+        const QString size = pdftools::Info(pdf, "Page size");
+        const QStringList wh = size.split(' ');
+        QVERIFY2(wh.size() >= 3 && wh[0].toDouble() > wh[2].toDouble(), qPrintable(size)); // landscape
+        const QStringList pages = pdftools::Pages(pdf);
+        QCOMPARE(pages.size(), 2);
+        for (const QString& page : pages) {
+            QVERIFY(page.contains("Demographics"));
+            QVERIFY(page.contains(QRegularExpression("Total Subjects +40")));
+        }
+        QVERIFY(pages[0].contains("Group 34 "));
+        QVERIFY(pages[1].contains("Group 35 "));
+    }
+
+    void runnersShowTheValues() {
+        FakeFrontend fe;
+        const auto runners = ReportDialogRunners(&fe);
+        QCOMPARE(runners.keys(), (QStringList{"demographics", "reports", "subjects"}));
+
+        QVariantMap results{{rv::kDatasets, QStringList{"A"}},
+                            {rv::kRows, reportrows::ToVariant({{"Total Subjects", "7"}})}};
+        QString seenTitle;
+        int seenRows = 0;
+        CloseNextModal([&](QDialog* d) {
+            seenTitle = d->windowTitle();
+            seenRows = d->findChild<QTreeWidget*>("list1001")->topLevelItemCount();
+        });
+        QVERIFY(runners["demographics"](nullptr, results));
+        QCOMPARE(seenTitle, QString("Demographics Summary"));
+        QCOMPARE(seenRows, 1);
+
+        // The Reports dialog hands its state back when closed with "Done".
+        QVariantMap values{{rv::kIrb, "TEST-IRB"}, {rv::kAvailable, QStringList{"A", "B"}}, {rv::kKind, 1}};
+        CloseNextModal(
+            [](QDialog* d) {
+                auto* r = static_cast<CReportsDlg*>(d);
+                r->m_included = {"A"};
+                r->m_available = {"B"};
+                d->findChild<QLineEdit*>("edit1138")->setText("12/31/2026");
+            },
+            false);
+        QVERIFY(!runners["reports"](nullptr, values));
+        QCOMPARE(values.value(rv::kIncluded).toStringList(), QStringList{"A"});
+        QCOMPARE(values.value(rv::kTo).toString(), QString("12/31/2026"));
+    }
+
+    void resultDialogOpensOverTheOpenReportsDialog() {
+        FakeFrontend fe;
+        const auto runners = ReportDialogRunners(&fe);
+        QString ownerTitle;
+        bool ownerVisible = false;
+        QStringList shownDatasets;
+        auto hook = ReportQueryHook{[&](const QVariantMap& v) {
+            QVariantMap results{{rv::kDatasets, v.value(rv::kIncluded)},
+                                {rv::kRows, reportrows::ToVariant({SubjectReport::Heading()})}};
+            CloseNextModal([&](QDialog* d) {
+                ownerTitle = d->parentWidget() ? d->parentWidget()->windowTitle() : QString();
+                ownerVisible = d->parentWidget() && d->parentWidget()->isVisible();
+                shownDatasets << d->findChild<QLabel*>("static1135")->text();
+            });
+            runners["subjects"](nullptr, results);
+        }};
+        QVariantMap values{{rv::kAvailable, QStringList{"A", "B"}}, {rv::kQuery, QVariant::fromValue(hook)}};
+        CloseNextModal(
+            [](QDialog* d) {
+                auto* r = static_cast<CReportsDlg*>(d);
+                r->m_included = {"A"};
+                r->m_available = {"B"};
+                d->findChild<QRadioButton*>("radio1141")->setChecked(true);
+                d->findChild<QPushButton*>("button1137")->click();
+                d->findChild<QPushButton*>("button1137")->click();
+            },
+            false);
+        runners["reports"](nullptr, values);
+        QCOMPARE(shownDatasets, (QStringList{"A   ", "A   "}));
+        QCOMPARE(ownerTitle, QString("Reports"));
+        QVERIFY(ownerVisible);
+    }
+
+    void datasetInfoRunsTheChosenReports() {
+        Session s;
+        QVERIFY(s.ok);
+        QVariantMap reportValues;
+        QList<QVariantMap> shown;
+        s.fe.dialogs["reports"].enqueue([&](QVariantMap& v) {
+            reportValues = v;
+            const auto hook = v.value(rv::kQuery).value<ReportQueryHook>();
+            // "Query" with nothing included does nothing.
+            hook.run(v);
+            QVariantMap chosen = v;
+            chosen[rv::kIncluded] = QStringList{ReportFixture::kEdgeSet};
+            chosen[rv::kKind] = rv::kDemographics;
+            hook.run(chosen); // empty To: no upper limit
+            chosen[rv::kTo] = "12/31/2025";
+            hook.run(chosen);
+            chosen[rv::kKind] = rv::kSubjectData;
+            hook.run(chosen);
+            return false; // "Done"
+        });
+        for (int i = 0; i < 3; ++i) {
+            s.fe.dialogs[i < 2 ? "demographics" : "subjects"].enqueue([&](QVariantMap& v) {
+                shown << v;
+                return true;
+            });
+        }
+        s.doc.OnDatasetInfo();
+
+        QCOMPARE(s.fe.dialogsRun, (QStringList{"reports", "demographics", "demographics", "subjects"}));
+        QCOMPARE(reportValues.value(rv::kIrb).toString(), TestRegistry::irb());
+        QCOMPARE(reportValues.value(rv::kKind).toInt(), rv::kDemographics);
+        const QStringList available = reportValues.value(rv::kAvailable).toStringList();
+        QVERIFY(available.contains(ReportFixture::kEdgeSet));
+        QVERIFY(available.contains(ReportFixture::kQuotedSet));
+        QVERIFY(reportValues.value(rv::kIncluded).toStringList().isEmpty());
+
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(reportrows::FromVariant(shown[0].value(rv::kRows)).first(),
+                 (QStringList{"Total Subjects", "4"}));
+        QCOMPARE(reportrows::FromVariant(shown[1].value(rv::kRows)).first(),
+                 (QStringList{"Total Subjects", "3"}));
+        QCOMPARE(shown[0].value(rv::kDatasets).toStringList(), QStringList{ReportFixture::kEdgeSet});
+        const ReportRows subjects = reportrows::FromVariant(shown[2].value(rv::kRows));
+        QCOMPARE(subjects.first(), SubjectReport::Heading());
+        QCOMPARE(subjects.size(), 5); // heading and four participants, whatever the dates
+        QVERIFY(s.fe.messages.isEmpty());
+        QCOMPARE(s.fe.busyDepth, 0);
+    }
+
+    void datasetInfoRejectsDatesItCannotRead() {
+        Session s;
+        QVERIFY(s.ok);
+        s.fe.dialogs["reports"].enqueue([&](QVariantMap& v) {
+            v[rv::kIncluded] = QStringList{ReportFixture::kEdgeSet};
+            v[rv::kFrom] = "02/30/2020";
+            v.value(rv::kQuery).value<ReportQueryHook>().run(v);
+            return false;
+        });
+        s.doc.OnDatasetInfo();
+        QCOMPARE(s.fe.dialogsRun, QStringList{"reports"});
+        QCOMPARE(s.fe.texts(), QStringList{"Error: Invalid Date - use MM/DD/YYYY or MM-DD-YYYY format."});
+    }
+};
+
+QTEST_MAIN(TestReportDialogs)
+#include "tst_ReportDialogs.moc"
