@@ -1,9 +1,70 @@
 #include "app/BatchCommands.h"
 
+#include "app/Doc.h"
+#include "release/CsvExport.h"
+#include "release/ReleasedDataset.h"
+#include "release/ReleasedDatasetLoader.h"
+#include "release/ReleasedListModel.h"
+
 namespace batch {
 
+namespace {
+
+int listDatasets(Context& ctx) {
+    if (!ctx.args.isEmpty())
+        return fail(ctx, "query datasets: no arguments expected");
+    ReleasedDatasetLoader loader(ctx.doc->m_adoCore, ctx.doc->m_strIrb);
+    ctx.out << CsvExport::Record({"Dataset", "Subjects"}) << "\n";
+    for (const DatasetSummary& d : loader.DatasetsByIrb())
+        ctx.out << CsvExport::Record({d.title, QString::number(d.subjects)}) << "\n";
+    return 0;
+}
+
+int exportDataset(Context& ctx) {
+    if (ctx.args.size() != 1)
+        return fail(ctx, "query export: exactly one dataset name expected");
+    const QString name = ctx.args.first();
+    CDoc& doc = *ctx.doc;
+    ReleasedDatasetLoader loader(doc.m_adoCore, doc.m_strIrb);
+    bool known = false;
+    for (const DatasetSummary& d : loader.DatasetsByIrb())
+        known = known || d.title == name;
+    if (!known)
+        return fail(ctx,
+                    QString("query export: no released dataset \"%1\" in IRB %2").arg(name, doc.m_strIrb));
+
+    // The same rows and the same file as the released data list's Save command.
+    ReleasedListModel model;
+    ReleasedDataset dataset(model);
+    dataset.m_strDatasetName = name;
+    dataset.Load(loader);
+    const QByteArray bytes = CsvExport::Build(dataset.m_strDatasetName, dataset.m_strDatasetParams, model);
+
+    const QString csv = ctx.parser.value("csv");
+    if (csv.isEmpty()) {
+        ctx.out << QString::fromUtf8(bytes); // the stream writes UTF-8, line breaks untouched
+        return 0;
+    }
+    if (!CsvExport::Write(csv, bytes))
+        return fail(ctx, QString("query export: cannot write %1").arg(csv));
+    return 0;
+}
+
+void csvOption(QCommandLineParser& parser) {
+    parser.addOption(QCommandLineOption("csv", "Writes the export to this file.", "OUT"));
+}
+
+} // namespace
+
 QList<Command> releaseCommands() {
-    return {};
+    return {
+        {"datasets", "", "Prints the IRB's released datasets: title and number of subjects.", true, nullptr,
+         listDatasets},
+        {"export", "DATASET [--csv OUT]",
+         "Writes the released data list export of the dataset (to standard output "
+         "without --csv).",
+         true, csvOption, exportDataset},
+    };
 }
 
 } // namespace batch

@@ -9,6 +9,8 @@
 #include "query/ui/QueryUiRegistration.h"
 #include "records/ui/RecordsUiRegistration.h"
 #include "records/ui/ReleasePrint.h"
+#include "release/ui/FollowUpCommands.h"
+#include "release/ui/ReleaseUiRegistration.h"
 #include "reports/ui/ReportsUiRegistration.h"
 
 #include <QApplication>
@@ -29,12 +31,15 @@ void CQueryApp::RegisterDialogs(WidgetFrontend& frontend) {
         return runNewPasswordDialog(parent, fe, values);
     });
     RegisterQueryDialogs(fe);
+    RegisterReleaseListDialogs(fe);
     RegisterReportDialogs(fe);
 }
 
 void CQueryApp::RegisterViews() {
     RegisterQueryViews();
     RegisterRecordViews();
+    RegisterReleaseListViews();
+    RegisterFollowUp();
 }
 
 int CQueryApp::Run(const QStringList& arguments) {

@@ -1,0 +1,54 @@
+#include "release/FeedbackValidator.h"
+
+#include "release/FeedbackChoices.h"
+
+namespace {
+using Verdict = FeedbackValidator::Verdict;
+using Field = FeedbackValidator::Field;
+
+Verdict Stop(const char* message, Field focus) {
+    return {Verdict::Stay, QString::fromLatin1(message), Frontend::Error, focus};
+}
+
+// The participation details that "Yes" requires, in the order they are asked for.
+Field FirstUnchosenDetail(const FeedbackRecord& r) {
+    if (r.appts < 0)
+        return Field::Appts;
+    if (r.show < 0)
+        return Field::Show;
+    if (r.completed < 0)
+        return Field::Completed;
+    if (r.callAgain < 0)
+        return Field::CallAgain;
+    return Field::None;
+}
+} // namespace
+
+FeedbackValidator::Verdict FeedbackValidator::Check(const FeedbackRecord& r, int labPosition) {
+    using namespace FeedbackChoices;
+    if (r.contact < 0 && r.participated < 0)
+        return {Verdict::Stay, QString::fromLatin1(kNothingEntered), Frontend::NoIcon, Field::None};
+    // The blank contact entry is how a user removes feedback.
+    if (r.contact == ContactBlank)
+        return {Verdict::Delete, {}, Frontend::NoIcon, Field::None};
+
+    if (r.participated == ParticipatedYes) {
+        if (r.date1.isEmpty())
+            return Stop(kNoDate, Field::StartDate);
+        if (const Field missing = FirstUnchosenDetail(r); missing != Field::None)
+            return Stop(kIncomplete, missing);
+    } else if (r.contact == CouldNotContact) {
+        if (r.exContact.isEmpty())
+            return Stop(kNoContactDetails, Field::ExContact);
+    } else if (r.participated == ParticipatedNo) {
+        if (r.exParticipated.isEmpty())
+            return Stop(kNoParticipationReason, Field::ExParticipated);
+    } else if (r.contact != DidNotContact) {
+        // Participation is blank or unchosen here.
+        return Stop(kNoParticipation, Field::Participated);
+    }
+
+    if (labPosition < 0)
+        return Stop(kNoLab, Field::Lab);
+    return {Verdict::Write, {}, Frontend::NoIcon, Field::None};
+}

@@ -1,0 +1,64 @@
+#include "release/ReleasedDataset.h"
+
+#include "records/Subject.h"
+#include "release/ReleaseColumns.h"
+#include "release/ReleasedDatasetLoader.h"
+#include "release/ReleasedListModel.h"
+
+#include <memory>
+
+void ReleasedDataset::Clear() {
+    m_model.clear();
+    m_nEntryCount = 0;
+}
+
+void ReleasedDataset::loadParams(ReleasedDatasetLoader& loader) {
+    QString query;
+    if (loader.LoadQuery(m_strDatasetName, query))
+        m_strDatasetParams = QStringLiteral("DATASET PARAMETERS\r\n") + query;
+}
+
+bool ReleasedDataset::addRow(ReleasedDatasetLoader& loader, const ReleaseEntry& entry) {
+    auto subject = std::make_unique<CSubject>();
+    if (!loader.LoadSubject(entry.m_nSubjectId, *subject))
+        return false;
+    const bool siblings = loader.HasRelatives(entry.m_nSubjectId);
+    const QStringList cells = ReleaseColumns::Cells(*subject, siblings, entry.m_bParticDate);
+    m_model.appendRow(std::move(subject), cells, entry.m_nStatus);
+    return true;
+}
+
+void ReleasedDataset::Load(ReleasedDatasetLoader& loader) {
+    Clear();
+    loadParams(loader);
+    const QList<int> ids = loader.SubjectIds(m_strDatasetName, RELEASE_CAPACITY);
+    for (int id : ids)
+        m_entries[m_nEntryCount++] = ReleaseEntry{id, STATUS_NONE, 0};
+    for (int i = 0; i < m_nEntryCount; ++i)
+        m_entries[i].m_nStatus = loader.HasFeedback(m_entries[i].m_nSubjectId, m_strDatasetName) ? 1 : 0;
+    for (int i = 0; i < m_nEntryCount; ++i)
+        m_entries[i].m_bParticDate = loader.ParticDateFlag(m_entries[i].m_nSubjectId);
+    for (int i = 0; i < m_nEntryCount; ++i)
+        if (loader.CallLogged(m_entries[i].m_nSubjectId, m_strDatasetName))
+            m_entries[i].m_nStatus += 3;
+    for (int i = 0; i < m_nEntryCount; ++i)
+        addRow(loader, m_entries[i]);
+}
+
+bool ReleasedDataset::Append(ReleasedDatasetLoader& loader, int subjectId) {
+    if (m_nEntryCount >= RELEASE_CAPACITY)
+        return false;
+    ReleaseEntry& entry = m_entries[m_nEntryCount++];
+    entry.m_nSubjectId = subjectId;
+    loadParams(loader);
+    entry.m_nStatus = loader.Status(subjectId, m_strDatasetName);
+    entry.m_bParticDate = loader.ParticDateFlag(subjectId);
+    return addRow(loader, entry);
+}
+
+bool ReleasedDataset::IsInDataset(int subjectId) const {
+    for (int i = 0; i < m_nEntryCount; ++i)
+        if (m_entries[i].m_nSubjectId == subjectId)
+            return true;
+    return false;
+}

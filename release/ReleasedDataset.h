@@ -1,0 +1,41 @@
+#pragma once
+
+#include "release/ReleaseEntry.h"
+
+#include <QString>
+
+class ReleasedDatasetLoader;
+class ReleasedListModel;
+
+// The loaded dataset behind the released data list: its name, its
+// "DATASET PARAMETERS" text, the entries in load order and the rows of the
+// model (one per entry whose subject row was found).
+class ReleasedDataset {
+public:
+    explicit ReleasedDataset(ReleasedListModel& model) : m_model(model) {}
+
+    // Reloads every entry and row of m_strDatasetName. The parameters text is
+    // replaced only when the dataset's row is found. At most 500 subjects.
+    void Load(ReleasedDatasetLoader& loader);
+    // Appends one subject (unless all entries are used) as a load would, with
+    // the parameters text refreshed. False when no row was added.
+    bool Append(ReleasedDatasetLoader& loader, int subjectId);
+    // Whether some entry has this subject id.
+    bool IsInDataset(int subjectId) const;
+    // Removes every row and entry.
+    void Clear();
+
+    ReleasedListModel& model() { return m_model; }
+
+    ReleaseEntry m_entries[RELEASE_CAPACITY];
+    int m_nEntryCount = 0;
+    QString m_strDatasetParams;
+    QString m_strDatasetName;
+
+private:
+    void loadParams(ReleasedDatasetLoader& loader);
+    // Makes the entry's row; false when the subject has no row in the registry.
+    bool addRow(ReleasedDatasetLoader& loader, const ReleaseEntry& entry);
+
+    ReleasedListModel& m_model;
+};

@@ -1,0 +1,275 @@
+#include "release/ui/FeedbackDlg.h"
+
+#include "app/Doc.h"
+#include "app/ui/FieldExchange.h"
+#include "release/FeedbackChoices.h"
+#include "release/FeedbackStore.h"
+
+#include "ui_FeedbackDlg.h"
+
+#include <QComboBox>
+
+using Field = FeedbackValidator::Field;
+using Verdict = FeedbackValidator::Verdict;
+
+CFeedbackDlg::CFeedbackDlg(CDoc* doc, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::FeedbackDlg>()), m_pDoc(doc) {
+    m_ui->setupUi(this);
+    FillLists();
+    connect(m_ui->combo1122, &QComboBox::activated, this, [this] { OnSelchangeContact(); });
+    connect(m_ui->combo1124, &QComboBox::activated, this, [this] { OnSelchangeParticipated(); });
+    connect(m_ui->button1, &QPushButton::clicked, this, &CFeedbackDlg::accept);
+    connect(m_ui->button2, &QPushButton::clicked, this, &CFeedbackDlg::reject);
+    LoadControls();
+    EnableForValues();
+}
+
+CFeedbackDlg::~CFeedbackDlg() = default;
+
+Frontend* CFeedbackDlg::frontend() const {
+    return m_pDoc ? m_pDoc->frontend() : nullptr;
+}
+
+void CFeedbackDlg::FillLists() {
+    using namespace FeedbackChoices;
+    m_ui->combo1122->addItems(ContactEntries());
+    m_ui->combo1124->addItems(ParticipatedEntries());
+    m_ui->combo1129->addItems(YesNoEntries());
+    m_ui->combo1128->addItems(ApptsEntries());
+    m_ui->combo1130->addItems(ShowEntries());
+    m_ui->combo1131->addItems(YesNoEntries());
+    m_ui->combo1132->addItems(Labs());
+}
+
+void CFeedbackDlg::Setup(const QString& caption, int subjectId, const QString& dataset, int lastLab) {
+    setWindowTitle(caption);
+    m_rec = FeedbackRecord();
+    m_rec.subjectId = subjectId;
+    m_rec.dataset = dataset;
+    m_rec.irb = m_pDoc ? m_pDoc->m_strIrb : QString();
+    m_bExisting = false;
+    m_nLab = lastLab;
+    m_action = Verdict::Stay;
+
+    if (m_pDoc) {
+        // Feedback of the other datasets of the IRB comes back as well; only
+        // this dataset's counts, and with several rows the last one wins.
+        const QList<FeedbackRecord> stored =
+            FeedbackStore(m_pDoc->m_adoCore).LoadForIrb(subjectId, m_rec.irb);
+        for (const FeedbackRecord& row : stored) {
+            if (row.dataset != dataset)
+                continue;
+            m_bExisting = true;
+            const int done = m_rec.done;
+            m_rec = row;
+            m_rec.done = done;
+            m_rec.dataset = dataset;
+            m_nLab = FeedbackChoices::LabPosition(row.lab);
+        }
+    }
+    LoadControls();
+    EnableForValues();
+}
+
+void CFeedbackDlg::LoadControls() {
+    CDataExchange dx(this, false, frontend());
+    m_ui->combo1122->setCurrentIndex(m_rec.contact);
+    DDX_Text(dx, 1123, m_rec.exContact);
+    m_ui->combo1124->setCurrentIndex(m_rec.participated);
+    DDX_Text(dx, 1125, m_rec.exParticipated);
+    m_ui->combo1129->setCurrentIndex(m_rec.completed);
+    m_ui->edit1135->setPlainText(m_rec.comments);
+    DDX_DateField(dx, 1126, m_rec.date1);
+    DDX_DateField(dx, 1127, m_rec.date2);
+    m_ui->combo1128->setCurrentIndex(m_rec.appts);
+    DDX_IntField(dx, 1134, m_rec.sessions);
+    m_ui->combo1130->setCurrentIndex(m_rec.show);
+    m_ui->combo1131->setCurrentIndex(m_rec.callAgain);
+    m_ui->combo1132->setCurrentIndex(m_nLab);
+    m_ui->check1133->setChecked(m_rec.done != 0);
+}
+
+bool CFeedbackDlg::SaveControls(CDataExchange& dx) {
+    ReadChoices();
+    DDX_Text(dx, 1123, m_rec.exContact);
+    DDX_Text(dx, 1125, m_rec.exParticipated);
+    m_rec.comments = m_ui->edit1135->toPlainText();
+    m_rec.done = m_ui->check1133->isChecked() ? 1 : 0;
+    DDX_DateField(dx, 1126, m_rec.date1);
+    DDX_DateField(dx, 1127, m_rec.date2);
+    DDX_IntField(dx, 1134, m_rec.sessions);
+    return !dx.failed;
+}
+
+void CFeedbackDlg::ReadChoices() {
+    m_rec.contact = m_ui->combo1122->currentIndex();
+    m_rec.participated = m_ui->combo1124->currentIndex();
+    m_rec.completed = m_ui->combo1129->currentIndex();
+    m_rec.appts = m_ui->combo1128->currentIndex();
+    m_rec.show = m_ui->combo1130->currentIndex();
+    m_rec.callAgain = m_ui->combo1131->currentIndex();
+    m_nLab = ChosenLab();
+}
+
+int CFeedbackDlg::ChosenLab() const {
+    // Text typed into the box without choosing an entry is no lab.
+    const QComboBox* lab = m_ui->combo1132;
+    const int index = lab->currentIndex();
+    if (index < 0 || lab->currentText() != lab->itemText(index))
+        return -1;
+    return index;
+}
+
+void CFeedbackDlg::Enable(std::initializer_list<QWidget*> controls, bool on) {
+    for (QWidget* control : controls)
+        control->setEnabled(on);
+}
+
+void CFeedbackDlg::EnableForValues() {
+    using namespace FeedbackChoices;
+    Ui::FeedbackDlg& u = *m_ui;
+    Enable({u.combo1122, u.combo1132, u.edit1135, u.check1133}, true);
+    Enable({u.edit1123, u.combo1124, u.edit1125, u.combo1128, u.combo1131, u.combo1129, u.edit1126,
+            u.edit1127, u.edit1134, u.combo1130},
+           false);
+    if (m_rec.contact == CouldNotContact || m_rec.contact == DidNotContact)
+        u.edit1123->setEnabled(true);
+    if (m_rec.contact == Contacted)
+        u.combo1124->setEnabled(true);
+    if (m_rec.participated == ParticipatedNo)
+        u.edit1125->setEnabled(true);
+    if (m_rec.participated == ParticipatedYes)
+        Enable({u.combo1128, u.combo1131, u.combo1129, u.edit1126, u.edit1127, u.edit1134, u.combo1130},
+               true);
+}
+
+void CFeedbackDlg::ClearParticipation() {
+    m_rec.appts = -1;
+    m_rec.callAgain = -1;
+    m_rec.completed = -1;
+    m_rec.show = -1;
+    m_rec.date1.clear();
+    m_rec.date2.clear();
+    m_rec.exContact.clear();
+    m_rec.exParticipated.clear();
+    m_rec.sessions = -1;
+    m_rec.done = 0;
+    m_rec.comments.clear();
+}
+
+void CFeedbackDlg::OnSelchangeContact() {
+    Ui::FeedbackDlg& u = *m_ui;
+    ReadChoices();
+    const QList<QWidget*> details{u.combo1128, u.combo1131, u.combo1129, u.edit1126,
+                                  u.edit1127,  u.edit1134,  u.edit1125,  u.combo1130};
+    for (QWidget* control : details)
+        control->setEnabled(false);
+    if (m_rec.contact != FeedbackChoices::Contacted) {
+        u.edit1123->setEnabled(true);
+        u.combo1124->setEnabled(false);
+    } else {
+        // Once contacted, the contact can only be changed by cancelling.
+        u.combo1124->setEnabled(true);
+        u.combo1124->setFocus();
+        u.edit1123->setEnabled(false);
+        u.combo1122->setEnabled(false);
+    }
+    ClearParticipation();
+    m_rec.participated = -1;
+    LoadControls();
+}
+
+void CFeedbackDlg::OnSelchangeParticipated() {
+    using namespace FeedbackChoices;
+    Ui::FeedbackDlg& u = *m_ui;
+    ReadChoices();
+    const std::initializer_list<QWidget*> details{u.combo1128, u.combo1131, u.combo1129, u.edit1126,
+                                                  u.edit1127,  u.edit1134,  u.combo1130};
+    if (m_rec.participated == ParticipatedNo) {
+        Enable(details, false);
+        u.edit1123->setEnabled(false);
+        u.edit1125->setEnabled(true);
+        ClearParticipation();
+        LoadControls();
+    } else if (m_rec.participated == ParticipatedYes) {
+        Enable({u.edit1123, u.edit1125}, false);
+        Enable(details, true);
+    } else {
+        Enable(details, false);
+        Enable({u.edit1123, u.edit1125}, false);
+        u.combo1122->setEnabled(true);
+    }
+}
+
+bool CFeedbackDlg::validate() {
+    CDataExchange dx(this, true, frontend());
+    if (!SaveControls(dx))
+        return false;
+    const Verdict verdict = FeedbackValidator::Check(m_rec, m_nLab);
+    m_action = verdict.action;
+    switch (verdict.action) {
+    case Verdict::Stay:
+        ReportError(frontend(), this, verdict.message, verdict.icon);
+        Focus(verdict.focus);
+        return false;
+    case Verdict::Delete:
+        m_rec.ClearValues();
+        m_nLab = -1;
+        return true;
+    case Verdict::Write:
+        m_rec.lab = FeedbackChoices::LabName(m_nLab);
+        return true;
+    }
+    return false;
+}
+
+void CFeedbackDlg::accept() {
+    if (!validate())
+        return;
+    Store();
+    QDialog::accept();
+}
+
+void CFeedbackDlg::Store() {
+    if (!m_pDoc)
+        return;
+    // A failing procedure is reported by MyADO; the dialog closes all the same.
+    FeedbackStore store(m_pDoc->m_adoCore);
+    if (m_action == Verdict::Delete)
+        store.Delete(m_rec.subjectId, m_rec.irb, m_rec.dataset);
+    else if (m_action == Verdict::Write)
+        store.Write(m_rec, m_bExisting);
+}
+
+QWidget* CFeedbackDlg::Control(Field field) const {
+    switch (field) {
+    case Field::Contact:
+        return m_ui->combo1122;
+    case Field::ExContact:
+        return m_ui->edit1123;
+    case Field::Participated:
+        return m_ui->combo1124;
+    case Field::ExParticipated:
+        return m_ui->edit1125;
+    case Field::StartDate:
+        return m_ui->edit1126;
+    case Field::Appts:
+        return m_ui->combo1128;
+    case Field::Show:
+        return m_ui->combo1130;
+    case Field::Completed:
+        return m_ui->combo1129;
+    case Field::CallAgain:
+        return m_ui->combo1131;
+    case Field::Lab:
+        return m_ui->combo1132;
+    case Field::None:
+        break;
+    }
+    return nullptr;
+}
+
+void CFeedbackDlg::Focus(Field field) {
+    if (QWidget* control = Control(field))
+        control->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,323 @@
+#include "release/ui/ListRelease.h"
+
+#include "records/Subject.h"
+#include "release/CsvExport.h"
+#include "release/ReleaseColumns.h"
+#include "release/ReleaseRequest.h"
+#include "release/ReleasedDatasetLoader.h"
+#include "release/StatusIcons.h"
+#include "release/ui/FollowUpHook.h"
+
+#include <QDate>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+
+const QString CListRelease::kMakeSelection = QStringLiteral("Please make a selection!");
+const QString CListRelease::kUnableToClose =
+    QStringLiteral("Unable to close dataset.\r\nYou must complete feedback on all dataset members!");
+const QString CListRelease::kNoDatasetToReturn = QStringLiteral("There is no loaded dataset to return.");
+
+CListRelease::CListRelease(CDoc* doc, QWidget* parent) : QTableView(parent), CView(doc), m_dataset(m_model) {
+    setModel(&m_model);
+    setShowGrid(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setIconSize(StatusIcons::kSize);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView* header = horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(8); // the Gender column is only 21 pixels wide
+    header->setHighlightSections(false);
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(header, &QHeaderView::sectionClicked, this, &CListRelease::SortByColumn);
+    BuildColumns();
+    m_bColumnsBuilt = 0; // built for show; the first focus still asks for a dataset
+    ConnectDocument(this);
+}
+
+CListRelease::~CListRelease() = default;
+
+Frontend* CListRelease::frontend() const {
+    return GetDocument() ? GetDocument()->frontend() : nullptr;
+}
+
+void CListRelease::BuildColumns() {
+    for (int c = 0; c < ReleaseColumns::Count; ++c)
+        setColumnWidth(c, ReleaseColumns::Width(c));
+    m_bColumnsBuilt = 1;
+}
+
+void CListRelease::ClearRows() {
+    m_dataset.Clear();
+}
+
+// --- rows for the follow-up dialogs ---
+
+int CListRelease::SelectedRow() const {
+    // The view makes the first row current when it gets the focus; only a
+    // selected row is one the user marked.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex()))
+        return current.row();
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+CSubject* CListRelease::RowSubject(int row) {
+    return m_model.subject(row);
+}
+
+QString CListRelease::CellText(int row, int column) const {
+    return m_model.cell(row, column);
+}
+
+void CListRelease::RefreshRow(int row) {
+    const CSubject* subject = m_model.subject(row);
+    if (!subject || !GetDocument())
+        return;
+    CDoc& doc = *GetDocument();
+    ReleasedDatasetLoader loader(doc.m_adoCore, doc.m_strIrb);
+    m_model.setRowStatus(row, loader.Status(subject->m_nSubjectId, m_dataset.m_strDatasetName));
+}
+
+void CListRelease::RemoveRow(int row) {
+    m_model.removeRow(row);
+}
+
+bool CListRelease::AddReleasedSubject(int subjectId) {
+    if (IsInDataset(subjectId) || !GetDocument())
+        return false;
+    CDoc& doc = *GetDocument();
+    Frontend* fe = frontend();
+    const QString name = m_dataset.m_strDatasetName;
+    const QString date = ReleaseRequest::RequestDate(QDate::currentDate());
+    // A subject whose request or release failed is not listed: the list shows
+    // (and exports) released subjects only.
+    if (!ReleaseRequest::DoRequest(doc.m_adoCore, doc.m_strIrb, doc.m_nPersId, subjectId, date, name)) {
+        if (fe)
+            fe->message(ReleaseRequest::kWriteError, Frontend::Error);
+        return false;
+    }
+    if (!ReleaseRequest::DoRelease(doc.m_adoCore, doc.m_strIrb, name, date)) {
+        if (fe)
+            fe->message(ReleaseRequest::kWriteError +
+                            QStringLiteral("\r\nThe subject was requested, but could not be released."),
+                        Frontend::Error);
+        return false;
+    }
+    if (fe)
+        fe->message(ReleaseRequest::kReleased, Frontend::NoIcon);
+    ReleasedDatasetLoader loader(doc.m_adoCore, doc.m_strIrb);
+    m_dataset.Append(loader, subjectId);
+    return true;
+}
+
+// --- loading ---
+
+void CListRelease::AskNewDataset() {
+    CDoc* doc = GetDocument();
+    Frontend* fe = frontend();
+    if (!doc || !fe)
+        return;
+    ReleasedDatasetLoader loader(doc->m_adoCore, doc->m_strIrb);
+    QVariantList datasets;
+    for (const DatasetSummary& d : loader.DatasetsByIrb())
+        datasets.append(
+            QVariantMap{{QStringLiteral("title"), d.title}, {QStringLiteral("subjects"), d.subjects}});
+    QVariantMap values{{QStringLiteral("datasets"), datasets}};
+    if (!fe->runDialog(QStringLiteral("selectDataset"), values))
+        return;
+    m_dataset.m_strDatasetName = values.value(QStringLiteral("name")).toString();
+    LoadDataset();
+}
+
+void CListRelease::LoadDataset() {
+    CDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    {
+        BusyScope busy(frontend());
+        ReleasedDatasetLoader loader(doc->m_adoCore, doc->m_strIrb);
+        m_dataset.Load(loader);
+        m_nLastLoadStatements = loader.statements();
+    }
+    m_bDatasetLoaded = true;
+    doc->SetTitle(QStringLiteral("Zelvar - %1").arg(m_dataset.m_strDatasetName));
+    m_bLButtonArmed = false;
+}
+
+// --- commands ---
+
+void CListRelease::OnNewDataset() {
+    ClearRows();
+    m_bDatasetLoaded = false;
+    AskNewDataset();
+}
+
+void CListRelease::OnReturnDataset() {
+    Frontend* fe = frontend();
+    CDoc* doc = GetDocument();
+    // After a cancelled New Dataset the name still holds the previous dataset:
+    // returning it then would skip the feedback check of its rows.
+    if (!m_bDatasetLoaded || !doc) {
+        if (fe)
+            fe->message(kNoDatasetToReturn, Frontend::Error);
+        return;
+    }
+    if (!m_model.allMarked()) {
+        if (fe)
+            fe->message(kUnableToClose, Frontend::Error);
+        return;
+    }
+    ReleasedDatasetLoader loader(doc->m_adoCore, doc->m_strIrb);
+    loader.DeleteDataset(m_dataset.m_strDatasetName);
+    LoadDataset();
+}
+
+void CListRelease::OnExport() {
+    Frontend* fe = frontend();
+    if (!fe)
+        return;
+    const QString path =
+        fe->saveFileName(QStringLiteral("Save As"), CsvExport::kFilter, QStringLiteral("csv"),
+                         CsvExport::ProposedFileName(m_dataset.m_strDatasetName));
+    if (path.isEmpty())
+        return;
+    const QByteArray bytes =
+        CsvExport::Build(m_dataset.m_strDatasetName, m_dataset.m_strDatasetParams, m_model);
+    if (!CsvExport::Write(path, bytes))
+        fe->message(CsvExport::kOpenError, Frontend::Error);
+}
+
+void CListRelease::OnViewQueryParams() {
+    Frontend* fe = frontend();
+    QVariantMap values{{QStringLiteral("text"), m_dataset.m_strDatasetParams}};
+    if (fe)
+        fe->runDialog(QStringLiteral("queryParams"), values);
+}
+
+void CListRelease::OnClick() {
+    const int row = SelectedRow();
+    if (row < 0) {
+        if (Frontend* fe = frontend())
+            fe->message(kMakeSelection, Frontend::Error);
+        return;
+    }
+    CDoc* doc = GetDocument();
+    const CSubject* subject = m_model.subject(row);
+    if (!doc || !subject)
+        return;
+    doc->m_nReleaseSubjectId = subject->m_nSubjectId;
+    doc->m_bReleaseAudActive = 0;
+    doc->SelectReleaseSubject();
+}
+
+bool CListRelease::followUp(int id) {
+    if (SelectedRow() < 0) {
+        if (id == cmd::CallLog || id == cmd::Feedback)
+            if (Frontend* fe = frontend())
+                fe->message(kMakeSelection, Frontend::Error);
+        return true;
+    }
+    if (auto& hook = FollowUpHook(); hook)
+        hook(id, *this);
+    return true;
+}
+
+bool CListRelease::OnCmdMsg(int id) {
+    switch (id) {
+    case cmd::NewDataset:
+        OnNewDataset();
+        return true;
+    case cmd::ReturnDataset:
+        OnReturnDataset();
+        return true;
+    case cmd::FileSave:
+    case cmd::FileSaveAs:
+        OnExport();
+        return true;
+    case cmd::ViewQueryParams:
+        OnViewQueryParams();
+        return true;
+    case cmd::CallLog:
+    case cmd::Feedback:
+    case cmd::Siblings:
+    case cmd::ViewComments:
+        return followUp(id);
+    default:
+        return false;
+    }
+}
+
+bool CListRelease::OnUpdateCmdUI(int id, CmdUI& ui) {
+    switch (id) {
+    case cmd::NewDataset:
+    case cmd::FileSave:
+    case cmd::FileSaveAs:
+    case cmd::ViewQueryParams:
+        ui.enabled = true;
+        return true;
+    case cmd::ReturnDataset:
+        ui.enabled = m_bDatasetLoaded;
+        return true;
+    case cmd::CallLog:
+    case cmd::Feedback:
+    case cmd::Siblings:
+    case cmd::ViewComments:
+        ui.enabled = static_cast<bool>(FollowUpHook());
+        return true;
+    default:
+        return false;
+    }
+}
+
+// --- document and frame ---
+
+void CListRelease::OnUpdate(QObject* sender, int hint) {
+    (void)sender;
+    if (hint != HINT_NEW_SESSION)
+        return;
+    ClearRows();
+    m_bDatasetLoaded = false;
+    m_bColumnsBuilt = 0;
+}
+
+void CListRelease::OnActivateView(bool activate, CView* activated, CView* deactivated) {
+    (void)activated;
+    (void)deactivated;
+    if (!activate || m_bColumnsBuilt)
+        return;
+    BuildColumns();
+    // The dialog opens once the focus change that activated the view is over.
+    QTimer::singleShot(0, this, &CListRelease::AskNewDataset);
+}
+
+void CListRelease::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    const QPoint global = event->globalPosition().toPoint();
+    if (event->button() == Qt::RightButton) {
+        PopupContextMenu(global);
+    } else if (event->button() == Qt::LeftButton) {
+        OnClick();
+        if (m_bLButtonArmed)
+            PopupContextMenu(global);
+        m_bLButtonArmed = true;
+    }
+}
+
+void CListRelease::PopupContextMenu(const QPoint& globalPos) {
+    // The main frame's clickMenu(), found by its object name so that this
+    // library needs nothing from the frame's.
+    if (auto* menu = window()->findChild<QMenu*>(QStringLiteral("clickMenu"), Qt::FindDirectChildrenOnly))
+        menu->exec(globalPos);
+}

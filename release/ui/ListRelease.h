@@ -1,0 +1,93 @@
+#pragma once
+
+#include "app/ui/View.h"
+#include "release/ReleasedDataset.h"
+#include "release/ReleasedListModel.h"
+
+#include <QPoint>
+#include <QString>
+#include <QTableView>
+
+class CSubject;
+class ReleasedDatasetLoader;
+
+// The "Released Data" list: one row per released subject of the loaded dataset
+// with a status icon (feedback recorded, call logged), the commands New
+// Dataset, Return Dataset, Save (comma-delimited export) and View Query
+// Parameters, and the context menu of row commands.
+class CListRelease : public QTableView, public CView {
+    Q_OBJECT
+public:
+    explicit CListRelease(CDoc* doc, QWidget* parent = nullptr);
+    ~CListRelease() override;
+
+    // --- what the follow-up dialogs use ---
+    // The marked row (the one last clicked), -1 when none.
+    int SelectedRow() const;
+    // The row's subject record, owned by the list; null for no such row.
+    CSubject* RowSubject(int row);
+    QString CellText(int row, int column) const;
+    QString DatasetName() const { return m_dataset.m_strDatasetName; }
+    // The row's icon and mark from the registry's feedback and call log now.
+    void RefreshRow(int row);
+    // Removes the row (the dataset keeps the subject; the next load shows it).
+    void RemoveRow(int row);
+    // Requests and releases the subject into the loaded dataset and appends its
+    // row; false when it is already in the dataset or could not be released.
+    bool AddReleasedSubject(int subjectId);
+    bool IsInDataset(int subjectId) const { return m_dataset.IsInDataset(subjectId); }
+    CDoc* Document() const { return GetDocument(); }
+
+    // The lab chosen last in the Feedback dialog (-1 none).
+    int m_nLastLab = -1;
+
+    // --- the list itself ---
+    // Asks for a dataset (Select Dataset) and loads the chosen one.
+    void AskNewDataset();
+    // Reloads the rows of the dataset named by DatasetName().
+    void LoadDataset();
+    void OnNewDataset();
+    void OnReturnDataset();
+    void OnExport();
+    void OnViewQueryParams();
+    // A click on the list: the marked row's subject becomes the released
+    // subject whose audiogram the released views show.
+    void OnClick();
+    // The heading click: sorts by the column's rule.
+    void SortByColumn(int column) { m_model.sortByColumn(column); }
+
+    ReleasedDataset& Dataset() { return m_dataset; }
+    ReleasedListModel& Model() { return m_model; }
+    bool IsDatasetLoaded() const { return m_bDatasetLoaded; }
+    bool IsLeftButtonArmed() const { return m_bLButtonArmed; }
+    // Statements run by the last load.
+    int LastLoadStatements() const { return m_nLastLoadStatements; }
+
+    static const QString kMakeSelection;
+    static const QString kUnableToClose;
+    static const QString kNoDatasetToReturn;
+
+    // CView
+    void OnUpdate(QObject* sender, int hint) override;
+    void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
+    bool OnCmdMsg(int id) override;
+    bool OnUpdateCmdUI(int id, CmdUI& ui) override;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // Shows the main frame's context menu at the pointer (tests watch it here).
+    virtual void PopupContextMenu(const QPoint& globalPos);
+
+private:
+    void BuildColumns();
+    void ClearRows();
+    Frontend* frontend() const;
+    bool followUp(int id);
+
+    ReleasedListModel m_model;
+    ReleasedDataset m_dataset;
+    int m_bColumnsBuilt = 0;
+    bool m_bLButtonArmed = false;
+    bool m_bDatasetLoaded = false;
+    int m_nLastLoadStatements = 0;
+};

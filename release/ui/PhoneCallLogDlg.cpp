@@ -1,0 +1,109 @@
+#include "release/ui/PhoneCallLogDlg.h"
+
+#include "app/Doc.h"
+#include "query/FieldCatalogue.h"
+#include "release/CallLogStore.h"
+#include "release/ui/CallLogDlg.h"
+#include "release/ui/FollowUpColumns.h"
+#include "release/ui/ModalRunner.h"
+#include "release/ui/SelectionMark.h"
+
+#include "ui_PhoneCallLogDlg.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace {
+const QList<followup::Column> kColumns{{"Date", 70}, {"Time", 70},    {"Caller", 70},
+                                       {"IRB", 50},  {"Dataset", 70}, {"Result", 250}};
+enum { DateColumn, TimeColumn, CallerColumn, IrbColumn, DatasetColumn, ResultColumn };
+} // namespace
+
+CPhoneCallLogDlg::CPhoneCallLogDlg(CDoc* doc, int subjectId, const QString& datasetName, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::PhoneCallLogDlg>()), m_pDoc(doc), m_nSubjectId(subjectId),
+      m_strDatasetName(datasetName) {
+    m_ui->setupUi(this);
+    m_ui->list1001->setSelectionBehavior(QAbstractItemView::SelectRows);
+    followup::BuildColumns(m_ui->list1001, kColumns);
+    connect(m_ui->button1144, &QPushButton::clicked, this, &CPhoneCallLogDlg::OnAdd);
+    connect(m_ui->button1145, &QPushButton::clicked, this, &CPhoneCallLogDlg::OnModify);
+    connect(m_ui->button3, &QPushButton::clicked, this, &CPhoneCallLogDlg::OnDelete);
+    connect(m_ui->list1001, &QTreeWidget::itemDoubleClicked, this, [this] { OnModify(); });
+    // Neither button closes the dialog on Enter: it has no OK.
+    for (QPushButton* b : {m_ui->button1144, m_ui->button1145, m_ui->button3})
+        b->setAutoDefault(false);
+    LoadList();
+}
+
+CPhoneCallLogDlg::~CPhoneCallLogDlg() = default;
+
+void CPhoneCallLogDlg::LoadList() {
+    QTreeWidget* list = m_ui->list1001;
+    list->clear();
+    if (!m_pDoc)
+        return;
+    for (const CallLogEntry& call : CallLogStore(m_pDoc->m_adoCore).List(m_nSubjectId)) {
+        auto* item = new QTreeWidgetItem(
+            QStringList{call.date, call.time, call.caller, call.irb, call.dataset, call.result});
+        item->setData(DateColumn, Qt::UserRole, call.callId);
+        list->addTopLevelItem(item);
+    }
+    followup::FitColumns(list, kColumns);
+}
+
+int CPhoneCallLogDlg::MarkedRow() {
+    const int row = SelectionMark(m_ui->list1001);
+    if (row < 0 && m_pDoc && m_pDoc->frontend())
+        m_pDoc->frontend()->message("Please make a selection!", Frontend::Error);
+    return row;
+}
+
+bool CPhoneCallLogDlg::EditCall(CCallLogDlg& call) {
+    call.LoadControls();
+    return RunModal(call) == QDialog::Accepted;
+}
+
+void CPhoneCallLogDlg::OnAdd() {
+    if (!m_pDoc)
+        return;
+    CCallLogDlg call(m_pDoc->frontend(), this);
+    call.m_strCaller = m_pDoc->m_strUserName;
+    call.m_strDate =
+        m_pDoc->m_strToday.isEmpty() ? FieldCatalogue::TodayText(QDate::currentDate()) : m_pDoc->m_strToday;
+    call.m_strTime = CallLogStore::TwelveHourTime(QTime::currentTime());
+    if (EditCall(call)) {
+        CallLogStore(m_pDoc->m_adoCore)
+            .Add(m_pDoc->m_strIrb, m_strDatasetName, m_nSubjectId, call.m_strCaller,
+                 CallLogStore::DateTimeText(call.m_strDate, call.m_strTime), call.m_strResult);
+    }
+    LoadList();
+}
+
+void CPhoneCallLogDlg::OnModify() {
+    const int row = MarkedRow();
+    if (row < 0 || !m_pDoc)
+        return;
+    const QTreeWidgetItem* item = m_ui->list1001->topLevelItem(row);
+    const int callId = item->data(DateColumn, Qt::UserRole).toInt();
+    CCallLogDlg call(m_pDoc->frontend(), this);
+    call.m_strCaller = item->text(CallerColumn);
+    call.m_strDate = item->text(DateColumn);
+    call.m_strTime = item->text(TimeColumn);
+    call.m_strResult = item->text(ResultColumn);
+    if (EditCall(call)) {
+        CallLogStore(m_pDoc->m_adoCore)
+            .Modify(callId, call.m_strCaller, CallLogStore::DateTimeText(call.m_strDate, call.m_strTime),
+                    call.m_strResult);
+    }
+    LoadList();
+}
+
+void CPhoneCallLogDlg::OnDelete() {
+    const int row = MarkedRow();
+    if (row < 0 || !m_pDoc)
+        return;
+    // No question: the call goes at once.
+    CallLogStore(m_pDoc->m_adoCore)
+        .Delete(m_ui->list1001->topLevelItem(row)->data(DateColumn, Qt::UserRole).toInt());
+    LoadList();
+}

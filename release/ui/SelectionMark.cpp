@@ -1,0 +1,10 @@
+#include "release/ui/SelectionMark.h"
+
+#include <QTreeWidget>
+
+int SelectionMark(const QTreeWidget* list) {
+    const QTreeWidgetItem* item = list ? list->currentItem() : nullptr;
+    if (!item || !item->isSelected())
+        return -1;
+    return list->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item));
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+class QTreeWidget;
+
+// The row a list's row commands act on: the current row while it is selected,
+// -1 when nothing is marked.
+int SelectionMark(const QTreeWidget* list);

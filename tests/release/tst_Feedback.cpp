@@ -1,0 +1,697 @@
+// Feedback: the dialog's enabling and its checks on OK in their order, the
+// write, update and delete in the registry, the released list's Feedback
+// command, and the feedback history view.
+#include "FollowUpSession.h"
+
+#include "app/Validators.h"
+#include "app/ui/ViewFactory.h"
+#include "release/FeedbackChoices.h"
+#include "release/FeedbackStore.h"
+#include "release/FeedbackValidator.h"
+#include "release/ui/FeedbackDlg.h"
+#include "release/ui/FollowUpCommands.h"
+#include "release/ui/FollowUpHook.h"
+#include "release/ui/FormFeedback.h"
+#include "release/ui/ListRelease.h"
+#include "release/ui/ModalRunner.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+using V = FeedbackValidator;
+
+QComboBox* Combo(QWidget& w, int id) {
+    return w.findChild<QComboBox*>(QStringLiteral("combo%1").arg(id));
+}
+QLineEdit* Edit(QWidget& w, int id) {
+    return w.findChild<QLineEdit*>(QStringLiteral("edit%1").arg(id));
+}
+QPlainTextEdit* Comments(QWidget& w) {
+    return w.findChild<QPlainTextEdit*>(QStringLiteral("edit1135"));
+}
+QCheckBox* Done(QWidget& w) {
+    return w.findChild<QCheckBox*>(QStringLiteral("check1133"));
+}
+
+// Chooses a list entry as the user does: the selection, then the reaction.
+void Choose(QWidget& w, int id, int entry) {
+    QComboBox* combo = Combo(w, id);
+    combo->setCurrentIndex(entry);
+    emit combo->activated(entry);
+}
+
+// What a user enters, in the order a user enters it.
+struct Entry {
+    int contact = -1;
+    int participated = -1;
+    QString exContact;
+    QString exPartic;
+    QString date1;
+    QString date2;
+    QString sessions;
+    QList<int> details{-1, -1, -1, -1}; // Made Appts, Show, Completed, Would Call Again
+    int lab = -1;                       // -2: a name typed, not chosen
+    QString comments;
+    bool done = false;
+};
+
+void Fill(CFeedbackDlg& d, const Entry& e) {
+    if (e.contact >= 0)
+        Choose(d, 1122, e.contact);
+    if (e.participated >= 0)
+        Choose(d, 1124, e.participated);
+    Edit(d, 1123)->setText(e.exContact);
+    Edit(d, 1125)->setText(e.exPartic);
+    Edit(d, 1126)->setText(e.date1);
+    Edit(d, 1127)->setText(e.date2);
+    Edit(d, 1134)->setText(e.sessions);
+    const int ids[] = {1128, 1130, 1129, 1131};
+    for (int i = 0; i < 4; ++i)
+        Combo(d, ids[i])->setCurrentIndex(e.details.at(i));
+    if (e.lab == -2) {
+        Combo(d, 1132)->setCurrentIndex(3);
+        Combo(d, 1132)->setEditText("Our own lab");
+    } else {
+        Combo(d, 1132)->setCurrentIndex(e.lab);
+    }
+    Comments(d)->setPlainText(e.comments);
+    Done(d)->setChecked(e.done);
+}
+
+Entry TookPart() {
+    Entry e;
+    e.contact = FeedbackChoices::Contacted;
+    e.participated = FeedbackChoices::ParticipatedYes;
+    e.date1 = "3/14/2024";
+    e.date2 = "4/2/2024";
+    e.sessions = "3";
+    e.details = {1, 0, 0, 1};
+    e.lab = 4;
+    e.comments = "Came with both parents.";
+    return e;
+}
+
+// The stored feedback rows of a subject in one dataset, as the registry holds them.
+QList<QStringList> Stored(FollowUpSession& s, int subject, const QString& dataset) {
+    return s.Rows(
+        "select Contacted, Participate, ExContact, ExPartic, Show, Appts, Completed, CallAgain, Lab, Done, "
+        "Sessions, Comments, convert(char, Date1, 101) as d1 from feedback "
+        "where SubjectId = ? and Irb = ? and Dataset = ?",
+        {QString::number(subject), s.doc.m_strIrb, dataset},
+        {"Contacted", "Participate", "ExContact", "ExPartic", "Show", "Appts", "Completed", "CallAgain",
+         "Lab", "Done", "Sessions", "Comments", "d1"});
+}
+
+// A subject of the dataset (the index-th in id order) with its feedback and
+// calls of the session IRB removed, so that it starts with nothing recorded.
+int FreshSubject(FollowUpSession& s, const QString& dataset, int index = 0) {
+    const QList<int> ids = s.Released(dataset);
+    if (index >= ids.size())
+        return -1;
+    const QString id = QString::number(ids.at(index));
+    if (!s.Exec("delete from feedback where SubjectId = ? and Irb = ?", {id, s.doc.m_strIrb}) ||
+        !s.Exec("delete from CallLog where SubjectId = ? and Irb = ?", {id, s.doc.m_strIrb}))
+        return -1;
+    return ids.at(index);
+}
+
+} // namespace
+
+class TestFeedback : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { FollowUpModalRunner() = nullptr; }
+
+    void labTableIsSortedAndFindsNamesWithoutCase() {
+        const QStringList& labs = FeedbackChoices::Labs();
+        QCOMPARE(labs.size(), 13);
+        QStringList sorted = labs;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        QCOMPARE(labs, sorted);
+        QCOMPARE(FeedbackChoices::LabPosition("psychoacoustics LAB"), labs.indexOf("Psychoacoustics Lab"));
+        QCOMPARE(FeedbackChoices::LabPosition("Nowhere Lab"), -1);
+        // The dialog lists them in the same order, so a position is the same in both.
+        FakeFrontend fe;
+        CDoc doc(&fe);
+        CFeedbackDlg dlg(&doc);
+        QComboBox* lab = Combo(dlg, 1132);
+        QCOMPARE(lab->count(), 13);
+        for (int i = 0; i < lab->count(); ++i)
+            QCOMPARE(lab->itemText(i), labs.at(i));
+        QCOMPARE(Combo(dlg, 1122)->count(), 4);
+        QCOMPARE(Combo(dlg, 1122)->itemText(3), QString());
+        QCOMPARE(Combo(dlg, 1124)->count(), 3);
+    }
+
+    void validationOrder_data() {
+        QTest::addColumn<int>("contact");
+        QTest::addColumn<int>("participated");
+        QTest::addColumn<QString>("exContact");
+        QTest::addColumn<QString>("exPartic");
+        QTest::addColumn<QString>("date1");
+        QTest::addColumn<QString>("sessions");
+        QTest::addColumn<QList<int>>("details");
+        QTest::addColumn<int>("lab");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("focus");
+
+        const QList<int> all{0, 1, 0, 1};
+        const QList<int> none{-1, -1, -1, -1};
+        const int err = Frontend::Error;
+        const int C = 0, CNC = 1, DNC = 2, BLANK = 3;
+        const int Y = 0, N = 1, PB = 2;
+        // clang-format off
+        QTest::newRow("nothing chosen") << -1 << -1 << "" << "" << "" << "" << none << 2
+            << false << V::kNothingEntered << int(Frontend::NoIcon) << "";
+        QTest::newRow("blank contact removes") << BLANK << -1 << "" << "" << "" << "" << none << -1
+            << true << "" << 0 << "";
+        QTest::newRow("took part, no date") << C << Y << "" << "" << "" << "" << all << 2
+            << false << V::kNoDate << err << "edit1126";
+        QTest::newRow("took part, no appts") << C << Y << "" << "" << "1/2/2024" << "" << QList<int>{-1, 0, 0, 0} << 2
+            << false << V::kIncomplete << err << "combo1128";
+        QTest::newRow("took part, no show") << C << Y << "" << "" << "1/2/2024" << "" << QList<int>{0, -1, -1, -1} << 2
+            << false << V::kIncomplete << err << "combo1130";
+        QTest::newRow("took part, no completed") << C << Y << "" << "" << "1/2/2024" << "" << QList<int>{0, 0, -1, -1}
+            << 2 << false << V::kIncomplete << err << "combo1129";
+        QTest::newRow("took part, no call again") << C << Y << "" << "" << "1/2/2024" << "" << QList<int>{0, 0, 0, -1}
+            << 2 << false << V::kIncomplete << err << "combo1131";
+        QTest::newRow("took part, date checked before lists") << C << Y << "" << "" << "" << "" << none << -1
+            << false << V::kNoDate << err << "edit1126";
+        QTest::newRow("took part, no lab") << C << Y << "" << "" << "1/2/2024" << "2" << all << -1
+            << false << V::kNoLab << err << "combo1132";
+        QTest::newRow("took part, lab typed not chosen") << C << Y << "" << "" << "1/2/2024" << "2" << all << -2
+            << false << V::kNoLab << err << "combo1132";
+        QTest::newRow("took part, complete") << C << Y << "" << "" << "1/2/2024" << "2" << all << 5
+            << true << "" << 0 << "";
+        QTest::newRow("could not contact, no details") << CNC << -1 << "" << "" << "" << "" << none << 2
+            << false << V::kNoContactDetails << err << "edit1123";
+        QTest::newRow("could not contact, explained") << CNC << -1 << "No answer" << "" << "" << "" << none << 2
+            << true << "" << 0 << "";
+        QTest::newRow("could not contact, explained, no lab") << CNC << -1 << "No answer" << "" << "" << "" << none
+            << -1 << false << V::kNoLab << err << "combo1132";
+        QTest::newRow("did not take part, no reason") << C << N << "" << "" << "" << "" << none << 2
+            << false << V::kNoParticipationReason << err << "edit1125";
+        QTest::newRow("did not take part, reason") << C << N << "" << "Moved away" << "" << "" << none << 2
+            << true << "" << 0 << "";
+        QTest::newRow("contacted, participation unchosen") << C << -1 << "" << "" << "" << "" << none << 2
+            << false << V::kNoParticipation << err << "combo1124";
+        QTest::newRow("contacted, participation blank") << C << PB << "" << "" << "" << "" << none << 2
+            << false << V::kNoParticipation << err << "combo1124";
+        QTest::newRow("did not contact, nothing more") << DNC << -1 << "" << "" << "" << "" << none << 2
+            << true << "" << 0 << "";
+        QTest::newRow("did not contact, no lab") << DNC << -1 << "" << "" << "" << "" << none << -1
+            << false << V::kNoLab << err << "combo1132";
+        QTest::newRow("bad start date") << C << Y << "" << "" << "13/01/2024" << "" << all << 2
+            << false << kInvalidDateText << err << "edit1126";
+        QTest::newRow("bad sessions") << C << Y << "" << "" << "1/2/2024" << "1.5" << all << 2
+            << false << kInvalidNumericText << err << "edit1134";
+        // clang-format on
+    }
+
+    void validationOrder() {
+        QFETCH(int, contact);
+        QFETCH(int, participated);
+        QFETCH(QString, exContact);
+        QFETCH(QString, exPartic);
+        QFETCH(QString, date1);
+        QFETCH(QString, sessions);
+        QFETCH(QList<int>, details);
+        QFETCH(int, lab);
+        QFETCH(bool, accepted);
+        QFETCH(QString, message);
+        QFETCH(int, icon);
+        QFETCH(QString, focus);
+
+        FakeFrontend fe;
+        CDoc doc(&fe);
+        CFeedbackDlg dlg(&doc);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        Entry e;
+        e.contact = contact;
+        e.participated = participated;
+        e.exContact = exContact;
+        e.exPartic = exPartic;
+        e.date1 = date1;
+        e.sessions = sessions;
+        e.details = details;
+        e.lab = lab;
+        Fill(dlg, e);
+        dlg.setFocus(); // away from every field named below
+
+        QCOMPARE(dlg.validate(), accepted);
+        if (message.isEmpty()) {
+            QVERIFY(fe.messages.isEmpty());
+        } else {
+            QCOMPARE(fe.texts(), QStringList{message});
+            QCOMPARE(int(fe.messages.first().icon), icon);
+        }
+        if (!focus.isEmpty()) {
+            QVERIFY(dlg.focusWidget());
+            QCOMPARE(dlg.focusWidget()->objectName(), focus);
+        }
+        QCOMPARE(dlg.deletes(), accepted && contact == 3);
+    }
+
+    void acceptedValuesAreWhatOkStores() {
+        FakeFrontend fe;
+        CDoc doc(&fe);
+        CFeedbackDlg dlg(&doc);
+        Entry e;
+        e.contact = FeedbackChoices::Contacted;
+        e.participated = FeedbackChoices::ParticipatedNo;
+        e.exPartic = "Family moved";
+        e.lab = 6;
+        Fill(dlg, e);
+        QVERIFY(dlg.validate());
+        const FeedbackRecord& r = dlg.record();
+        QCOMPARE(r.contact, 0);
+        QCOMPARE(r.participated, 1);
+        QCOMPARE(r.exParticipated, QString("Family moved"));
+        // Every participation detail is left as nothing chosen.
+        QCOMPARE(r.appts, -1);
+        QCOMPARE(r.show, -1);
+        QCOMPARE(r.completed, -1);
+        QCOMPARE(r.callAgain, -1);
+        QCOMPARE(r.sessions, -1);
+        QVERIFY(r.date1.isEmpty());
+        QCOMPARE(r.lab, FeedbackChoices::Labs().at(6));
+        QCOMPARE(dlg.labPosition(), 6);
+    }
+
+    void openingEnablesByStoredValues_data() {
+        QTest::addColumn<int>("contact");
+        QTest::addColumn<int>("participated");
+        QTest::addColumn<QStringList>("enabled");
+        const QStringList base{"combo1122", "combo1132", "edit1135", "check1133"};
+        const QStringList details{"combo1128", "combo1131", "combo1129", "edit1126",
+                                  "edit1127",  "edit1134",  "combo1130"};
+        QTest::newRow("nothing") << -1 << -1 << base;
+        QTest::newRow("contacted") << 0 << -1 << base + QStringList{"combo1124"};
+        QTest::newRow("could not contact") << 1 << -1 << base + QStringList{"edit1123"};
+        QTest::newRow("did not contact") << 2 << -1 << base + QStringList{"edit1123"};
+        QTest::newRow("contacted, no") << 0 << 1 << base + QStringList{"combo1124", "edit1125"};
+        QTest::newRow("contacted, yes") << 0 << 0 << base + QStringList{"combo1124"} + details;
+    }
+
+    void openingEnablesByStoredValues() {
+        QFETCH(int, contact);
+        QFETCH(int, participated);
+        QFETCH(QStringList, enabled);
+        FollowUpSession s;
+        QVERIFY(s.ok);
+        const QString dataset = s.LargestDataset();
+        const int subject = FreshSubject(s, dataset);
+        QVERIFY(subject > 0);
+        if (contact >= 0) {
+            FeedbackRecord r;
+            r.subjectId = subject;
+            r.irb = s.doc.m_strIrb;
+            r.dataset = dataset;
+            r.contact = contact;
+            r.participated = participated;
+            r.lab = "Balance Disorders";
+            QVERIFY(FeedbackStore(s.doc.m_adoCore).Write(r, false));
+        }
+        CFeedbackDlg dlg(&s.doc);
+        dlg.Setup("Doe, Sam", subject, dataset, -1);
+        QStringList on;
+        for (QWidget* w : dlg.findChildren<QWidget*>())
+            if (w->isEnabled() && (w->objectName().startsWith("combo") ||
+                                   w->objectName().startsWith("edit") || w->objectName().startsWith("check")))
+                on << w->objectName();
+        on.sort();
+        enabled.sort();
+        QCOMPARE(on, enabled);
+    }
+
+    void contactChoiceClearsAndLocks() {
+        FakeFrontend fe;
+        CDoc doc(&fe);
+        CFeedbackDlg dlg(&doc);
+        Combo(dlg, 1132)->setCurrentIndex(4);
+        Comments(dlg)->setPlainText("typed before");
+        Edit(dlg, 1126)->setText("1/1/2024");
+        Done(dlg)->setChecked(true);
+
+        Choose(dlg, 1122, FeedbackChoices::CouldNotContact);
+        QVERIFY(Comments(dlg)->toPlainText().isEmpty());
+        QVERIFY(Edit(dlg, 1126)->text().isEmpty());
+        QVERIFY(!Done(dlg)->isChecked());
+        QCOMPARE(Combo(dlg, 1132)->currentIndex(), 4); // the lab stays
+        QVERIFY(Edit(dlg, 1123)->isEnabled());
+        QVERIFY(!Combo(dlg, 1124)->isEnabled());
+
+        Edit(dlg, 1123)->setText("Wrong number");
+        Choose(dlg, 1122, FeedbackChoices::Contacted);
+        QVERIFY(Edit(dlg, 1123)->text().isEmpty());
+        QVERIFY(!Edit(dlg, 1123)->isEnabled());
+        QVERIFY(Combo(dlg, 1124)->isEnabled());
+        QCOMPARE(Combo(dlg, 1124)->currentIndex(), -1);
+        // Once contacted, Contact is locked until Participated goes blank.
+        QVERIFY(!Combo(dlg, 1122)->isEnabled());
+
+        Choose(dlg, 1124, FeedbackChoices::ParticipatedYes);
+        for (const char* name :
+             {"combo1128", "combo1131", "combo1129", "edit1126", "edit1127", "edit1134", "combo1130"})
+            QVERIFY2(dlg.findChild<QWidget*>(name)->isEnabled(), name);
+        Edit(dlg, 1126)->setText("2/2/2024");
+        Combo(dlg, 1128)->setCurrentIndex(2);
+        Comments(dlg)->setPlainText("kept by Yes");
+
+        Choose(dlg, 1124, FeedbackChoices::ParticipatedNo);
+        QVERIFY(Edit(dlg, 1126)->text().isEmpty());
+        QCOMPARE(Combo(dlg, 1128)->currentIndex(), -1);
+        QVERIFY(Comments(dlg)->toPlainText().isEmpty());
+        QCOMPARE(Combo(dlg, 1122)->currentIndex(), 0);
+        QCOMPARE(Combo(dlg, 1124)->currentIndex(), 1);
+        QVERIFY(Edit(dlg, 1125)->isEnabled());
+        QVERIFY(!Edit(dlg, 1126)->isEnabled());
+
+        Choose(dlg, 1124, FeedbackChoices::ParticipatedBlank);
+        QVERIFY(Combo(dlg, 1122)->isEnabled());
+        QVERIFY(!Edit(dlg, 1125)->isEnabled());
+        QVERIFY(!Combo(dlg, 1128)->isEnabled());
+    }
+
+    void writeUpdateDeleteInRegistry() {
+        FollowUpSession s;
+        QVERIFY(s.ok);
+        const QString dataset = s.LargestDataset();
+        const int subject = FreshSubject(s, dataset);
+        QVERIFY(subject > 0);
+
+        // New: written with every value as entered.
+        {
+            CFeedbackDlg dlg(&s.doc);
+            dlg.Setup("Doe, Sam", subject, dataset, -1);
+            QVERIFY(!dlg.existing());
+            Fill(dlg, TookPart());
+            dlg.accept();
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        }
+        QList<QStringList> rows = Stored(s, subject, dataset);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first(),
+                 (QStringList{"0", "0", "", "", "0", "1", "0", "1", "Cochlear Implant Research Lab", "0", "3",
+                              "Came with both parents.", "03/14/2024"}));
+
+        // Opened again: the stored values come back and OK updates them.
+        {
+            CFeedbackDlg dlg(&s.doc);
+            dlg.Setup("Doe, Sam", subject, dataset, -1);
+            QVERIFY(dlg.existing());
+            QCOMPARE(Combo(dlg, 1122)->currentIndex(), 0);
+            QCOMPARE(Combo(dlg, 1128)->currentIndex(), 1);
+            QCOMPARE(Edit(dlg, 1126)->text(), QString("03/14/2024"));
+            QCOMPARE(Edit(dlg, 1134)->text(), QString("3"));
+            QCOMPARE(Combo(dlg, 1132)->currentIndex(), 4);
+            QCOMPARE(Comments(dlg)->toPlainText(), QString("Came with both parents."));
+            Combo(dlg, 1128)->setCurrentIndex(3);
+            Edit(dlg, 1134)->setText("");
+            Done(dlg)->setChecked(true);
+            dlg.accept();
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        }
+        rows = Stored(s, subject, dataset);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().at(5), QString("3"));   // Appts "None"
+        QCOMPARE(rows.first().at(9), QString("1"));   // done
+        QCOMPARE(rows.first().at(10), QString("-1")); // sessions not entered
+        QVERIFY(s.fe.messages.isEmpty());
+
+        // The blank contact entry removes the feedback.
+        {
+            CFeedbackDlg dlg(&s.doc);
+            dlg.Setup("Doe, Sam", subject, dataset, -1);
+            Choose(dlg, 1122, FeedbackChoices::ContactBlank);
+            dlg.accept();
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+            QCOMPARE(dlg.labPosition(), -1);
+        }
+        QVERIFY(Stored(s, subject, dataset).isEmpty());
+    }
+
+    void otherDatasetsFeedbackIsNotShown() {
+        FollowUpSession s;
+        QVERIFY(s.ok);
+        const QString dataset = s.LargestDataset();
+        const int subject = FreshSubject(s, dataset);
+        QVERIFY(subject > 0);
+        FeedbackRecord other;
+        other.subjectId = subject;
+        other.irb = s.doc.m_strIrb;
+        other.dataset = "Some other dataset";
+        other.contact = FeedbackChoices::DidNotContact;
+        other.lab = "Physical Acoustics";
+        QVERIFY(FeedbackStore(s.doc.m_adoCore).Write(other, false));
+
+        CFeedbackDlg dlg(&s.doc);
+        dlg.Setup("Doe, Sam", subject, dataset, 7);
+        QVERIFY(!dlg.existing());
+        QCOMPARE(Combo(dlg, 1122)->currentIndex(), -1);
+        QCOMPARE(Combo(dlg, 1132)->currentIndex(), 7); // the lab used last
+        Choose(dlg, 1122, FeedbackChoices::DidNotContact);
+        dlg.accept();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        const QList<QStringList> rows = Stored(s, subject, dataset);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().at(1), QString("-1")); // participated: none
+        QCOMPARE(rows.first().at(8), FeedbackChoices::Labs().at(7));
+        QCOMPARE(Stored(s, subject, "Some other dataset").size(), 1);
+    }
+
+    void twoNewWritesLeaveOneRecord() {
+        FollowUpSession s;
+        QVERIFY(s.ok);
+        const QString dataset = s.LargestDataset();
+        const int subject = FreshSubject(s, dataset);
+        QVERIFY(subject > 0);
+        // Both investigators open the dialog before either saves: both write new.
+        CFeedbackDlg first(&s.doc);
+        CFeedbackDlg second(&s.doc);
+        first.Setup("Doe, Sam", subject, dataset, -1);
+        second.Setup("Doe, Sam", subject, dataset, -1);
+        QVERIFY(!first.existing() && !second.existing());
+        Fill(first, TookPart());
+        Entry later;
+        later.contact = FeedbackChoices::CouldNotContact;
+        later.exContact = "Line busy all week";
+        later.lab = 0;
+        Fill(second, later);
+        first.accept();
+        second.accept();
+        const QList<QStringList> rows = Stored(s, subject, dataset);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().at(0), QString("1"));
+        QCOMPARE(rows.first().at(2), QString("Line busy all week"));
+        QCOMPARE(rows.first().at(8), FeedbackChoices::Labs().at(0));
+    }
+
+    void feedbackCommandOnReleasedList() {
+        FollowUpSession s;
+        QVERIFY(s.ok);
+        RegisterFollowUp();
+        const QString dataset = s.LargestDataset();
+        const int fresh = FreshSubject(s, dataset, 0);
+        QVERIFY(FreshSubject(s, dataset, 1) > 0);
+        CListRelease list(&s.doc);
+        list.Dataset().m_strDatasetName = dataset;
+        list.LoadDataset();
+        QVERIFY(list.Model().rows() > 3);
+        s.fe.messages.clear();
+
+        // The row with no feedback: the dialog opens on it, captioned with its name.
+        int row = -1;
+        for (int r = 0; r < list.Model().rows() && row < 0; ++r)
+            if (list.RowSubject(r)->m_nSubjectId == fresh)
+                row = r;
+        QVERIFY(row >= 0);
+        QCOMPARE(list.Model().status(row), 0);
+        const CSubject* subject = list.RowSubject(row);
+        const int subjectId = subject->m_nSubjectId;
+        list.setCurrentIndex(list.model()->index(row, 0));
+        QString caption;
+        FollowUpModalRunner() = [&](QDialog& d) {
+            auto& dlg = dynamic_cast<CFeedbackDlg&>(d);
+            caption = dlg.windowTitle();
+            Fill(dlg, TookPart());
+            dlg.accept();
+            return dlg.result();
+        };
+        QVERIFY(list.OnCmdMsg(cmd::Feedback));
+        QCOMPARE(caption, list.CellText(row, 0));
+        QCOMPARE(list.m_nLastLab, 4);
+        QCOMPARE(list.Model().status(row), 1); // red check now
+        QVERIFY(list.Model().feedbackMark(row));
+        QCOMPARE(list.RowSubject(row)->m_nSubjectId, subjectId);
+
+        // The next row's dialog starts with that lab; "I'M DONE." takes the row off.
+        const int next = row + 1 < list.Model().rows() ? row + 1 : row - 1;
+        const int nextId = list.RowSubject(next)->m_nSubjectId;
+        const int rowsBefore = list.Model().rows();
+        list.setCurrentIndex(list.model()->index(next, 0));
+        int labShown = -2;
+        FollowUpModalRunner() = [&](QDialog& d) {
+            auto& dlg = dynamic_cast<CFeedbackDlg&>(d);
+            labShown = Combo(dlg, 1132)->currentIndex();
+            Choose(dlg, 1122, FeedbackChoices::DidNotContact);
+            Done(dlg)->setChecked(true);
+            dlg.accept();
+            return dlg.result();
+        };
+        QVERIFY(list.OnCmdMsg(cmd::Feedback));
+        QCOMPARE(labShown, 4);
+        QCOMPARE(list.Model().rows(), rowsBefore - 1);
+        for (int r = 0; r < list.Model().rows(); ++r)
+            QVERIFY(list.RowSubject(r)->m_nSubjectId != nextId);
+        QCOMPARE(Stored(s, nextId, list.DatasetName()).first().at(9), QString("1"));
+        // The dataset keeps the subject: the next load lists it again.
+        list.LoadDataset();
+        QCOMPARE(list.Model().rows(), rowsBefore);
+
+        // Cancel changes nothing.
+        list.setCurrentIndex(list.model()->index(0, 0));
+        const int lastLab = list.m_nLastLab;
+        FollowUpModalRunner() = [](QDialog& d) {
+            Combo(d, 1132)->setCurrentIndex(1);
+            d.reject();
+            return d.result();
+        };
+        QVERIFY(list.OnCmdMsg(cmd::Feedback));
+        QCOMPARE(list.m_nLastLab, lastLab);
+        QVERIFY(s.fe.messages.isEmpty());
+    }
+
+    void historyAndDetail() {
+        FollowUpSession s;
+        QVERIFY(s.ok);
+        const QString dataset = s.LargestDataset();
+        const int subject = FreshSubject(s, dataset);
+        QVERIFY(subject > 0);
+        // Only the two records written below, whatever other IRBs stored.
+        QVERIFY(s.Exec("delete from feedback where SubjectId = ?", {QString::number(subject)}));
+        FeedbackStore store(s.doc.m_adoCore);
+        FeedbackRecord took;
+        took.subjectId = subject;
+        took.irb = s.doc.m_strIrb;
+        took.dataset = dataset;
+        took.contact = 0;
+        took.participated = 0;
+        took.date1 = "5/6/2024";
+        took.date2 = "5/20/2024";
+        took.appts = 1;
+        took.show = 1;
+        took.completed = 0;
+        took.callAgain = 1;
+        took.sessions = 4;
+        took.lab = "Speech Physiology";
+        QVERIFY(store.Write(took, false));
+        FeedbackRecord missed;
+        missed.subjectId = subject;
+        missed.irb = s.doc.m_strIrb;
+        missed.dataset = "Winter cohort";
+        missed.contact = 1;
+        missed.exContact = "Disconnected";
+        missed.lab = "Balance Disorders";
+        QVERIFY(store.Write(missed, false));
+
+        s.doc.m_subject.m_nSubjectId = subject;
+        FormFeedback form(&s.doc);
+        form.OnUpdate(nullptr, HINT_PLAIN);
+        auto* list = form.findChild<QTreeWidget*>("list1001");
+        QCOMPARE(list->columnCount(), 11);
+        QCOMPARE(list->headerItem()->text(9), QString("Lab"));
+        QCOMPARE(list->topLevelItemCount(), 2);
+        QMap<QString, QStringList> byDataset;
+        for (int i = 0; i < 2; ++i) {
+            QStringList cells;
+            for (int c = 0; c < 11; ++c)
+                cells << list->topLevelItem(i)->text(c);
+            byDataset[cells.last()] = cells;
+        }
+        QCOMPARE(byDataset.value(dataset),
+                 (QStringList{s.doc.m_strIrb, "Yes", "Yes", "05/06/2024", "05/20/2024", "Most", "Late", "Yes",
+                              "No", "Speech Physiology", dataset}));
+        QCOMPARE(byDataset.value("Winter cohort"), (QStringList{s.doc.m_strIrb, "CNC", "", "", "", "", "", "",
+                                                                "", "Balance Disorders", "Winter cohort"}));
+
+        // Without a marked row the double click only asks for one.
+        form.OnDblclkList();
+        QCOMPARE(s.fe.texts(), QStringList{"Please make a selection!"});
+        QCOMPARE(s.fe.messages.first().icon, Frontend::Error);
+
+        for (int i = 0; i < 2; ++i)
+            if (list->topLevelItem(i)->text(10) == dataset)
+                list->setCurrentItem(list->topLevelItem(i));
+        form.OnDblclkList();
+        auto text = [&](int id) { return Edit(form, id)->text(); };
+        QVERIFY(!text(1135).isEmpty()); // the protocol's title
+        QCOMPARE(text(1136), QString("Contacted"));
+        QCOMPARE(text(1124), QString("Yes"));
+        QCOMPARE(text(1128), QString("Most"));
+        QCOMPARE(text(1130), QString("Late"));
+        QCOMPARE(text(1129), QString("Yes"));
+        QCOMPARE(text(1131), QString("No"));
+        QCOMPARE(text(1142), QString("05/06/2024"));
+        QCOMPARE(text(1143), QString("05/20/2024"));
+        QCOMPARE(text(1146), QString("4"));
+        QCOMPARE(text(1132), QString("Speech Physiology"));
+        QVERIFY(text(1141).isEmpty());
+        form.resize(760, 420);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.grab().save(QDir::temp().filePath("feedback-form.png")));
+
+        // Any update reloads the list and clears the detail.
+        QVERIFY(store.Delete(subject, s.doc.m_strIrb, "Winter cohort"));
+        form.OnActivateView(true, &form, nullptr);
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QVERIFY(text(1136).isEmpty());
+    }
+
+    void registrationProvidesViewAndCommands() {
+        FakeFrontend fe;
+        CDoc doc(&fe);
+        RegisterFollowUp();
+        std::unique_ptr<QWidget> view(ViewFactory::create("FormFeedback", &doc, nullptr));
+        QVERIFY(dynamic_cast<FormFeedback*>(view.get()));
+        QVERIFY(FollowUpHook());
+        CListRelease list(&doc);
+        QVERIFY(!FollowUpHook()(cmd::NewDataset, list));
+        // An unmarked list: Feedback asks for a row, and nothing opens.
+        bool opened = false;
+        FollowUpModalRunner() = [&](QDialog&) {
+            opened = true;
+            return int(QDialog::Rejected);
+        };
+        QVERIFY(FollowUpHook()(cmd::Feedback, list));
+        QVERIFY(FollowUpHook()(cmd::CallLog, list));
+        QVERIFY(!opened);
+        QCOMPARE(fe.texts(), (QStringList{"Please make a selection!", "Please make a selection!"}));
+    }
+
+    void screenshots() {
+        FakeFrontend fe;
+        CDoc doc(&fe);
+        CFeedbackDlg dlg(&doc);
+        dlg.setWindowTitle("Doe, Sam");
+        Fill(dlg, TookPart());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(dlg.grab().save(QDir::temp().filePath("feedback-dialog.png")));
+    }
+};
+
+QTEST_MAIN(TestFeedback)
+#include "tst_Feedback.moc"

@@ -1,0 +1,289 @@
+// Tools > Request: the checked subjects go to a new or existing dataset of the
+// IRB and the dataset is released; and the Records Request dialog.
+#include "ReleaseTestSupport.h"
+#include "release/ReleaseRequest.h"
+#include "release/ui/RecordsRequestDlg.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace reltest;
+
+namespace {
+
+// Subjects that exist in the test registry and are released nowhere in the tests' own datasets.
+const QList<int> kChecked{1010, 1011, 1012};
+
+void check(CDoc& doc, const QList<int>& ids) {
+    for (int i = 0; i < ids.size(); ++i)
+        doc.m_checkedIds[i] = ids[i];
+    doc.m_nCheckedCount = int(ids.size());
+    doc.m_strQueryDescription = "QUERY PARAMETERS\r\nGender = Female\r\n";
+}
+
+FakeFrontend::DialogScript request(const QString& name, int mode, QStringList* titlesSeen = nullptr) {
+    return [=](QVariantMap& v) {
+        if (titlesSeen)
+            *titlesSeen = v.value("titles").toStringList();
+        v["name"] = name;
+        v["mode"] = mode;
+        return true;
+    };
+}
+
+int requests(Session& s, const QString& title) {
+    return s.scalar("select count(*) as n from request where Irb = ? and Title = ?",
+                    {TestRegistry::irb(), title});
+}
+
+int released(Session& s, const QString& title) {
+    return s.scalar("select count(*) as n from release where Irb = ? and Title = ? and ReturnDate is null",
+                    {TestRegistry::irb(), title});
+}
+
+} // namespace
+
+class TestRequest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void requestDateHasLeadingZerosAndFourDigitYear_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("seventh of March") << QDate(2024, 3, 7) << "03/07/2024";
+        QTest::newRow("two-digit month and day") << QDate(2025, 12, 31) << "12/31/2025";
+        QTest::newRow("first of January") << QDate(2001, 1, 1) << "01/01/2001";
+    }
+    void requestDateHasLeadingZerosAndFourDigitYear() {
+        QFETCH(QDate, date);
+        QFETCH(QString, text);
+        QCOMPARE(ReleaseRequest::RequestDate(date), text);
+    }
+
+    void noCheckedSubjectStopsBeforeTheDialog() {
+        Session s;
+        check(*s.doc, {});
+        s.doc->OnRequest();
+        QCOMPARE(s.fe.texts(), QStringList{"You have not checked any selections!"});
+        QCOMPARE(s.fe.messages.first().icon, Frontend::Error);
+        QVERIFY(!s.fe.dialogsRun.contains("recordsRequest"));
+    }
+
+    void cancelledDialogWritesNothing() {
+        Session s;
+        check(*s.doc, kChecked);
+        const int before = s.scalar("select count(*) as n from request");
+        s.doc->OnRequest(); // no script: the dialog is cancelled
+        QVERIFY(s.fe.dialogsRun.contains("recordsRequest"));
+        QCOMPARE(s.scalar("select count(*) as n from request"), before);
+        QVERIFY(s.fe.messages.isEmpty());
+    }
+
+    void newDatasetIsRequestedAndReleased() {
+        Session s;
+        check(*s.doc, kChecked);
+        QStringList titles;
+        s.fe.dialogs["recordsRequest"].enqueue(request("  Spring, 2026 ", 0, &titles));
+        s.doc->OnRequest();
+
+        // The dialog was offered this IRB's titles only.
+        QVERIFY(titles.contains("Adults with CI"));
+        QVERIFY(!titles.contains("Pilot cohort")); // another IRB's
+        QCOMPARE(s.fe.texts(), QStringList{"Data Released!"});
+        QCOMPARE(s.fe.messages.first().icon, Frontend::NoIcon);
+        QVERIFY(s.fe.questions.isEmpty());
+        QCOMPARE(s.fe.busyDepth, 0);
+        QVERIFY(s.fe.busyCalls > 0);
+
+        // The name is stored as typed, blanks included.
+        const QString name = "  Spring, 2026 ";
+        QCOMPARE(requests(s, name), 3);
+        QCOMPARE(released(s, name), 3);
+        QCOMPARE(s.column("select SubjectId as v from release where Title = ? order by ReleaseId", {name}),
+                 (QStringList{"1010", "1011", "1012"}));
+        QCOMPARE(s.scalar("select count(*) as n from request where Title = ? and PersId = ? and Released = 1",
+                          {name, s.doc->m_nPersId}),
+                 3);
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        QCOMPARE(s.column("select distinct RequestDate as v from request where Title = ?", {name}),
+                 QStringList{QDate::currentDate().toString("MM/dd/yyyy")});
+        QCOMPARE(
+            s.scalar("select count(*) as n from request where Title = ? and RequestDate = ?", {name, today}),
+            3);
+        QCOMPARE(s.column("select Query as v from dataset where Dataset = ?", {name}),
+                 QStringList{"QUERY PARAMETERS\r\nGender = Female"});
+        QVERIFY(s.dbErrors.isEmpty());
+    }
+
+    void usedNameAsksBeforeAppending_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No writes nothing") << false;
+        QTest::newRow("Yes sends every subject again") << true;
+    }
+    void usedNameAsksBeforeAppending() {
+        QFETCH(bool, yes);
+        Session s;
+        check(*s.doc, kChecked);
+        s.fe.dialogs["recordsRequest"].enqueue(request("Twice", 0));
+        s.doc->OnRequest();
+        QCOMPARE(requests(s, "Twice"), 3);
+        s.fe.messages.clear();
+
+        // The same checked set under the same new name (the check ignores case).
+        s.fe.dialogs["recordsRequest"].enqueue(request("TWICE", 0));
+        s.fe.answers.enqueue(yes ? Frontend::Yes : Frontend::No);
+        s.doc->OnRequest();
+        QCOMPARE(
+            s.fe.questions,
+            QStringList{"That Dataset name has already been used.\r\nWould you like to append the selected "
+                        "records?"});
+        QCOMPARE(requests(s, "Twice"), yes ? 6 : 3);
+        QCOMPARE(s.fe.texts(), yes ? QStringList{"Data Released!"} : QStringList{});
+        QCOMPARE(s.fe.busyDepth, 0);
+    }
+
+    void appendModeNeverAsks() {
+        Session s;
+        check(*s.doc, kChecked);
+        const int before = requests(s, "Adults with CI");
+        s.fe.dialogs["recordsRequest"].enqueue(request("Adults with CI", 1));
+        s.doc->OnRequest();
+        QVERIFY(s.fe.questions.isEmpty());
+        QCOMPARE(s.fe.texts(), QStringList{"Data Released!"});
+        QCOMPARE(requests(s, "Adults with CI"), before + 3);
+        QCOMPARE(s.scalar("select count(distinct SubjectId) as n from release where Title = 'Adults with CI' "
+                          "and ReturnDate is null and SubjectId in (1010, 1011, 1012)"),
+                 3);
+    }
+
+    void failingRequestSaysHowManyWereWritten() {
+        Session s;
+        // 999999 has no subject row: its request cannot be written.
+        check(*s.doc, {1010, 1011, 999999, 1012});
+        s.fe.dialogs["recordsRequest"].enqueue(request("Broken", 0));
+        s.doc->OnRequest();
+        QCOMPARE(s.fe.texts(),
+                 QStringList{"Error in data write!\r\n2 of 4 subjects were requested before the "
+                             "failure; the dataset was not released."});
+        QCOMPARE(s.fe.messages.first().icon, Frontend::Error);
+        QVERIFY(!s.dbErrors.isEmpty()); // MyADO reported the database's reason
+        // Query saved, the first two requested and pending, nothing released.
+        QCOMPARE(s.column("select Query as v from dataset where Dataset = 'Broken'"),
+                 QStringList{"QUERY PARAMETERS\r\nGender = Female"});
+        QCOMPARE(s.column("select SubjectId as v from request where Title = 'Broken' and Released = 0 "
+                          "order by RequestId"),
+                 (QStringList{"1010", "1011"}));
+        QCOMPARE(released(s, "Broken"), 0);
+        QCOMPARE(s.fe.busyDepth, 0);
+    }
+
+    // --- the dialog ---
+
+    void dialogShowsAgreementAndStartsInCreateMode() {
+        FakeFrontend fe;
+        CRecordsRequestDlg dlg(&fe);
+        dlg.setTitles({"beta", "Alpha", "", "Gamma"});
+        QCOMPARE(dlg.windowTitle(), QString("Records Request"));
+        auto* agreement = dlg.findChild<QLabel*>("static1165");
+        QVERIFY(agreement->text().startsWith("Zelvar User Agreement:  Protected Health Information (PHI)"));
+        QVERIFY(agreement->text().endsWith("Kestwick Institutional Review Board (IRB)."));
+        QVERIFY(agreement->text().size() > 256);
+        auto* combo = dlg.findChild<QComboBox*>("combo1173");
+        auto* edit = dlg.findChild<QLineEdit*>("edit1121");
+        QVERIFY(dlg.findChild<QRadioButton*>("radio1174")->isChecked());
+        QVERIFY(!edit->isHidden());
+        QVERIFY(combo->isHidden());
+        // Sorted without regard to case; empty titles left out; nothing chosen.
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        QCOMPARE(items, (QStringList{"Alpha", "beta", "Gamma"}));
+        QCOMPARE(combo->currentIndex(), -1);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.grab().save("/tmp/release-request-dialog.png");
+    }
+
+    void dialogValidation_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("create, empty name")
+            << 0 << "" << -1 << "Please enter a dataset name for your request."
+            << "edit1121"
+            << "";
+        QTest::newRow("append, nothing chosen")
+            << 1 << "typed" << -1 << "Please select a dataset name for your request."
+            << "combo1173"
+            << "";
+        QTest::newRow("create keeps blanks") << 0 << " New " << -1 << ""
+                                             << ""
+                                             << " New ";
+        QTest::newRow("append takes the title") << 1 << "typed" << 1 << ""
+                                                << ""
+                                                << "Bravo";
+    }
+    void dialogValidation() {
+        QFETCH(int, mode);
+        QFETCH(QString, typed);
+        QFETCH(int, chosen);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QFETCH(QString, result);
+        FakeFrontend fe;
+        CRecordsRequestDlg dlg(&fe);
+        dlg.setTitles({"Alpha", "Bravo"});
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.findChild<QLineEdit*>("edit1121")->setText(typed);
+        dlg.findChild<QRadioButton*>(mode ? "radio1175" : "radio1174")->click();
+        dlg.findChild<QComboBox*>("combo1173")->setCurrentIndex(chosen);
+        const bool ok = dlg.validate();
+        QCOMPARE(ok, message.isEmpty());
+        if (!ok) {
+            QCOMPARE(fe.texts(), QStringList{message});
+            QCOMPARE(fe.messages.first().icon, Frontend::Information);
+            QCOMPARE(dlg.focusWidget()->objectName(), focus);
+        } else {
+            QVERIFY(fe.messages.isEmpty());
+            QCOMPARE(dlg.resultName(), result);
+            QCOMPARE(dlg.mode(), mode);
+        }
+    }
+
+    void switchingModesSwapsEditAndCombo() {
+        FakeFrontend fe;
+        CRecordsRequestDlg dlg(&fe);
+        dlg.setTitles({"Alpha"});
+        auto* combo = dlg.findChild<QComboBox*>("combo1173");
+        auto* edit = dlg.findChild<QLineEdit*>("edit1121");
+        edit->setText("kept");
+        dlg.findChild<QRadioButton*>("radio1175")->click();
+        QVERIFY(edit->isHidden());
+        QVERIFY(!combo->isHidden());
+        combo->setCurrentIndex(0);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTest::qWait(50);
+        dlg.grab().save("/tmp/release-request-dialog-append.png");
+        // Back to create: the choice is emptied, the typed name kept.
+        dlg.findChild<QRadioButton*>("radio1174")->click();
+        QVERIFY(!edit->isHidden());
+        QVERIFY(combo->isHidden());
+        QCOMPARE(combo->currentIndex(), -1);
+        QCOMPARE(edit->text(), QString("kept"));
+        // An IRB without titles: append mode cannot pass.
+        dlg.setTitles({});
+        dlg.findChild<QRadioButton*>("radio1175")->click();
+        QVERIFY(!dlg.validate());
+    }
+};
+
+QTEST_MAIN(TestRequest)
+#include "tst_Request.moc"
