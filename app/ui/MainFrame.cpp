@@ -265,9 +265,9 @@ void CMainFrame::connectMenu(QMenu* menu) {
 }
 
 void CMainFrame::createMenus() {
-    for (const MenuSpec& spec : menuBarSpec()) {
-        QMenu* menu = menuBar()->addMenu(spec.title);
-        for (const MenuItem& item : spec.items) {
+    for (const MenuSpec& def : menuBarSpec()) {
+        QMenu* menu = menuBar()->addMenu(def.title);
+        for (const MenuItem& item : def.items) {
             if (item.id)
                 menu->addAction(m_actions.value(item.id));
             else

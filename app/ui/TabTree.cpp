@@ -59,14 +59,14 @@ TabTree::TabTree(CDoc* doc, QWidget* parentWidget, QObject* parent) : QObject(pa
 void TabTree::build(CDoc* doc, QWidget* parentWidget) {
     m_nodes.reserve(std::size(kTree));
     QList<int> paneWidths;
-    for (const NodeSpec& spec : kTree) {
-        const int parentIndex = spec.parentPath ? m_byPath.value(spec.parentPath, -1) : -1;
-        Node node{spec.id,     spec.label, spec.path, spec.kind, spec.viewClass ? spec.viewClass : "",
-                  spec.iconId, parentIndex};
+    for (const NodeSpec& def : kTree) {
+        const int parentIndex = def.parentPath ? m_byPath.value(def.parentPath, -1) : -1;
+        Node node{def.id,     def.label, def.path, def.kind, def.viewClass ? def.viewClass : "",
+                  def.iconId, parentIndex};
         QWidget* parentWindow = parentIndex >= 0 ? m_nodes[parentIndex].widget : parentWidget;
-        switch (spec.kind) {
+        switch (def.kind) {
         case Kind::TabWindow:
-            node.widget = new TabWindow(spec.position, parentWindow);
+            node.widget = new TabWindow(def.position, parentWindow);
             break;
         case Kind::Splitter: {
             auto* splitter = new QSplitter(Qt::Horizontal, parentWindow);
@@ -91,7 +91,7 @@ void TabTree::build(CDoc* doc, QWidget* parentWidget) {
                 splitter->addWidget(node.widget);
                 // The list pane keeps its width; the tab pane takes what the window adds.
                 splitter->setStretchFactor(splitter->count() - 1, splitter->count() == 1 ? 0 : 1);
-                paneWidths.append(spec.paneWidth);
+                paneWidths.append(def.paneWidth);
                 splitter->setSizes(paneWidths);
             }
         }

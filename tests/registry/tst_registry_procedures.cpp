@@ -18,9 +18,9 @@ struct Column {
     char kind;
 };
 
-QList<Column> columns(const QString& spec) {
+QList<Column> columns(const QString& def) {
     QList<Column> list;
-    for (const QString& item : spec.split(u' ', Qt::SkipEmptyParts))
+    for (const QString& item : def.split(u' ', Qt::SkipEmptyParts))
         list.append({item.section(u':', 0, 0), item.section(u':', 1).at(0).toLatin1()});
     return list;
 }
