@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QScreen>
 
 #include <cstdlib>
@@ -25,8 +26,10 @@ CQueryApp::~CQueryApp() = default;
 void CQueryApp::RegisterDialogs(WidgetFrontend& frontend) {
     Frontend* fe = &frontend;
     // The login has no parent window: it runs before the main window is shown.
-    WidgetFrontend::registerDialog(
-        "login", [fe](QWidget*, QVariantMap& values) { return runLoginDialog(nullptr, fe, values); });
+    // A runner registered beforehand (a test's) stays in place.
+    if (!WidgetFrontend::hasDialog("login"))
+        WidgetFrontend::registerDialog(
+            "login", [fe](QWidget*, QVariantMap& values) { return runLoginDialog(nullptr, fe, values); });
     WidgetFrontend::registerDialog("newPassword", [fe](QWidget* parent, QVariantMap& values) {
         return runNewPasswordDialog(parent, fe, values);
     });
@@ -52,6 +55,12 @@ int CQueryApp::Run(const QStringList& arguments) {
     m_pDoc = &doc;
     m_pFrontend = &frontend;
     m_pMainFrame = &frame;
+    // The pointers name objects of this function only.
+    const auto forget = qScopeGuard([this] {
+        m_pMainFrame = nullptr;
+        m_pDoc = nullptr;
+        m_pFrontend = nullptr;
+    });
     frame.setApplicationTarget(this);
 
     // A file named on the command line goes through the plain open path,
@@ -69,11 +78,7 @@ int CQueryApp::Run(const QStringList& arguments) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         frame.setGeometry(screen->availableGeometry());
     frame.showMaximized();
-    const int code = QApplication::exec();
-    m_pMainFrame = nullptr;
-    m_pDoc = nullptr;
-    m_pFrontend = nullptr;
-    return code;
+    return QApplication::exec();
 }
 
 bool CQueryApp::NewDocument() {
