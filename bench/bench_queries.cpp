@@ -27,7 +27,8 @@ struct Timing {
 
 ResultEntry g_results[RESULT_CAPACITY];
 
-Timing timeQuery(MyADO& ado, const QString& name, const QueryFieldList& params, const CriteriaPointList& points) {
+Timing timeQuery(MyADO& ado, const QString& name, const QueryFieldList& params,
+                 const CriteriaPointList& points) {
     const BuiltQuery built = SqlBuilder::Build(params, points);
     // The best of three runs: the first also warms the connection's page cache.
     double best = 1e12;

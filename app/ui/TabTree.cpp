@@ -61,7 +61,7 @@ void TabTree::build(CDoc* doc, QWidget* parentWidget) {
     QList<int> paneWidths;
     for (const NodeSpec& def : kTree) {
         const int parentIndex = def.parentPath ? m_byPath.value(def.parentPath, -1) : -1;
-        Node node{def.id,     def.label, def.path, def.kind, def.viewClass ? def.viewClass : "",
+        Node node{def.id,     def.label,  def.path, def.kind, def.viewClass ? def.viewClass : "",
                   def.iconId, parentIndex};
         QWidget* parentWindow = parentIndex >= 0 ? m_nodes[parentIndex].widget : parentWidget;
         switch (def.kind) {

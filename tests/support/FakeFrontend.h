@@ -22,7 +22,8 @@ public:
     void message(const QString& text, Icon icon) override;
     bool ask(const QString& text, Icon icon) override;
     Answer askYesNoCancel(const QString& text, Icon icon) override;
-    QString openFileName(const QString& caption, const QString& filter, const QString& defaultSuffix) override;
+    QString openFileName(const QString& caption, const QString& filter,
+                         const QString& defaultSuffix) override;
     QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix,
                          const QString& proposedName) override;
     bool runDialog(const QString& dialog, QVariantMap& values) override;
@@ -33,11 +34,11 @@ public:
     QStringList texts() const;
 
     QList<Message> messages;
-    QStringList questions;      // every ask/askYesNoCancel text, in order
-    QQueue<Answer> answers;     // answers to questions; Yes when empty
-    QQueue<QString> fileNames;  // answers to file dialogs; "" (cancel) when empty
+    QStringList questions;                       // every ask/askYesNoCancel text, in order
+    QQueue<Answer> answers;                      // answers to questions; Yes when empty
+    QQueue<QString> fileNames;                   // answers to file dialogs; "" (cancel) when empty
     QMap<QString, QQueue<DialogScript>> dialogs; // per dialog name; cancel when empty
-    QStringList dialogsRun;     // names of the dialogs run, in order
+    QStringList dialogsRun;                      // names of the dialogs run, in order
     QStringList tabsShown;
     int busyDepth = 0;
     int busyCalls = 0;
