@@ -466,6 +466,8 @@ void CMainFrame::printPreview() {
         if (!alive || !view->PrintTo(target))
             statusBar()->showMessage("Nothing to print", 3000);
     });
+    // Large enough to read the page: most of the main window.
+    dialog.resize(size() * 0.85);
     dialog.exec();
 }
 
