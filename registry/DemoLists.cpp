@@ -1,5 +1,8 @@
 #include "registry/DemoLists.h"
 
+#include "query/FieldCatalogue.h"
+#include "release/FeedbackChoices.h"
+
 namespace registry::demo {
 
 const List femaleNames = {"Mary",     "Patricia", "Jennifer",  "Linda",   "Elizabeth", "Barbara", "Susan",
@@ -51,18 +54,14 @@ const List ethnicities = {"Hispanic or Latino", "Not Hispanic or Latino"};
 const List languages = {"English", "Spanish", "Chinese", "Mong",     "French",
                         "German",  "Italian", "Swahili", "Japanese", "Korean"};
 
-const List schools = {"Home Schooled",
-                      "Kestwick Metropolitan School District",
-                      "North Kestwick School District",
-                      "Alder Creek Area School District",
-                      "Birchfield School District",
-                      "Cedar Hollow School District",
-                      "East Marlow School District",
-                      "Fenwick Valley School District",
-                      "Granton Area School District",
-                      "Harlow Springs School District",
-                      "Lakeshore Consolidated School District",
-                      "Millbrook School District"};
+// Schools and labs are the program's own lists, so that queries and the
+// feedback dialog find the demo registry's values.
+const List schools = [] {
+    List out{"Home Schooled"};
+    for (const QString& district : ::FieldCatalogue::DefaultSchoolDistricts())
+        out.push_back(district.toStdString());
+    return out;
+}();
 
 const List phoneTypes = {"Home", "Cell", "Work"};
 
@@ -175,19 +174,12 @@ const List speechTests = {"Test of Auditory Comprehension",
                           "GFTA-II",
                           "BBQSPS"};
 
-const List labs = {"Auditory Perception Lab",
-                   "Auditory Physiology",
-                   "Balance Disorders",
-                   "Clinical Sensory Physiology Lab",
-                   "Cochlear Implant Research Lab",
-                   "Genetics, Usher Syndrome",
-                   "Hearing Aid Research Lab",
-                   "Infant Development Lab",
-                   "KHRC",
-                   "Perceptual Development Lab",
-                   "Physical Acoustics",
-                   "Psychoacoustics Lab",
-                   "Speech Physiology"};
+const List labs = [] {
+    List out;
+    for (const QString& lab : ::FeedbackChoices::Labs())
+        out.push_back(lab.toStdString());
+    return out;
+}();
 
 const List projectTitles = {"Speech perception in noise in children with hearing loss",
                             "Long-term outcomes of pediatric cochlear implantation",
