@@ -74,6 +74,16 @@ QString usage(const Command& c) {
 
 } // namespace
 
+QString programHelp() {
+    QString text = "Usage: query                 the windowed program\n"
+                   "       query SUBCOMMAND ...  the same document logic without windows\n\n"
+                   "The password of a sub-command's login comes from QUERY_PASSWORD or is asked.\n"
+                   "Sub-commands (each with --help):\n";
+    for (const auto& c : commands())
+        text += QString("  %1 %2\n      %3\n").arg(c.name, c.synopsis, c.description);
+    return text;
+}
+
 int run(const QStringList& arguments) {
     QTextStream out(stdout);
     QTextStream err(stderr);

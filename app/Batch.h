@@ -35,6 +35,9 @@ struct Command {
 const QList<Command>& commands();
 bool isCommand(const QString& name);
 
+// The program's own help: how to start it and every sub-command.
+QString programHelp();
+
 // Runs `program SUBCOMMAND ...`; returns the process exit code.
 int run(const QStringList& arguments);
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QTextStream>
 
 namespace {
 
@@ -25,6 +26,11 @@ void setApplicationNames() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && (qstrcmp(argv[1], "--help") == 0 || qstrcmp(argv[1], "-h") == 0)) {
+        QCoreApplication app(argc, argv);
+        QTextStream(stdout) << batch::programHelp();
+        return 0;
+    }
     if (argc > 1 && batch::isCommand(QString::fromLocal8Bit(argv[1]))) {
         // Batch mode paints charts and reports without a display.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

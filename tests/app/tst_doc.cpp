@@ -25,6 +25,31 @@ QString queryBinary() {
     return qEnvironmentVariable("QUERY_BUILD_DIR") + "/query";
 }
 
+// Runs the query binary with the test login; returns the exit code.
+int runQuery(const QStringList& args, QString* out = nullptr, QString* err = nullptr) {
+    const TestRegistry& reg = TestRegistry::shared();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUERY_PASSWORD", TestRegistry::password());
+    p.setProcessEnvironment(env);
+    p.start(queryBinary(), args + QStringList{"--server", reg.dir(), "--user", reg.user()});
+    if (!p.waitForFinished(60000))
+        return -1;
+    if (out)
+        *out = QString::fromUtf8(p.readAllStandardOutput());
+    if (err)
+        *err = QString::fromUtf8(p.readAllStandardError());
+    return p.exitCode();
+}
+
+// The text of a PDF, through poppler's pdftotext.
+QString pdfText(const QString& path) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", path, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 } // namespace
 
 class TestDoc : public QObject {
@@ -212,6 +237,57 @@ private slots:
         for (int i = 0; i < doc.m_nResultCount; ++i)
             second.append(doc.m_results[i].m_nSubjectId);
         QCOMPARE(second, first);
+    }
+
+    void batchPrintsReports() {
+        const TestRegistry& reg = TestRegistry::shared();
+        MyADO core;
+        QVERIFY(reg.connect(core));
+        // A subject with an audiogram, and a released dataset of the test IRB.
+        QVERIFY(core.RunTextQuery("select s.SubjectId as id, s.Lastname as last from Subjects s "
+                                  "where exists (select 1 from aud a where a.SubjectId = s.SubjectId) "
+                                  "order by s.SubjectId limit 1"));
+        const int subject = core.GetIntField("id");
+        const QString lastName = core.GetStringField("last");
+        core.BindStringParam("@Irb", TestRegistry::irb());
+        QVERIFY(core.RunTextQuery("select Title, count(*) as n from release where Irb = ? and "
+                                  "ReturnDate is null group by Title order by Title limit 1"));
+        const QString dataset = core.GetStringField("Title");
+        const int released = core.GetIntField("n");
+        core.RemoveParams();
+        QVERIFY(!dataset.isEmpty() && released > 0);
+
+        QTemporaryDir dir;
+        const QString one = dir.filePath("one.pdf");
+        QString err;
+        QCOMPARE(runQuery({"print", QString::number(subject), "--pdf", one}, nullptr, &err), 0);
+        const QString text = pdfText(one);
+        QCOMPARE(text.count('\f'), 1); // one page
+        QVERIFY(text.contains(lastName));
+        QVERIFY(text.contains("KEY TO AUDIOGRAM"));
+
+        const QString all = dir.filePath("all.pdf");
+        QCOMPARE(runQuery({"print", "--dataset", dataset, "--pdf", all}), 0);
+        QCOMPARE(pdfText(all).count('\f'), released);
+
+        QCOMPARE(runQuery({"print", "--dataset", "No such dataset", "--pdf", dir.filePath("x.pdf")}, nullptr,
+                          &err),
+                 1);
+        QCOMPARE(err.trimmed().count('\n'), 0);
+        QCOMPARE(runQuery({"print", "999999", "--pdf", dir.filePath("y.pdf")}, nullptr, &err), 1);
+        QVERIFY(err.contains("not found"));
+        QCOMPARE(runQuery({"print", QString::number(subject)}, nullptr, &err), 1);
+    }
+
+    void programHelpListsEverySubcommand() {
+        QProcess p;
+        p.start(queryBinary(), {"--help"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        for (const char* name :
+             {"whoami", "sql", "run", "audiogram", "print", "datasets", "export", "report"})
+            QVERIFY2(out.contains(QString("\n  %1 ").arg(name)), name);
     }
 
     void batchWhoami_data() {
