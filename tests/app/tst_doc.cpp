@@ -4,7 +4,9 @@
 #include "support/FakeFrontend.h"
 #include "support/TestRegistry.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -277,6 +279,39 @@ private slots:
         QCOMPARE(runQuery({"print", "999999", "--pdf", dir.filePath("y.pdf")}, nullptr, &err), 1);
         QVERIFY(err.contains("not found"));
         QCOMPARE(runQuery({"print", QString::number(subject)}, nullptr, &err), 1);
+    }
+
+    void batchRunMatchesIndependentSelection() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("female.qry");
+        QFile qry(file);
+        QVERIFY(qry.open(QIODevice::WriteOnly));
+        qry.write("V1.1\n0;1;Subjects.Sex;Gender;;;Female;\nDATA POINTS\n.\n");
+        qry.close();
+
+        QString out;
+        QCOMPARE(runQuery({"run", file}, &out), 0);
+        QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.takeFirst(), QString("SubjectId,Years,Months"));
+        QSet<int> found;
+        int previousAge = -1;
+        for (const QString& line : lines) {
+            const QStringList f = line.split(',');
+            QCOMPARE(f.size(), 3);
+            found.insert(f[0].toInt());
+            const int age = f[1].toInt() * 12 + f[2].toInt();
+            QVERIFY(age >= previousAge); // ordered by age
+            previousAge = age;
+        }
+
+        MyADO core;
+        QVERIFY(TestRegistry::shared().connect(core));
+        QVERIFY(core.RunTextQuery("select SubjectId from Subjects where Status = 0 and Sex = 'Female'"));
+        QSet<int> expected;
+        for (; !core.IsEOF(); core.MoveNext())
+            expected.insert(core.GetIntField("SubjectId"));
+        QVERIFY(!expected.isEmpty() && expected.size() <= 500);
+        QCOMPARE(found, expected);
     }
 
     void programHelpListsEverySubcommand() {
