@@ -2,8 +2,6 @@
 
 #include "app/Batch.h"
 
-class CDoc;
-
 namespace batch {
 
 // Every sub-command, in the order --help lists them.
@@ -16,9 +14,5 @@ QList<Command> recordCommands();  // audiogram, print
 QList<Command> releaseCommands(); // datasets, export
 QList<Command> reportCommands();  // report
 QList<Command> printCommands();   // print
-
-// The subject ids of a released dataset of the session's IRB, in the released
-// list's order; empty when there is no such dataset.
-QList<int> ReleasedSubjectIds(CDoc& doc, const QString& dataset);
 
 } // namespace batch

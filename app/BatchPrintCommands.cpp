@@ -2,6 +2,8 @@
 
 #include "app/Doc.h"
 #include "records/AudiogramReport.h"
+#include "release/ReleaseEntry.h"
+#include "release/ReleasedDatasetLoader.h"
 
 #include <memory>
 #include <vector>
@@ -19,7 +21,11 @@ int print(Context& ctx) {
     if (ctx.parser.isSet("dataset")) {
         if (!ctx.args.isEmpty())
             return fail(ctx, "query print: give a subject id or --dataset, not both");
-        ids = ReleasedSubjectIds(doc, ctx.parser.value("dataset"));
+        // The released list's subjects, in its order.
+        ReleasedDatasetLoader loader(doc.m_adoCore, doc.m_strIrb);
+        QString query;
+        if (loader.LoadQuery(ctx.parser.value("dataset"), query))
+            ids = loader.SubjectIds(ctx.parser.value("dataset"), RELEASE_CAPACITY);
         if (ids.isEmpty())
             return fail(
                 ctx,
