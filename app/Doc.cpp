@@ -108,89 +108,44 @@ void CDoc::SetTitle(const QString& title) {
     emit titleChanged(title);
 }
 
-void CDoc::RegisterCommand(int id, CommandHandler handler) {
-    m_handlers.insert(id, std::move(handler));
+// The command table: each command the document handles, with its enable
+// state (always enabled when none is given).
+const QHash<int, CDoc::CommandHandler>& CDoc::Commands() {
+    static const QHash<int, CommandHandler> table{
+        {cmd::Query, {&CDoc::RunQuery, nullptr}},
+        {cmd::Prev, {&CDoc::OnAudPrev, [](const CDoc& d) { return d.m_history.CanPrev(); }}},
+        {cmd::Next, {&CDoc::OnAudNext, [](const CDoc& d) { return d.m_history.CanNext(); }}},
+        {cmd::Home, {&CDoc::OnAudHome, [](const CDoc& d) { return d.m_history.CanHome(); }}},
+        {cmd::FileSave, {&CDoc::OnFileSave, nullptr}},
+        {cmd::FileSaveAs, {&CDoc::OnFileSaveAs, nullptr}},
+        {cmd::FileOpen, {&CDoc::OnFileOpen, nullptr}},
+        {cmd::ChangePassword, {&CDoc::OnChangePassword, nullptr}},
+        {cmd::SelectAll, {&CDoc::OnSelectAll, nullptr}},
+        {cmd::ViewQueryParams, {&CDoc::OnViewQueryParams, nullptr}},
+        {cmd::Request, {&CDoc::OnRequest, nullptr}},
+        {cmd::DatasetInfo, {&CDoc::OnDatasetInfo, nullptr}},
+    };
+    return table;
 }
 
 bool CDoc::OnCmdMsg(int id) {
-    switch (id) {
-    case cmd::Query:
-        RunQuery();
-        return true;
-    case cmd::Prev:
-        OnAudPrev();
-        return true;
-    case cmd::Next:
-        OnAudNext();
-        return true;
-    case cmd::Home:
-        OnAudHome();
-        return true;
-    case cmd::FileSave:
-        OnFileSave();
-        return true;
-    case cmd::FileSaveAs:
-        OnFileSaveAs();
-        return true;
-    case cmd::FileOpen:
-        OnFileOpen();
-        return true;
-    case cmd::ChangePassword:
-        OnChangePassword();
-        return true;
-    case cmd::SelectAll:
-        UpdateAllViews(nullptr, HINT_SELECT_ALL);
-        return true;
-    case cmd::ViewQueryParams:
-        OnViewQueryParams();
-        return true;
-    case cmd::Request:
-        OnRequest();
-        return true;
-    case cmd::DatasetInfo:
-        OnDatasetInfo();
-        return true;
-    default:
-        break;
-    }
-    if (auto it = m_handlers.constFind(id); it != m_handlers.constEnd()) {
-        if (it->run)
-            it->run();
-        return true;
-    }
-    return false;
+    const auto it = Commands().constFind(id);
+    if (it == Commands().constEnd())
+        return false;
+    (this->*(it->run))();
+    return true;
 }
 
 bool CDoc::OnUpdateCmdUI(int id, CmdUI& ui) {
-    switch (id) {
-    case cmd::Prev:
-        ui.enabled = m_history.CanPrev();
-        return true;
-    case cmd::Next:
-        ui.enabled = m_history.CanNext();
-        return true;
-    case cmd::Home:
-        ui.enabled = m_history.CanHome();
-        return true;
-    case cmd::Query:
-    case cmd::FileSave:
-    case cmd::FileSaveAs:
-    case cmd::FileOpen:
-    case cmd::ChangePassword:
-    case cmd::SelectAll:
-    case cmd::ViewQueryParams:
-    case cmd::Request:
-    case cmd::DatasetInfo:
-        ui.enabled = true;
-        return true;
-    default:
-        break;
-    }
-    if (auto it = m_handlers.constFind(id); it != m_handlers.constEnd()) {
-        ui.enabled = !it->enabled || it->enabled();
-        return true;
-    }
-    return false;
+    const auto it = Commands().constFind(id);
+    if (it == Commands().constEnd())
+        return false;
+    ui.enabled = !it->enabled || it->enabled(*this);
+    return true;
+}
+
+void CDoc::OnSelectAll() {
+    UpdateAllViews(nullptr, HINT_SELECT_ALL);
 }
 
 void CDoc::BuildFieldCatalogue() {

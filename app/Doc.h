@@ -20,8 +20,6 @@
 #include <QPagedPaintDevice>
 #include <QString>
 
-#include <functional>
-
 // The single document: the session (connections, credentials, IRB), the query
 // being built, its result, the subject shown and the audiogram history. Views
 // read its members directly and are refreshed through UpdateAllViews.
@@ -75,14 +73,6 @@ public:
     // given paint device's printer (app/DocPrint.cpp); false when nothing printed.
     bool PrintAudiogram(QPagedPaintDevice* device);
 
-    // Commands that later subsystems register (request, dataset reports,
-    // printing): a handler with its enable state.
-    struct CommandHandler {
-        std::function<void()> run;
-        std::function<bool()> enabled;
-    };
-    void RegisterCommand(int id, CommandHandler handler);
-
 signals:
     // Every view connects to this and runs its OnUpdate(sender, hint).
     void viewsUpdate(QObject* sender, int hint);
@@ -131,6 +121,13 @@ public:
     QString m_strToday;
 
 private:
+    struct CommandHandler {
+        void (CDoc::*run)();
+        bool (*enabled)(const CDoc&);
+    };
+    static const QHash<int, CommandHandler>& Commands();
+    void OnSelectAll();
+
     SelectionState Selection();
     AudHistory::Sources HistorySources();
     bool Login();
@@ -139,5 +136,4 @@ private:
 
     Frontend* m_frontend;
     QString m_strTitle;
-    QHash<int, CommandHandler> m_handlers;
 };
