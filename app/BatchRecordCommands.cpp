@@ -1,8 +1,8 @@
 #include "app/BatchCommands.h"
 
+#include "app/AudChartInputs.h"
 #include "app/ConsoleFrontend.h"
 #include "app/Doc.h"
-#include "records/ui/AudChartInputs.h"
 
 #include <QImage>
 #include <QImageWriter>

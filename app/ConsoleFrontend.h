@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Frontend.h"
+#include "base/Frontend.h"
 
 #include <QTextStream>
 

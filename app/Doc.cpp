@@ -1,5 +1,7 @@
 #include "app/Doc.h"
 
+#include "base/BusyScope.h"
+
 #include "query/FieldCatalogue.h"
 #include "query/QueryFile.h"
 #include "query/QueryRunner.h"

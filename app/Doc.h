@@ -2,7 +2,7 @@
 
 #include "app/CommandIds.h"
 #include "app/CommandTarget.h"
-#include "app/Frontend.h"
+#include "base/Frontend.h"
 #include "pindle/MyADO.h"
 #include "query/CriteriaPoint.h"
 #include "query/QueryField.h"

@@ -1,5 +1,7 @@
 #include "app/Doc.h"
 
+#include "base/BusyScope.h"
+
 #include "app/Validators.h"
 #include "reports/AvailableDatasets.h"
 #include "reports/DemographicsReport.h"

@@ -1,5 +1,7 @@
 #include "app/Doc.h"
 
+#include "base/BusyScope.h"
+
 #include "release/ReleaseRequest.h"
 
 #include <QDate>

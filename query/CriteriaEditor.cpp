@@ -1,6 +1,6 @@
 #include "query/CriteriaEditor.h"
 
-#include "app/Frontend.h"
+#include "base/Frontend.h"
 
 const char* const CriteriaEditor::kMsgLevelOutOfRange =
     "Levels must be between -5 and 130 dB, or 135 for No Response.";

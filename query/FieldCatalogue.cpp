@@ -1,5 +1,6 @@
 #include "query/FieldCatalogue.h"
 
+#include "base/SiteLists.h"
 #include "pindle/MyADO.h"
 
 #include <QSettings>
@@ -386,18 +387,7 @@ void FieldCatalogue::LoadIrbNumbers(MyADO& ado, CQueryField& entry) {
 }
 
 QStringList FieldCatalogue::DefaultSchoolDistricts() {
-    // The districts of the demo registry; a site lists its own in the setting.
-    return {"Kestwick Metropolitan School District",
-            "North Kestwick School District",
-            "Alder Creek Area School District",
-            "Birchfield School District",
-            "Cedar Hollow School District",
-            "East Marlow School District",
-            "Fenwick Valley School District",
-            "Granton Area School District",
-            "Harlow Springs School District",
-            "Lakeshore Consolidated School District",
-            "Millbrook School District"};
+    return site::SchoolDistricts();
 }
 
 QStringList FieldCatalogue::SchoolDistricts() {

@@ -1,6 +1,6 @@
 #include "query/QueryFile.h"
 
-#include "app/Frontend.h"
+#include "base/Frontend.h"
 #include "query/FieldCatalogue.h"
 
 #include <QFile>

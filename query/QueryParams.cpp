@@ -1,6 +1,6 @@
 #include "query/QueryParams.h"
 
-#include "app/Frontend.h"
+#include "base/Frontend.h"
 #include "query/SqlLiteral.h"
 
 #include <algorithm>

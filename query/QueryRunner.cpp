@@ -1,6 +1,6 @@
 #include "query/QueryRunner.h"
 
-#include "app/Frontend.h"
+#include "base/Frontend.h"
 #include "pindle/MyADO.h"
 #include "query/TraceFile.h"
 

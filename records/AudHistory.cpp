@@ -4,7 +4,7 @@
 #include "records/LegacyReader.h"
 #include "records/TestDates.h"
 
-#include "app/Frontend.h"
+#include "base/BusyScope.h"
 #include "pindle/MyADO.h"
 
 #include <QList>

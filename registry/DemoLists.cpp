@@ -1,7 +1,6 @@
 #include "registry/DemoLists.h"
 
-#include "query/FieldCatalogue.h"
-#include "release/FeedbackChoices.h"
+#include "base/SiteLists.h"
 
 namespace registry::demo {
 
@@ -58,7 +57,7 @@ const List languages = {"English", "Spanish", "Chinese", "Mong",     "French",
 // feedback dialog find the demo registry's values.
 const List schools = [] {
     List out{"Home Schooled"};
-    for (const QString& district : ::FieldCatalogue::DefaultSchoolDistricts())
+    for (const QString& district : site::SchoolDistricts())
         out.push_back(district.toStdString());
     return out;
 }();
@@ -176,7 +175,7 @@ const List speechTests = {"Test of Auditory Comprehension",
 
 const List labs = [] {
     List out;
-    for (const QString& lab : ::FeedbackChoices::Labs())
+    for (const QString& lab : site::Labs())
         out.push_back(lab.toStdString());
     return out;
 }();

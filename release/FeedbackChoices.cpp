@@ -1,5 +1,7 @@
 #include "release/FeedbackChoices.h"
 
+#include "base/SiteLists.h"
+
 namespace FeedbackChoices {
 
 namespace {
@@ -25,23 +27,7 @@ QStringList ShowEntries() {
 }
 
 const QStringList& Labs() {
-    // Alphabetical without regard to case; "KHRC" is the site's own centre.
-    static const QStringList labs{
-        "Auditory Perception Lab",
-        "Auditory Physiology",
-        "Balance Disorders",
-        "Clinical Sensory Physiology Lab",
-        "Cochlear Implant Research Lab",
-        "Genetics, Usher Syndrome",
-        "Hearing Aid Research Lab",
-        "Infant Development Lab",
-        "KHRC",
-        "Perceptual Development Lab",
-        "Physical Acoustics",
-        "Psychoacoustics Lab",
-        "Speech Physiology",
-    };
-    return labs;
+    return site::Labs();
 }
 
 int LabPosition(const QString& name) {

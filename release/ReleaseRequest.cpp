@@ -1,6 +1,6 @@
 #include "release/ReleaseRequest.h"
 
-#include "app/Frontend.h"
+#include "base/Frontend.h"
 #include "pindle/MyADO.h"
 
 const QString ReleaseRequest::kNoSelection = QStringLiteral("You have not checked any selections!");

@@ -1,6 +1,6 @@
 #include "records/ui/ViewAud.h"
 
-#include "records/ui/AudChartInputs.h"
+#include "app/AudChartInputs.h"
 
 #include <QPainter>
 

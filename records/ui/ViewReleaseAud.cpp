@@ -1,6 +1,6 @@
 #include "records/ui/ViewReleaseAud.h"
 
-#include "records/ui/AudChartInputs.h"
+#include "app/AudChartInputs.h"
 #include "records/ui/ReleasePrint.h"
 
 #include <QPainter>

@@ -1,5 +1,6 @@
 #include "release/ui/ListRelease.h"
 
+#include "base/BusyScope.h"
 #include "records/Subject.h"
 #include "release/CsvExport.h"
 #include "release/ReleaseColumns.h"

@@ -1,6 +1,7 @@
 #include "release/ui/SiblingsDlg.h"
 
 #include "app/Doc.h"
+#include "base/BusyScope.h"
 #include "release/StatusIcons.h"
 #include "release/ui/FollowUpColumns.h"
 #include "release/ui/ListRelease.h"

@@ -1,6 +1,6 @@
 #include "reports/ui/ReportsDlg.h"
 
-#include "app/Frontend.h"
+#include "base/Frontend.h"
 #include "reports/ReportTexts.h"
 #include "ui_ReportsDlg.h"
 

@@ -7,6 +7,7 @@
 #include "app/ui/View.h"
 #include "app/ui/ViewFactory.h"
 #include "app/ui/WidgetFrontend.h"
+#include "base/BusyScope.h"
 
 #include <QAbstractButton>
 #include <QAction>

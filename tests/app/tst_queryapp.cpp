@@ -1,7 +1,7 @@
 // The application object: start-up through the login, and its commands.
 #include "app/CommandIds.h"
+#include "app/main/QueryApp.h"
 #include "app/ui/MainFrame.h"
-#include "app/ui/QueryApp.h"
 #include "app/ui/WidgetFrontend.h"
 #include "support/TestRegistry.h"
 

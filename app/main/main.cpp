@@ -1,5 +1,5 @@
 #include "app/Batch.h"
-#include "app/ui/QueryApp.h"
+#include "app/main/QueryApp.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "app/ui/QueryApp.h"
+#include "app/main/QueryApp.h"
 
 #include "app/Doc.h"
 #include "app/ui/AboutDlg.h"

@@ -40,21 +40,3 @@ public:
     // The wait cursor around long operations.
     virtual void busy(bool on) = 0;
 };
-
-// Shows the wait cursor for the lifetime of the object.
-class BusyScope {
-public:
-    explicit BusyScope(Frontend* frontend) : m_frontend(frontend) {
-        if (m_frontend)
-            m_frontend->busy(true);
-    }
-    ~BusyScope() {
-        if (m_frontend)
-            m_frontend->busy(false);
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    Frontend* m_frontend;
-};
