@@ -243,6 +243,9 @@ AudHistory::Sources CDoc::HistorySources() {
 }
 
 int CDoc::ConnectAud() {
+    // On an embedded registry the session's login is already verified: no second password check.
+    if (m_adoAud.SetDataSourceFrom(m_adoCore, "Aud"))
+        return 1;
     return m_adoAud.SetDataSource(local8(m_strServer).constData(), local8(m_strUserName).constData(),
                                   local8(m_strPassword).constData(), "Aud");
 }

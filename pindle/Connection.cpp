@@ -1,5 +1,7 @@
 #include "pindle/Connection.h"
 
+#include "pindle/ResultSet.h"
+
 #include <QAtomicInt>
 
 #include <algorithm>
@@ -18,6 +20,23 @@ void Connection::close() {
         r->detach();
     m_live.clear();
     closeConnection();
+}
+
+std::vector<CallOutcome> Connection::runBatch(const std::vector<ProcedureCall>& calls) {
+    std::vector<CallOutcome> outcomes;
+    outcomes.reserve(calls.size());
+    for (const ProcedureCall& call : calls) {
+        clearErrors();
+        CallOutcome outcome;
+        outcome.rows = runProcedure(call.name, call.params);
+        if (outcome.rows)
+            outcome.rows->settle(); // the next call must not find it pending
+        else if (!m_errors.isEmpty())
+            outcome.error = m_errors.first();
+        outcomes.push_back(std::move(outcome));
+    }
+    clearErrors();
+    return outcomes;
 }
 
 void Connection::removeLiveResult(LiveResult* r) {
