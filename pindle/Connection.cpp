@@ -43,6 +43,24 @@ void Connection::removeLiveResult(LiveResult* r) {
     m_live.erase(std::remove(m_live.begin(), m_live.end(), r), m_live.end());
 }
 
+bool Connection::hasProcedure(const QString& name) {
+    if (!isOpen())
+        return false;
+    const QList<ProviderError> before = m_errors;
+    bool found = false;
+    {
+        const std::shared_ptr<ResultSet> rows =
+            runText(QStringLiteral("SELECT count(*) AS n FROM information_schema.routines "
+                                   "WHERE lower(routine_name) = lower(?)"),
+                    {{QStringLiteral("@name"), name}});
+        found = rows && !rows->eof() && rows->value(0).toInt() > 0;
+        if (rows)
+            rows->settle();
+    }
+    m_errors = before;
+    return found;
+}
+
 QString Connection::uniqueConnectionName(const char* prefix) {
     static QAtomicInt counter;
     return QStringLiteral("pindle-%1-%2").arg(QLatin1String(prefix)).arg(counter.fetchAndAddRelaxed(1) + 1);

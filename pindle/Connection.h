@@ -71,6 +71,11 @@ public:
 
     const TrafficCount& traffic() const { return m_traffic; }
 
+    // Whether the database has the stored procedure, asked without reporting
+    // anything: a failing look-up counts as "no". On a server the look-up goes
+    // through information_schema.routines (names compared without letter case).
+    virtual bool hasProcedure(const QString& name);
+
     // "Pindle SQLite" or "Pindle ODBC": the source named in error reports.
     virtual QString sourceName() const = 0;
 

@@ -34,6 +34,7 @@ public:
     // Opens another database of the registry this connection is logged in to,
     // with the same login, without checking its password again.
     bool openSibling(const SqliteConnection& verified, const QString& database);
+    bool hasProcedure(const QString& name) override;
     QString sourceName() const override { return QStringLiteral("Pindle SQLite"); }
 
     // Whether a server text names an embedded registry rather than an SQL Server:
@@ -51,9 +52,11 @@ private:
     QByteArray rewritten(const QString& sql);
     bool openFile(const QString& path, bool readOnly);
     bool configure(const QString& login, const QString& dir, bool readOnly);
+    void failOpening(long number, const QString& text);
     std::shared_ptr<ResultSet> runSingle(sqlite3_stmt* st, const std::vector<BoundParam>& params);
 
     QString m_name;
+    QString m_fileName; // of the database being opened
     sqlite3* m_db = nullptr;
     // The open database, for interrupt() from another thread.
     std::atomic<sqlite3*> m_running{nullptr};
