@@ -174,6 +174,11 @@ void CDoc::BuildFieldCatalogue() {
                                         FieldCatalogue::LoadIrbNumbers(m_adoCore));
 }
 
+void CDoc::UpdateQueryContent() {
+    m_bHasParams = m_queryParams.isEmpty() ? 0 : 1;
+    m_bHasCriteria = m_criteriaPoints.isEmpty() ? 0 : 1;
+}
+
 void CDoc::RunQuery() {
     BusyScope busy(m_frontend);
     m_bResultSubjectLoaded = 0;
@@ -186,7 +191,7 @@ void CDoc::RunQuery() {
     m_bJoinCiSpeech = outcome.built.joins.m_bJoinCiSpeech;
     m_bJoinSpeech = outcome.built.joins.m_bJoinSpeech;
     m_bJoinParticipation = outcome.built.joins.m_bJoinParticipation;
-    m_bHasCriteria = outcome.built.m_bHasCriteria;
+    UpdateQueryContent();
     if (!outcome.ran)
         return;
     m_nResultCount = outcome.resultCount;
@@ -199,8 +204,7 @@ bool CDoc::WriteQueryFile() {
     UpdateAllViews(nullptr, HINT_QUERY_SAVING);
     if (m_strQueryFile.isEmpty())
         return false;
-    m_bHasParams = m_queryParams.isEmpty() ? 0 : 1;
-    m_bHasCriteria = m_criteriaPoints.isEmpty() ? 0 : 1;
+    UpdateQueryContent();
     return QueryFile::Write(m_strQueryFile, m_queryParams, m_criteriaPoints, m_frontend);
 }
 
@@ -240,8 +244,7 @@ bool CDoc::ReadQueryFile(const QString& path) {
     BuildFieldCatalogue();
     m_bCatalogueBuilt = 1;
     const bool ok = QueryFile::Read(text, m_fieldCatalogue, m_queryParams, m_criteriaPoints, m_frontend);
-    m_bHasParams = m_queryParams.isEmpty() ? 0 : 1;
-    m_bHasCriteria = m_criteriaPoints.isEmpty() ? 0 : 1;
+    UpdateQueryContent();
     if (ok)
         UpdateAllViews(nullptr, HINT_PLAIN);
     return ok;

@@ -35,6 +35,8 @@ public:
     // state on every later one. False when the login was cancelled.
     bool OnNewDocument();
     void ResetQuery();
+    // m_bHasParams and m_bHasCriteria follow whether their lists hold anything.
+    void UpdateQueryContent();
 
     void UpdateAllViews(QObject* sender, int hint);
     const QString& GetTitle() const { return m_strTitle; }

@@ -4,10 +4,6 @@
 #include "pindle/MyADO.h"
 #include "query/TraceFile.h"
 
-#include <exception>
-
-const char* const QueryRunner::kMsgQueryError = "Query Error!\rPlease Inform the Core Administrator";
-
 QueryOutcome QueryRunner::Run(const QueryFieldList& params, const CriteriaPointList& points, MyADO& ado,
                               std::span<ResultEntry> results, Frontend* frontend) {
     QueryOutcome outcome;
@@ -19,31 +15,25 @@ QueryOutcome QueryRunner::Run(const QueryFieldList& params, const CriteriaPointL
     }
     TraceFile::Write(outcome.built.sql);
     outcome.ran = true;
-    outcome.resultCount = Execute(ado, outcome.built.sql, results, frontend);
+    outcome.resultCount = Execute(ado, outcome.built.sql, results);
     return outcome;
 }
 
-int QueryRunner::Execute(MyADO& ado, const QString& sql, std::span<ResultEntry> results, Frontend* frontend) {
+int QueryRunner::Execute(MyADO& ado, const QString& sql, std::span<ResultEntry> results) {
     int count = 0;
-    try {
-        ado.RemoveParams();
-        if (!ado.RunTextQuery(sql.toUtf8().constData()))
-            return 0;
-        while (!ado.IsEOF() && count < static_cast<int>(results.size())) {
-            ResultEntry& entry = results[static_cast<std::size_t>(count)];
-            entry.m_nSubjectId = ado.GetIntField("SubjectId");
-            const int age = ado.GetIntField("age");
-            entry.m_nYears = age / 12;
-            entry.m_nMonths = age % 12;
-            ++count;
-            ado.MoveNext();
-        }
-        // The rows beyond those shown are never read.
-        ado.CloseRecordset();
-    } catch (const std::exception&) {
-        // An error that the database layer did not report itself.
-        if (frontend)
-            frontend->message(QString::fromLatin1(kMsgQueryError), Frontend::Error);
+    ado.RemoveParams();
+    if (!ado.RunTextQuery(sql.toUtf8().constData()))
+        return 0;
+    while (!ado.IsEOF() && count < static_cast<int>(results.size())) {
+        ResultEntry& entry = results[static_cast<std::size_t>(count)];
+        entry.m_nSubjectId = ado.GetIntField("SubjectId");
+        const int age = ado.GetIntField("age");
+        entry.m_nYears = age / 12;
+        entry.m_nMonths = age % 12;
+        ++count;
+        ado.MoveNext();
     }
+    // The rows beyond those shown are never read.
+    ado.CloseRecordset();
     return count;
 }

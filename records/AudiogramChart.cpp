@@ -242,18 +242,12 @@ void CAudiogramChart::PaintAudiogram(QPainter& painter, Writer& writer, const Ch
 
     const SymbolStyle style = SymbolStyle::Screen(m_height);
     for (const CAudPoint& point : audiogram.m_points) {
-        // A point of no known frequency has no place on the axis; leaving it
-        // out is better than drawing it at the left edge as if it were one.
-        if (point.x < 0 || point.x >= LevelCode::kFrequencyCount)
+        const std::optional<PlottedSymbol> plotted = SymbolPainter::Plotted(point);
+        if (!plotted)
             continue;
-        int code = point.symbol;
-        const bool noResponse = code > AudSymbol::kCount;
-        if (noResponse)
-            code -= AudSymbol::NoResponse;
-        if (code < 1 || code > AudSymbol::kCount)
-            continue;
-        const QColor colour = point.recent ? SymbolColour(code) : OldPointColour();
-        SymbolPainter::Paint(painter, PointPixel(point.x, point.y), code, colour, noResponse, style);
+        const QColor colour = point.recent ? SymbolColour(plotted->code) : OldPointColour();
+        SymbolPainter::Paint(painter, PointPixel(point.x, point.y), plotted->code, colour,
+                             plotted->noResponse, style);
     }
 }
 

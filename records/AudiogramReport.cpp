@@ -526,17 +526,12 @@ private:
 void PaintPoints(Canvas& c, const CAudiogram& audiogram) {
     const SymbolStyle style = SymbolStyle::Print(c.scale().pxPerMmX);
     for (const CAudPoint& point : audiogram.m_points) {
-        if (point.x < 0 || point.x >= LevelCode::kFrequencyCount)
-            continue;
-        int code = point.symbol;
-        const bool noResponse = code > AudSymbol::kCount;
-        if (noResponse)
-            code -= AudSymbol::NoResponse;
-        if (code < 1 || code > AudSymbol::kCount)
+        const std::optional<PlottedSymbol> plotted = SymbolPainter::Plotted(point);
+        if (!plotted)
             continue;
         const QColor colour = point.recent ? QColor(0, 0, 0) : QColor(100, 100, 100);
-        SymbolPainter::Paint(c.painter(), c.scale().At(kChartX[point.x], ChartY(point.y)), code, colour,
-                             noResponse, style);
+        SymbolPainter::Paint(c.painter(), c.scale().At(kChartX[point.x], ChartY(point.y)), plotted->code,
+                             colour, plotted->noResponse, style);
     }
 }
 

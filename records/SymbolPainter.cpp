@@ -1,5 +1,8 @@
 #include "records/SymbolPainter.h"
 
+#include "records/Audiogram.h"
+#include "records/LevelCode.h"
+
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -289,4 +292,13 @@ QFont FontForCellHeight(const QString& family, int cellHeight, int weight) {
         font.setPixelSize(--size);
     }
     return font;
+}
+
+std::optional<PlottedSymbol> SymbolPainter::Plotted(const CAudPoint& point) {
+    if (point.x < 0 || point.x >= LevelCode::kFrequencyCount)
+        return std::nullopt;
+    const PlottedSymbol plotted{AudSymbol::Base(point.symbol), AudSymbol::IsNoResponse(point.symbol)};
+    if (plotted.code < 1 || plotted.code > AudSymbol::kCount)
+        return std::nullopt;
+    return plotted;
 }

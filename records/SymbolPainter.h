@@ -7,7 +7,9 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
+class CAudPoint;
 class QPainter;
 
 // Sizes and pens of the audiogram symbols on one kind of device. The screen
@@ -33,6 +35,13 @@ struct SymbolStyle {
     static SymbolStyle Print(double pxPerMmX);
 };
 
+// How a stored point is drawn: its measurement (1..12) and whether it carries
+// the no-response mark.
+struct PlottedSymbol {
+    int code = 0;
+    bool noResponse = false;
+};
+
 // The twelve audiogram symbols (codes 1..12 of AudSymbol), drawn from one
 // table of shapes. Coordinates are device pixels of the painter.
 class SymbolPainter {
@@ -42,6 +51,11 @@ public:
     // the symbol has one. Leaves the painter's pen, brush and hints as found.
     static void Paint(QPainter& painter, QPoint at, int code, const QColor& colour, bool noResponse,
                       const SymbolStyle& style);
+
+    // The symbol a stored point draws; empty for a point of no known
+    // frequency (it has no place on the axis: leaving it out is better than
+    // drawing it at the left edge as if it were one) or of an unknown symbol.
+    static std::optional<PlottedSymbol> Plotted(const CAudPoint& point);
 };
 
 // Where a text stands relative to its anchor point, as the form and chart

@@ -127,3 +127,24 @@ ReleaseRequest::Result ReleaseRequest::Submit(MyADO& core, Frontend* frontend, c
         frontend->message(kReleased, Frontend::NoIcon);
     return result;
 }
+
+bool ReleaseRequest::ReleaseSubject(MyADO& core, Frontend* frontend, const QString& irb, int persId,
+                                    int subjectId, const QString& name, const QDate& date) {
+    const QString requestDate = RequestDate(date);
+    if (!DoRequest(core, irb, persId, subjectId, requestDate, name)) {
+        if (frontend)
+            frontend->message(kWriteError, Frontend::Error);
+        return false;
+    }
+    if (!DoRelease(core, irb, name, requestDate)) {
+        if (frontend)
+            frontend->message(kWriteError +
+                                  QStringLiteral("\r\nThe subject was requested, but could not be released."),
+                              Frontend::Error);
+        return false;
+    }
+    AuditTrail::Record(core, frontend, AuditTrail::Action::Release, irb, name, {subjectId});
+    if (frontend)
+        frontend->message(kReleased, Frontend::NoIcon);
+    return true;
+}

@@ -52,6 +52,11 @@ public:
     // request stops the run; the message says how many were written.
     static Result Submit(MyADO& core, Frontend* frontend, const Input& input);
 
+    // Requests one subject for an existing dataset of the IRB and releases it,
+    // with the messages the user sees at each way out; true when released.
+    static bool ReleaseSubject(MyADO& core, Frontend* frontend, const QString& irb, int persId, int subjectId,
+                               const QString& name, const QDate& date);
+
     // Texts shown by the request command.
     static const QString kNoSelection;
     static const QString kNameUsed;

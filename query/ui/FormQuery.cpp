@@ -1,9 +1,11 @@
 #include "query/ui/FormQuery.h"
 
+#include "app/ui/HotItemDelegate.h"
+#include "app/ui/ListStyle.h"
+#include "app/ui/SelectionMark.h"
 #include "query/FieldCatalogue.h"
 #include "query/QueryParams.h"
 #include "query/ui/CategoryIcons.h"
-#include "query/ui/HotItemDelegate.h"
 #include "ui_FormQuery.h"
 
 #include <QHeaderView>
@@ -48,15 +50,9 @@ QTreeWidgetItem* AddRow(QTreeWidget* list, const QStringList& texts) {
     return item;
 }
 
-// The look of a report-style list: rows, no tree decoration.
+// A report-style list; with hot tracking the row under the mouse is underlined.
 void StyleReportList(QTreeWidget* list, bool hotTracking) {
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setItemsExpandable(false);
-    list->setAllColumnsShowFocus(true); // full-row selection
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ::StyleReportList(list);
     if (hotTracking) {
         list->setMouseTracking(true);
         list->setItemDelegate(new HotItemDelegate(list));
@@ -217,11 +213,6 @@ void CFormQuery::FitCategoryHeight() {
                          2 * list->frameWidth() + 2);
 }
 
-int CFormQuery::SelectionMark(const QTreeWidget* list) {
-    const QList<QTreeWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->indexOfTopLevelItem(selected.first());
-}
-
 void CFormQuery::OnDblclkCategories() {
     const int row = SelectionMark(m_ui->list1003);
     if (row < 0)
@@ -347,7 +338,7 @@ void CFormQuery::RefreshSelectedList() {
     m_ui->list1002->clear();
     if (!m_pDocument)
         return;
-    m_pDocument->m_bHasParams = m_pDocument->m_queryParams.isEmpty() ? 0 : 1;
+    m_pDocument->UpdateQueryContent();
     for (const SelectedParamRow& row : QueryParams::SelectedRows(m_pDocument->m_queryParams))
         AddRow(m_ui->list1002, QStringList{row.label, row.valueText, QString(),
                                            row.notFlag ? QStringLiteral("NOT") : QString()});

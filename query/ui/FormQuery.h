@@ -64,7 +64,6 @@ private:
     // The chosen index of the selection box: the entry whose text the box
     // shows, or -1 when the text is no entry.
     int SelectionIndex() const;
-    static int SelectionMark(const QTreeWidget* list);
 
     std::unique_ptr<Ui::FormQuery> m_ui;
 

@@ -71,7 +71,7 @@ void CViewQuery::Relayout() {
 
 void CViewQuery::KeepCriteriaFlag() {
     // The flag follows the list: erasing the last point leaves no criteria.
-    m_pDocument->m_bHasCriteria = m_pDocument->m_criteriaPoints.isEmpty() ? 0 : 1;
+    m_pDocument->UpdateQueryContent();
 }
 
 void CViewQuery::paintEvent(QPaintEvent* event) {
@@ -125,7 +125,6 @@ void CViewQuery::OnTextAudiogram() {
             result[i] = i < typed.size() ? typed.at(i).toInt() : -1;
         CriteriaEditor::FromTextFields(points, grid(), result, m_pDocument->frontend());
     }
-    if (!points.isEmpty())
-        m_pDocument->m_bHasCriteria = 1;
+    m_pDocument->UpdateQueryContent();
     update();
 }

@@ -1,5 +1,7 @@
 #include "records/ui/FormPage.h"
 
+#include "app/ui/ListStyle.h"
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontMetrics>
@@ -66,12 +68,7 @@ void SetupReportList(QTreeWidget* list, const QList<ListColumn>& columns) {
     for (const ListColumn& c : columns)
         titles << c.title;
     list->setHeaderLabels(titles);
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setAllColumnsShowFocus(true);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StyleReportList(list);
     QHeaderView* header = list->header();
     header->setStretchLastSection(false);
     const QFontMetrics metrics(header->font());

@@ -1,5 +1,7 @@
 #include "records/ui/ListResults.h"
 
+#include "app/ui/HotItemDelegate.h"
+#include "app/ui/ListStyle.h"
 #include "records/CurrentStudy.h"
 #include "records/TextNumber.h"
 #include "records/ui/ResultIcons.h"
@@ -8,36 +10,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStyledItemDelegate>
-
-namespace {
-
-// Underlines the row under the mouse, so that a single click visibly picks it.
-class HotTrackDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (option->state & QStyle::State_MouseOver)
-            option->font.setUnderline(true);
-    }
-};
-
-} // namespace
 
 CListResults::CListResults(CDoc* doc, QWidget* parent) : QTreeWidget(parent), CView(doc) {
     setColumnCount(2);
     setHeaderLabels({QStringLiteral("Subj. ID#"), QStringLiteral("Age")});
-    setRootIsDecorated(false);
-    setUniformRowHeights(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setAllColumnsShowFocus(true);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StyleReportList(this);
     setMouseTracking(true);
-    setItemDelegate(new HotTrackDelegate(this));
+    setItemDelegate(new HotItemDelegate(this));
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     // The first column holds the check box and the marker besides the id.

@@ -1,9 +1,9 @@
 #include "release/ui/FormFeedback.h"
 
+#include "app/ui/SelectionMark.h"
 #include "release/FeedbackChoices.h"
 #include "release/FeedbackStore.h"
 #include "release/ui/FollowUpColumns.h"
-#include "release/ui/SelectionMark.h"
 
 #include "ui_FormFeedback.h"
 

@@ -100,26 +100,11 @@ bool CListRelease::AddReleasedSubject(int subjectId) {
     if (IsInDataset(subjectId) || !GetDocument())
         return false;
     CDoc& doc = *GetDocument();
-    Frontend* fe = frontend();
-    const QString name = m_dataset.m_strDatasetName;
-    const QString date = ReleaseRequest::RequestDate(QDate::currentDate());
     // A subject whose request or release failed is not listed: the list shows
     // (and exports) released subjects only.
-    if (!ReleaseRequest::DoRequest(doc.m_adoCore, doc.m_strIrb, doc.m_nPersId, subjectId, date, name)) {
-        if (fe)
-            fe->message(ReleaseRequest::kWriteError, Frontend::Error);
+    if (!ReleaseRequest::ReleaseSubject(doc.m_adoCore, frontend(), doc.m_strIrb, doc.m_nPersId, subjectId,
+                                        m_dataset.m_strDatasetName, QDate::currentDate()))
         return false;
-    }
-    if (!ReleaseRequest::DoRelease(doc.m_adoCore, doc.m_strIrb, name, date)) {
-        if (fe)
-            fe->message(ReleaseRequest::kWriteError +
-                            QStringLiteral("\r\nThe subject was requested, but could not be released."),
-                        Frontend::Error);
-        return false;
-    }
-    AuditTrail::Record(doc.m_adoCore, fe, AuditTrail::Action::Release, doc.m_strIrb, name, {subjectId});
-    if (fe)
-        fe->message(ReleaseRequest::kReleased, Frontend::NoIcon);
     ReleasedDatasetLoader loader(doc.m_adoCore, doc.m_strIrb);
     m_dataset.Append(loader, subjectId);
     return true;

@@ -1,12 +1,12 @@
 #include "release/ui/PhoneCallLogDlg.h"
 
 #include "app/Doc.h"
+#include "app/ui/SelectionMark.h"
 #include "query/FieldCatalogue.h"
 #include "release/CallLogStore.h"
 #include "release/ui/CallLogDlg.h"
 #include "release/ui/FollowUpColumns.h"
 #include "release/ui/ModalRunner.h"
-#include "release/ui/SelectionMark.h"
 
 #include "ui_PhoneCallLogDlg.h"
 

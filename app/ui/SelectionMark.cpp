@@ -1,4 +1,4 @@
-#include "release/ui/SelectionMark.h"
+#include "app/ui/SelectionMark.h"
 
 #include <QTreeWidget>
 

@@ -1,4 +1,4 @@
-#include "query/ui/HotItemDelegate.h"
+#include "app/ui/HotItemDelegate.h"
 
 void HotItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);

@@ -1,0 +1,7 @@
+#pragma once
+
+class QTreeWidget;
+
+// The look of a report-style list: flat rows of uniform height, full-row
+// single selection, no editing.
+void StyleReportList(QTreeWidget* list);
