@@ -3,6 +3,7 @@
 #include "app/Validators.h"
 #include "reports/AvailableDatasets.h"
 #include "reports/DemographicsReport.h"
+#include "reports/InclusionReport.h"
 #include "reports/ReportDialogValues.h"
 #include "reports/SubjectReport.h"
 
@@ -27,6 +28,15 @@ void RunDatasetReport(CDoc& doc, const QVariantMap& values) {
                 SubjectReport::Build(doc.m_adoCore, doc.m_strIrb, included, QDate::currentDate()));
         }
         frontend->runDialog(rv::kSubjectsDialog, results);
+        return;
+    }
+    if (values.value(rv::kKind).toInt() == rv::kInclusion) {
+        {
+            BusyScope busy(frontend);
+            results[rv::kRows] = reportrows::ToVariant(
+                InclusionReport::Rows(InclusionReport::Count(doc.m_adoCore, doc.m_strIrb, included)));
+        }
+        frontend->runDialog(rv::kInclusionDialog, results);
         return;
     }
     ReportDateRange range{values.value(rv::kFrom).toString(), values.value(rv::kTo).toString()};
