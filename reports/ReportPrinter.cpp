@@ -45,7 +45,7 @@ QFont FontWithLineHeight(const QString& family, bool bold, double height) {
 // (the inclusion enrollment table) share the width, the first column (the
 // row labels) taking kLabelExtra steps more than the others.
 constexpr int kFixedStepColumns = 7;
-constexpr double kLabelExtra = 1.5;
+constexpr double kLabelExtra = 2.5;
 
 struct PageGeometry {
     double H;
@@ -62,6 +62,11 @@ struct PageGeometry {
     // Room for column c before the next one starts; the last runs to the edge.
     double ColumnWidth(int c, int rowColumns) const {
         return c + 1 < rowColumns ? ColumnX(c + 1) - ColumnX(c) - kColumnGap * H : H - ColumnX(c);
+    }
+    // The fixed layout cuts every cell to ReportPrinter::kCellChars characters;
+    // a wide table's cells keep their text and are condensed to their room.
+    QString CellText(const QString& cell) const {
+        return columns <= kFixedStepColumns ? ReportPrinter::CellText(cell) : cell;
     }
 };
 
@@ -82,8 +87,16 @@ void PaintRow(QPainter& painter, const PageGeometry& g, const QStringList& cells
     const QFont font = painter.font();
     const double height = QFontMetricsF(font).height();
     for (int c = 0; c < cells.size(); ++c) {
-        const double width = g.ColumnWidth(c, static_cast<int>(cells.size()));
-        QString text = ReportPrinter::CellText(cells.at(c));
+        // A cell runs on over the empty cells after it (a heading over the
+        // columns it names).
+        int last = c;
+        while (last + 1 < cells.size() && cells.at(last + 1).isEmpty())
+            ++last;
+        const double width =
+            last + 1 < cells.size()
+                ? g.ColumnX(last) + g.ColumnWidth(last, static_cast<int>(cells.size())) - g.ColumnX(c)
+                : g.H - g.ColumnX(c);
+        QString text = g.CellText(cells.at(c));
         QFont cellFont = font;
         const double natural = QFontMetricsF(font).horizontalAdvance(text);
         if (natural > width) {
