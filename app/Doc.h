@@ -65,6 +65,9 @@ public:
     void OnAudHome();
     // Opens "Aud" with the login's credentials (first use).
     int ConnectAud();
+    // Closes both connections and overwrites the session password in memory
+    // (the destructor does this too).
+    void EndSession();
 
     // The cohort picture's numbers for every subject the last query matched;
     // false when no query ran yet or a statement failed.
@@ -145,6 +148,7 @@ private:
     SelectionState Selection();
     AudHistory::Sources HistorySources();
     bool Login();
+    int ConnectTo(MyADO& ado, const char* database);
     void LoadPerson();
     void OnChangePassword();
 
