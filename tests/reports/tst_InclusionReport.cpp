@@ -9,10 +9,13 @@
 #include "reports/ReportText.h"
 #include "reports/ReportTexts.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 QStringList g_errors;
@@ -100,6 +103,30 @@ private slots:
                          m.category);
     }
 
+    // The README lists the mapping: every registry value with its category.
+    void readmeListsTheMapping() {
+        QFile readme(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../README.md"));
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(readme.readAll()).split('\n');
+        const struct {
+            const char* axis;
+            const QList<InclusionReport::Mapping>& mapping;
+        } axes[] = {{"Race", InclusionReport::RaceMapping()},
+                    {"Ethnicity", InclusionReport::EthnicityMapping()},
+                    {"Gender", InclusionReport::SexMapping()}};
+        for (const auto& axis : axes) {
+            for (const InclusionReport::Mapping& m : axis.mapping) {
+                const QString value = QStringLiteral("\"%1\"").arg(QLatin1String(m.registryValue));
+                const QString category = QStringLiteral("| %1 |").arg(QLatin1String(m.category));
+                const bool listed = std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+                    return line.startsWith(QStringLiteral("| %1 ").arg(QLatin1String(axis.axis))) &&
+                           line.contains(value) && line.endsWith(category);
+                });
+                QVERIFY2(listed, qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(axis.axis), value)));
+            }
+        }
+    }
+
     void cellsAddUpToTheReleasedSubjects() {
         const QStringList datasets = releasedDatasets();
         QVERIFY(datasets.size() >= 2);
@@ -159,8 +186,9 @@ private slots:
             "(970001, 0, 'Pacific', 'Latinx', 'Female'), (970002, 0, 'Pacific', NULL, 'X'), "
             "(970003, 0, 'Asian', 'Not Hispanic or Latino', 'Male')"));
         const QByteArray release =
-            QString("insert into release (Irb, Title, SubjectId) values ('%1', 'Odd Values', 970001), "
-                    "('%1', 'Odd Values', 970002), ('%1', 'Odd Values', 970003), ('%1', 'Odd Values', 970003)")
+            QString(
+                "insert into release (Irb, Title, SubjectId) values ('%1', 'Odd Values', 970001), "
+                "('%1', 'Odd Values', 970002), ('%1', 'Odd Values', 970003), ('%1', 'Odd Values', 970003)")
                 .arg(TestRegistry::irb())
                 .toUtf8();
         QVERIFY(m_ado.RunTextQuery(release.constData()));
