@@ -2,6 +2,7 @@
 
 #include "base/Frontend.h"
 #include "pindle/MyADO.h"
+#include "query/MatchCount.h"
 #include "query/TraceFile.h"
 
 QueryOutcome QueryRunner::Run(const QueryFieldList& params, const CriteriaPointList& points, MyADO& ado,
@@ -16,7 +17,18 @@ QueryOutcome QueryRunner::Run(const QueryFieldList& params, const CriteriaPointL
     TraceFile::Write(outcome.built.sql);
     outcome.ran = true;
     outcome.resultCount = Execute(ado, outcome.built.sql, results);
+    // A table not filled to the brim holds every match: no need to count.
+    outcome.matchCount = outcome.resultCount < static_cast<int>(results.size())
+                             ? outcome.resultCount
+                             : CountMatches(ado, outcome.built);
     return outcome;
+}
+
+int QueryRunner::CountMatches(MyADO& ado, const BuiltQuery& built) {
+    ado.RemoveParams();
+    if (!ado.RunTextQuery(SqlBuilder::CountStatement(built).toUtf8().constData()) || ado.IsEOF())
+        return MatchCount::kUnknown;
+    return ado.GetIntField("total");
 }
 
 int QueryRunner::Execute(MyADO& ado, const QString& sql, std::span<ResultEntry> results) {
