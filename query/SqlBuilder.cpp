@@ -157,7 +157,7 @@ QString PairProblem(const CCriteriaPoint& min, const CCriteriaPoint& max) {
                  CriteriaGrid::FrequencyLabel(CriteriaPairs::FrequencyIndex(min.m_nCode)),
                  CriteriaGrid::FrequencyLabel(CriteriaPairs::FrequencyIndex(max.m_nCode)));
     if (min.m_nCode > max.m_nCode)
-        return QStringLiteral("%1: the minimum (%2) lies below the maximum (%3).\r\n"
+        return QStringLiteral("%1:\r\nthe minimum (%2) lies below the maximum (%3).\r\n"
                               "Place the minimum at or above the maximum.")
             .arg(PlaceText(min), LevelText(min.m_nCode), LevelText(max.m_nCode));
     return QString();

@@ -175,7 +175,7 @@ private slots:
                                                  << "Right Ear AC at 1000 Hz: a maximum without a minimum.";
         QTest::newRow("minimum below maximum")
             << "refused-minimum-below-maximum.qry"
-            << "Right Ear AC at 1000 Hz: the minimum (60 dB) lies below the maximum (20 dB).";
+            << "Right Ear AC at 1000 Hz:\r\nthe minimum (60 dB) lies below the maximum (20 dB).";
         QTest::newRow("birth date abc") << "refused-birth-date-abc.qry"
                                         << "Birth Date: \"abc\" is not a date.";
     }
@@ -198,7 +198,7 @@ private slots:
         QString err;
         for (const char* command : {"sql", "run"}) {
             QCOMPARE(RunBatch({command, Regression(file)}, &out, &err), 1);
-            QVERIFY2(err.startsWith(message), qPrintable(err));
+            QVERIFY2(err.startsWith(QString(message).replace("\r\n", " ")), qPrintable(err)); // one line
             QVERIFY(out.isEmpty());
         }
     }

@@ -326,11 +326,11 @@ private slots:
                "You must enter a min and max for each frequency you use!";
         QTest::newRow("minimum below its maximum")
             << "band"
-            << "Left Ear BC at 500 Hz: the minimum (60 dB) lies below the maximum (20 dB).\r\n"
+            << "Left Ear BC at 500 Hz:\r\nthe minimum (60 dB) lies below the maximum (20 dB).\r\n"
                "Place the minimum at or above the maximum.";
         QTest::newRow("No Response minimum below a level")
             << "noResponseMinimum"
-            << "Right Ear AC at 8000 Hz: the minimum (No Response) lies below the "
+            << "Right Ear AC at 8000 Hz:\r\nthe minimum (No Response) lies below the "
                "maximum (125 dB).\r\nPlace the minimum at or above the maximum.";
         QTest::newRow("pair at two frequencies")
             << "frequencies"
