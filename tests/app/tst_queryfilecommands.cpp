@@ -198,7 +198,8 @@ private slots:
         QString err;
         for (const char* command : {"sql", "run"}) {
             QCOMPARE(RunBatch({command, Regression(file)}, &out, &err), 1);
-            QVERIFY2(err.startsWith(QString(message).replace("\r\n", " ")), qPrintable(err)); // one line
+            // On one line (sql) or the box's lines (run).
+            QVERIFY2(err.simplified().startsWith(QString(message).replace("\r\n", " ")), qPrintable(err));
             QVERIFY(out.isEmpty());
         }
     }
