@@ -3,11 +3,11 @@
 #include "app/ConsoleFrontend.h"
 #include "app/Doc.h"
 #include "query/FieldCatalogue.h"
+#include "query/OutputFile.h"
 #include "query/QueryFile.h"
 #include "query/SqlBuilder.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace batch {
 
@@ -59,9 +59,9 @@ int runQuery(Context& ctx) {
         ctx.out << rows;
         return 0;
     }
-    QSaveFile file(csv);
-    if (!file.open(QIODevice::WriteOnly) || file.write(rows.toUtf8()) < 0 || !file.commit())
-        return fail(ctx, QString("query run: cannot write %1").arg(csv));
+    QString error;
+    if (!OutputFile::WriteAll(csv, rows.toUtf8(), &error))
+        return fail(ctx, QString("query run: %1").arg(error));
     return 0;
 }
 

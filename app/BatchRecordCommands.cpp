@@ -2,6 +2,7 @@
 
 #include "app/ConsoleFrontend.h"
 #include "app/Doc.h"
+#include "query/OutputFile.h"
 #include "records/ui/AudChartInputs.h"
 
 #include <QImage>
@@ -69,9 +70,14 @@ int audiogram(Context& ctx) {
     AudChartInputs::PrepareResult(doc);
     const QImage image =
         CAudiogramChart(size.width(), size.height()).RenderImage(AudChartInputs::Result(doc));
-    QImageWriter writer(out, "png");
+    OutputFile file(out);
+    if (!file.open())
+        return fail(ctx, QString("query audiogram: %1").arg(file.errorString()));
+    QImageWriter writer(file.device(), "png");
     if (!writer.write(image))
         return fail(ctx, QString("query audiogram: cannot write %1: %2").arg(out, writer.errorString()));
+    if (!file.commit())
+        return fail(ctx, QString("query audiogram: %1").arg(file.errorString()));
     return 0;
 }
 

@@ -2,9 +2,9 @@
 
 #include "app/Frontend.h"
 #include "query/FieldCatalogue.h"
+#include "query/OutputFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 const char* const QueryFile::kVersion = "V1.1";
 const char* const QueryFile::kSeparator = "DATA POINTS";
@@ -156,14 +156,7 @@ bool QueryFile::Write(const QString& path, const QueryFieldList& params, const C
         return false;
     }
     // Written aside and renamed, so that a failed save leaves the old file whole.
-    QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly)) {
-        if (frontend)
-            frontend->message(QString::fromLatin1(kMsgCantOpenOutput), Frontend::Error);
-        return false;
-    }
-    file.write(Format(params, points));
-    if (!file.commit()) {
+    if (!OutputFile::WriteAll(path, Format(params, points))) {
         if (frontend)
             frontend->message(QString::fromLatin1(kMsgCantOpenOutput), Frontend::Error);
         return false;

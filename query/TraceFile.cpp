@@ -1,7 +1,8 @@
 #include "query/TraceFile.h"
 
+#include "query/OutputFile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -21,12 +22,6 @@ bool TraceFile::Write(const QString& path, const QString& sql) {
     if (path.isEmpty())
         return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly))
-        return false;
-    // A file left by an earlier version may have wider permissions.
-    file.setPermissions(ownerOnly);
-    const QByteArray bytes = sql.toUtf8();
-    return file.write(bytes) == bytes.size() && file.flush();
+    // Owner-only, also over a file an earlier version left with wider permissions.
+    return OutputFile::WriteAll(path, sql.toUtf8(), nullptr, true);
 }

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QSaveFile>
+#include <QString>
+
+// A file that replaces its target only when it is complete. Everything goes to
+// a temporary file beside the target; every write is checked, and commit()
+// flushes it to the disk and only then renames it over the target. Any failure
+// (a full disk, a file-size limit, a process killed half-way) leaves the
+// previous target as it was, and the temporary file is removed.
+//
+// Writers that stream (a PDF or image writer) write to device() and call
+// commit() at the end; a single block of bytes can go through WriteAll().
+class OutputFile {
+public:
+    // ownerOnly: the file is readable and writable by its owner alone, whatever
+    // the target's permissions were.
+    explicit OutputFile(const QString& path, bool ownerOnly = false);
+    ~OutputFile(); // without a successful commit, the target stays untouched
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool open();
+    // For writers that stream: every write is checked, also those whose result
+    // the writer ignores (a short write is a failed one).
+    QIODevice* device() { return &m_checked; }
+    bool write(const QByteArray& bytes);
+    // True only when every write, the flush to the disk and the rename succeeded.
+    bool commit();
+    // Why open, write or commit failed: "cannot write PATH: REASON".
+    QString errorString() const { return m_error; }
+
+    // Writes the bytes to path; false (with the reason in error) when the
+    // target could not be replaced.
+    static bool WriteAll(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                         bool ownerOnly = false);
+
+private:
+    // Passes writes on to the file and remembers the first that fell short.
+    class CheckedDevice : public QIODevice {
+    public:
+        explicit CheckedDevice(OutputFile& owner) : m_owner(owner) {}
+
+    protected:
+        qint64 readData(char*, qint64) override { return -1; }
+        qint64 writeData(const char* data, qint64 size) override;
+
+    private:
+        OutputFile& m_owner;
+    };
+
+    bool fail(const QString& reason);
+
+    QString m_path;
+    bool m_ownerOnly;
+    QSaveFile m_file;
+    CheckedDevice m_checked{*this};
+    QString m_error;
+    bool m_failed = false;
+};
