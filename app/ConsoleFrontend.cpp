@@ -9,8 +9,10 @@ void ConsoleFrontend::setLogin(const QString& server, const QString& user, const
     m_loginGiven = false;
 }
 
-void ConsoleFrontend::message(const QString& text, Icon) {
+void ConsoleFrontend::message(const QString& text, Icon icon) {
     ++m_messages;
+    if (icon == Warning || icon == Error)
+        ++m_errors;
     QString line = text;
     line.replace("\r\n", " ").replace('\n', ' ');
     m_err << line.trimmed() << Qt::endl;

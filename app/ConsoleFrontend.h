@@ -25,10 +25,13 @@ public:
     void busy(bool on) override;
 
     int messageCount() const { return m_messages; }
+    // Messages shown with the warning or error icon: each one fails the command.
+    int errorCount() const { return m_errors; }
 
 private:
     QTextStream m_err;
     QVariantMap m_login;
     bool m_loginGiven = false;
     int m_messages = 0;
+    int m_errors = 0;
 };
