@@ -20,6 +20,9 @@ public:
     std::shared_ptr<ResultSet> runProcedure(const QString& name,
                                             const std::vector<BoundParam>& params) override;
     std::shared_ptr<ResultSet> runText(const QString& sql, const std::vector<BoundParam>& params) override;
+    bool beginTransaction() override;
+    bool commitTransaction() override;
+    bool rollbackTransaction() override;
     QString sourceName() const override { return QStringLiteral("Pindle ODBC"); }
 
     // The driver to use: the setting "odbc/driver", else the first installed of
@@ -32,6 +35,7 @@ protected:
     void closeConnection() override;
 
 private:
+    bool endTransaction(bool commit);
     std::shared_ptr<ResultSet> execute(const QString& sql, const std::vector<BoundParam>& params,
                                        bool prepare);
 

@@ -22,6 +22,9 @@ public:
     std::shared_ptr<ResultSet> runProcedure(const QString& name,
                                             const std::vector<BoundParam>& params) override;
     std::shared_ptr<ResultSet> runText(const QString& sql, const std::vector<BoundParam>& params) override;
+    bool beginTransaction() override;
+    bool commitTransaction() override;
+    bool rollbackTransaction() override;
     QString sourceName() const override { return QStringLiteral("Pindle SQLite"); }
 
     // Whether a server text names an embedded registry rather than an SQL Server:
@@ -34,6 +37,8 @@ protected:
 private:
     bool openFile(const QString& path, bool readOnly);
     bool configure(const QString& login, const QString& dir, bool readOnly);
+    // Runs a statement without parameters or rows; false after recording the error.
+    bool exec(const char* sql);
     std::shared_ptr<ResultSet> runSingle(sqlite3_stmt* st, const std::vector<BoundParam>& params);
 
     QString m_name;
