@@ -11,11 +11,14 @@ void ConsoleFrontend::setLogin(const QString& server, const QString& user, const
 
 void ConsoleFrontend::message(const QString& text, Icon icon) {
     ++m_messages;
-    if (icon == Warning || icon == Error)
+    if (icon == Error)
         ++m_errors;
-    QString line = text;
-    line.replace("\r\n", " ").replace('\n', ' ');
-    m_err << line.trimmed() << Qt::endl;
+    // A box's lines stay lines; blank ones are left out.
+    QString lines = text;
+    lines.replace("\r\n", "\n").replace('\r', '\n');
+    for (const QString& line : lines.split('\n', Qt::SkipEmptyParts))
+        if (!line.trimmed().isEmpty())
+            m_err << line.trimmed() << Qt::endl;
 }
 
 bool ConsoleFrontend::ask(const QString& text, Icon icon) {

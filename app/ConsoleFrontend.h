@@ -25,7 +25,8 @@ public:
     void busy(bool on) override;
 
     int messageCount() const { return m_messages; }
-    // Messages shown with the warning or error icon: each one fails the command.
+    // Messages shown with the error icon: each one fails the command. (A
+    // warning, such as the notice that no audit trail is kept, does not.)
     int errorCount() const { return m_errors; }
 
 private:

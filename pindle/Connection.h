@@ -41,6 +41,11 @@ public:
                                                     const std::vector<BoundParam>& params) = 0;
     virtual std::shared_ptr<ResultSet> runText(const QString& sql, const std::vector<BoundParam>& params) = 0;
 
+    // Whether the database has the stored procedure, asked without reporting
+    // anything: a failing look-up counts as "no". On a server the look-up goes
+    // through information_schema.routines (names compared without letter case).
+    virtual bool hasProcedure(const QString& name);
+
     // One transaction around the statements that follow, until commit or
     // rollback; a procedure run inside it joins it. The embedded registry takes
     // its write lock at the start, so two sessions' transactions never interleave.

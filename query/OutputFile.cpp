@@ -1,12 +1,18 @@
 #include "query/OutputFile.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
-OutputFile::OutputFile(const QString& path, bool ownerOnly)
-    : m_path(path), m_ownerOnly(ownerOnly), m_file(path) {}
+OutputFile::OutputFile(const QString& path, Access access) : m_path(path), m_access(access), m_file(path) {}
+
+bool OutputFile::isLink() const {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(m_path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
 
 qint64 OutputFile::CheckedDevice::writeData(const char* data, qint64 size) {
     return m_owner.write(QByteArray::fromRawData(data, size)) ? size : -1;
@@ -30,12 +36,19 @@ bool OutputFile::fail(const QString& reason) {
 bool OutputFile::open() {
     if (m_path.isEmpty())
         return fail(QStringLiteral("no file name"));
+    const bool isPrivate = m_access == Access::Private;
+    if (isPrivate && isLink())
+        return fail(QStringLiteral("it is a symbolic link"));
     // Unbuffered: a write that the system refuses fails at once, instead of in
     // a flush whose failure the rename would not see.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(m_file.errorString());
-    if (m_ownerOnly && ::fchmod(m_file.handle(), S_IRUSR | S_IWUSR) != 0)
+    if (isPrivate && ::fchmod(m_file.handle(), S_IRUSR | S_IWUSR) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    // A link put in place while the file was opened would have been followed.
+    // One put there later is harmless: the rename replaces the link itself.
+    if (isPrivate && isLink())
+        return fail(QStringLiteral("it is a symbolic link"));
     m_checked.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     return true;
 }
@@ -70,8 +83,8 @@ bool OutputFile::commit() {
     return true;
 }
 
-bool OutputFile::WriteAll(const QString& path, const QByteArray& bytes, QString* error, bool ownerOnly) {
-    OutputFile file(path, ownerOnly);
+bool OutputFile::WriteAll(const QString& path, const QByteArray& bytes, QString* error, Access access) {
+    OutputFile file(path, access);
     const bool ok = file.open() && file.write(bytes) && file.commit();
     if (!ok && error)
         *error = file.errorString();

@@ -15,9 +15,14 @@
 // commit() at the end; a single block of bytes can go through WriteAll().
 class OutputFile {
 public:
-    // ownerOnly: the file is readable and writable by its owner alone, whatever
-    // the target's permissions were.
-    explicit OutputFile(const QString& path, bool ownerOnly = false);
+    enum class Access {
+        Plain,   // the target's permissions (new files: the user's default)
+        Private, // readable and writable by the owner alone, whatever the target's
+                 // permissions were; a symbolic link in the target's place is refused,
+                 // since what it points to would be written instead
+    };
+
+    explicit OutputFile(const QString& path, Access access = Access::Plain);
     ~OutputFile(); // without a successful commit, the target stays untouched
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -35,7 +40,7 @@ public:
     // Writes the bytes to path; false (with the reason in error) when the
     // target could not be replaced.
     static bool WriteAll(const QString& path, const QByteArray& bytes, QString* error = nullptr,
-                         bool ownerOnly = false);
+                         Access access = Access::Plain);
 
 private:
     // Passes writes on to the file and remembers the first that fell short.
@@ -53,8 +58,10 @@ private:
 
     bool fail(const QString& reason);
 
+    bool isLink() const;
+
     QString m_path;
-    bool m_ownerOnly;
+    Access m_access;
     QSaveFile m_file;
     CheckedDevice m_checked{*this};
     QString m_error;

@@ -2,6 +2,7 @@
 
 #include "app/Frontend.h"
 #include "pindle/MyADO.h"
+#include "release/AuditTrail.h"
 #include "release/ColumnSizes.h"
 
 const QString ReleaseRequest::kNoSelection = QStringLiteral("You have not checked any selections!");
@@ -193,6 +194,8 @@ ReleaseRequest::Result ReleaseRequest::Submit(MyADO& core, Frontend* frontend, c
         }
         append = true;
     }
+    if (result.outcome == Outcome::Released)
+        AuditTrail::Record(core, frontend, AuditTrail::Action::Release, input.irb, input.name, input.subjectIds);
     tell(frontend, result, problem);
     return result;
 }

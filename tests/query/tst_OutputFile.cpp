@@ -117,7 +117,7 @@ private slots:
         writeFile(path, kOld);
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                 QFileDevice::ReadGroup | QFileDevice::ReadOther));
-        QVERIFY(OutputFile::WriteAll(path, "select 1", nullptr, true));
+        QVERIFY(OutputFile::WriteAll(path, "select 1", nullptr, OutputFile::Access::Private));
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, mode_t(0600));
