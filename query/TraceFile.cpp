@@ -7,7 +7,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-
 QString TraceFile::Path() {
     const QString configured = QSettings().value("query/traceFile").toString();
     if (!configured.isEmpty())

@@ -195,7 +195,8 @@ ReleaseRequest::Result ReleaseRequest::Submit(MyADO& core, Frontend* frontend, c
         append = true;
     }
     if (result.outcome == Outcome::Released)
-        AuditTrail::Record(core, frontend, AuditTrail::Action::Release, input.irb, input.name, input.subjectIds);
+        AuditTrail::Record(core, frontend, AuditTrail::Action::Release, input.irb, input.name,
+                           input.subjectIds);
     tell(frontend, result, problem);
     return result;
 }

@@ -93,10 +93,11 @@ class TestBatchFailures : public QObject {
     Q_OBJECT
 
     QString m_dataset;     // a released dataset of the test IRB
-    int m_subject = 0;     // a subject with an audiogram
+    int m_subject = 0;     // a subject with an audiogram, released to the IRB
     int m_unitSubject = 0; // a subject with an audiogram and a legacy unit
     QTemporaryDir m_tmp;
     QString m_queryFile;
+    TestRegistryCopy m_quietRegistry;
 
 private slots:
     void initTestCase() {
@@ -108,14 +109,22 @@ private slots:
                                   "order by Title limit 1"));
         m_dataset = core.GetStringField("Title");
         core.RemoveParams();
+        // Printed reports are of subjects released to the IRB only.
+        core.BindStringParam("@Irb", TestRegistry::irb());
         QVERIFY(core.RunTextQuery("select min(SubjectId) as id from Subjects s "
-                                  "where exists (select 1 from aud a where a.SubjectId = s.SubjectId)"));
+                                  "where exists (select 1 from aud a where a.SubjectId = s.SubjectId) "
+                                  "and exists (select 1 from release r where r.SubjectId = s.SubjectId "
+                                  "and r.Irb = ? and r.ReturnDate is null)"));
+        core.RemoveParams();
         m_subject = core.GetIntField("id");
         QVERIFY(core.RunTextQuery("select min(SubjectId) as id from Subjects s where s.Unit >= 0 and "
                                   "exists (select 1 from aud a where a.SubjectId = s.SubjectId)"));
         m_unitSubject = core.GetIntField("id");
         core.Close();
         QVERIFY(!m_dataset.isEmpty() && m_subject > 0 && m_unitSubject > 0);
+
+        QVERIFY(damage(m_quietRegistry.dir(), "Core.sqlite",
+                       {"delete from sys_procedures where name = 'uspWriteAudit'"}));
 
         m_queryFile = m_tmp.filePath("female.qry");
         QFile qry(m_queryFile);
@@ -137,7 +146,10 @@ private slots:
     }
     void failedOutputKeepsThePreviousFile() {
         QFETCH(QStringList, args);
-        const QString registry = TestRegistry::shared().dir();
+        // No file may grow here, the registry's journal neither: the copy has
+        // no audit procedure, so that the commands write nothing but their output.
+        QVERIFY(m_quietRegistry.isValid());
+        const QString registry = m_quietRegistry.dir();
         const OpenRegistry open(registry);
         QTemporaryDir dir;
         const QString out = dir.filePath("output");
