@@ -3,6 +3,10 @@
 #include "app/ConsoleFrontend.h"
 #include "app/Doc.h"
 #include "query/OutputFile.h"
+#include "query/SqlBuilder.h"
+#include "records/CohortChart.h"
+#include "records/CohortCsv.h"
+#include "records/CohortSummary.h"
 #include "records/ui/AudChartInputs.h"
 
 #include <QImage>
@@ -34,6 +38,25 @@ int parseCount(const QString& text) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     return ok && n >= 0 ? n : -1;
+}
+
+// The picture as a PNG file that replaces path only when completely written.
+bool writePng(const QString& path, const QImage& image, QString* error) {
+    OutputFile file(path);
+    if (!file.open()) {
+        *error = file.errorString();
+        return false;
+    }
+    QImageWriter writer(file.device(), "png");
+    if (!writer.write(image)) {
+        *error = QString("cannot write %1: %2").arg(path, writer.errorString());
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 int audiogram(Context& ctx) {
@@ -70,15 +93,56 @@ int audiogram(Context& ctx) {
     AudChartInputs::PrepareResult(doc);
     const QImage image =
         CAudiogramChart(size.width(), size.height()).RenderImage(AudChartInputs::Result(doc));
-    OutputFile file(out);
-    if (!file.open())
-        return fail(ctx, QString("query audiogram: %1").arg(file.errorString()));
-    QImageWriter writer(file.device(), "png");
-    if (!writer.write(image))
-        return fail(ctx, QString("query audiogram: cannot write %1: %2").arg(out, writer.errorString()));
-    if (!file.commit())
-        return fail(ctx, QString("query audiogram: %1").arg(file.errorString()));
+    QString error;
+    if (!writePng(out, image, &error))
+        return fail(ctx, QString("query audiogram: %1").arg(error));
     return 0;
+}
+
+int cohort(Context& ctx) {
+    if (ctx.args.size() != 1)
+        return fail(ctx, "query cohort: exactly one query file expected");
+    QSize size(1000, 600);
+    if (ctx.parser.isSet("size")) {
+        size = parseSize(ctx.parser.value("size"));
+        if (!size.isValid())
+            return fail(ctx, QString("query cohort: --size must be WxH from 1x1 to %1x%1").arg(kMaxSide));
+    }
+    CDoc& doc = *ctx.doc;
+    if (!doc.ReadQueryFile(ctx.args.first()))
+        return 1;
+    const BuiltQuery built = SqlBuilder::Build(doc.m_queryParams, doc.m_criteriaPoints);
+    if (!built.ok)
+        return fail(ctx, QString(built.error).replace("\r\n", " "));
+    CohortSummary summary;
+    if (!CohortQuery::Load(doc.m_adoCore, SqlBuilder::MatchingSubjects(built), summary))
+        return fail(ctx, "query cohort: the cohort could not be read from the registry");
+
+    const QString png = ctx.parser.value("png");
+    const QString csv = ctx.parser.value("csv");
+    if (!png.isEmpty()) {
+        QString error;
+        if (!writePng(png, CCohortChart(size.width(), size.height()).RenderImage(&summary), &error))
+            return fail(ctx, QString("query cohort: %1").arg(error));
+    }
+    const QString numbers = CohortCsv::Format(summary);
+    if (!csv.isEmpty()) {
+        QString error;
+        if (!OutputFile::WriteAll(csv, numbers.toUtf8(), &error))
+            return fail(ctx, QString("query cohort: %1").arg(error));
+    } else if (png.isEmpty()) {
+        ctx.out << numbers;
+    }
+    return 0;
+}
+
+void cohortOptions(QCommandLineParser& parser) {
+    parser.addOption(QCommandLineOption("png", "Writes the picture to this PNG file.", "OUT"));
+    parser.addOption(QCommandLineOption("size", "Size of the picture in pixels (default 1000x600).", "WxH"));
+    parser.addOption(QCommandLineOption("csv",
+                                        "Writes the numbers to this file (standard output when neither "
+                                        "--png nor --csv is given).",
+                                        "OUT"));
 }
 
 void audiogramOptions(QCommandLineParser& parser) {
@@ -95,6 +159,9 @@ QList<Command> recordCommands() {
         {"audiogram", "SUBJECTID --png OUT [--size WxH] [--prev N]",
          "Draws the subject's audiogram as the audiogram view does (N steps back in its history).", true,
          audiogramOptions, audiogram},
+        {"cohort", "FILE.qry [--png OUT] [--size WxH] [--csv OUT]",
+         "Summarises every subject the query matches: thresholds of the latest audiograms, ages and genders.",
+         true, cohortOptions, cohort},
     };
 }
 
