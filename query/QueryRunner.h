@@ -33,4 +33,8 @@ public:
     // read (0 when the statement failed: the database layer has reported it,
     // and a stale result set is not read).
     static int Execute(MyADO& ado, const QString& sql, std::span<ResultEntry> results, Frontend* frontend);
+
+private:
+    // Execute without the message: throws what the database layer did not report.
+    static int ReadRows(MyADO& ado, const QString& sql, std::span<ResultEntry> results);
 };
