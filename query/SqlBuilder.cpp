@@ -292,8 +292,14 @@ BuiltQuery SqlBuilder::Build(const QueryFieldList& params, const CriteriaPointLi
 
 QString SqlBuilder::CountStatement(const BuiltQuery& built) {
     // The joins repeat a subject once per joined row, as the listing's
-    // "distinct" knows.
-    return QLatin1String("select count(distinct subjects.subjectid) as total ") + built.matching;
+    // "distinct" knows; without a join every row is one subject, and the
+    // database need not sort the ids to count them.
+    const JoinFlags& j = built.joins;
+    const bool joined =
+        j.m_bJoinAud || j.m_bJoinCi || j.m_bJoinCiSpeech || j.m_bJoinSpeech || j.m_bJoinParticipation;
+    return QLatin1String(joined ? "select count(distinct subjects.subjectid) as total "
+                                : "select count(*) as total ") +
+           built.matching;
 }
 
 QString SqlBuilder::MatchingSubjects(const BuiltQuery& built) {

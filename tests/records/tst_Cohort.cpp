@@ -423,14 +423,30 @@ private slots:
         QueryFieldList female;
         add(female, "Subjects.Sex", text("Female"));
         QueryFieldList none;
-        for (const auto& [params, sql] :
-             {std::pair<const QueryFieldList*, QString>{&none,
-                                                        "select count(*) from Subjects where Status = 0"},
-              {&female, "select count(*) from Subjects where Status = 0 and Sex = 'Female'"}}) {
+        // A criteria pair joins aud: a subject with several matching tests counts once.
+        CriteriaPointList pair;
+        pair.append(point(AC_MIN, EAR_RIGHT, 403));
+        pair.append(point(AC_MAX, EAR_RIGHT, 428));
+        const CriteriaPointList noPoints;
+        struct Case {
+            const QueryFieldList* params;
+            const CriteriaPointList* points;
+            QString sql;
+        };
+        const Case cases[] = {
+            {&none, &noPoints, "select count(*) from Subjects where Status = 0"},
+            {&female, &noPoints, "select count(*) from Subjects where Status = 0 and Sex = 'Female'"},
+            {&none, &pair,
+             "select count(distinct s.SubjectId) from Subjects s join aud a on a.SubjectId = s.SubjectId "
+             "join "
+             "audpts p on p.TestId = a.TestId where s.Status = 0 and p.symbol in (1, 2, 129, 130) and p.xy "
+             "between 403 and 428"},
+        };
+        for (const Case& c : cases) {
             QSqlQuery q(m_raw);
-            QVERIFY(q.exec(sql) && q.next());
+            QVERIFY(q.exec(c.sql) && q.next());
             const int expected = q.value(0).toInt();
-            const QueryOutcome out = QueryRunner::Run(*params, CriteriaPointList(), m_ado, results, nullptr);
+            const QueryOutcome out = QueryRunner::Run(*c.params, *c.points, m_ado, results, nullptr);
             QVERIFY(out.ran);
             QCOMPARE(out.matchCount, expected);
             QCOMPARE(out.resultCount, std::min(expected, int(results.size())));
