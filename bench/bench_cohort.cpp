@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
             continue;
         }
         int matched = 0;
-        const double list = best([&] { QueryRunner::Execute(ado, built.sql, g_results); });
+        const double list = best([&] { QueryRunner::Execute(ado, built.sql, g_results, nullptr); });
         const double count = best([&] { matched = QueryRunner::CountMatches(ado, built); });
         const QString matching = SqlBuilder::MatchingSubjects(built);
         const double cohort = best([&] {

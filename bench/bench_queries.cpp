@@ -36,7 +36,7 @@ Timing timeQuery(MyADO& ado, const QString& name, const QueryFieldList& params,
     for (int run = 0; run < 3 && built.ok; ++run) {
         QElapsedTimer timer;
         timer.start();
-        rows = QueryRunner::Execute(ado, built.sql, g_results);
+        rows = QueryRunner::Execute(ado, built.sql, g_results, nullptr);
         best = std::min(best, timer.nsecsElapsed() / 1e6);
     }
     return {name, best, rows};

@@ -5,6 +5,10 @@
 #include "query/MatchCount.h"
 #include "query/TraceFile.h"
 
+#include <exception>
+
+const char* const QueryRunner::kMsgQueryError = "Query Error!\rPlease Inform the Core Administrator";
+
 QueryOutcome QueryRunner::Run(const QueryFieldList& params, const CriteriaPointList& points, MyADO& ado,
                               std::span<ResultEntry> results, Frontend* frontend) {
     QueryOutcome outcome;
@@ -16,7 +20,7 @@ QueryOutcome QueryRunner::Run(const QueryFieldList& params, const CriteriaPointL
     }
     TraceFile::Write(outcome.built.sql);
     outcome.ran = true;
-    outcome.resultCount = Execute(ado, outcome.built.sql, results);
+    outcome.resultCount = Execute(ado, outcome.built.sql, results, frontend);
     // A table not filled to the brim holds every match: no need to count.
     outcome.matchCount = outcome.resultCount < static_cast<int>(results.size())
                              ? outcome.resultCount
@@ -25,13 +29,38 @@ QueryOutcome QueryRunner::Run(const QueryFieldList& params, const CriteriaPointL
 }
 
 int QueryRunner::CountMatches(MyADO& ado, const BuiltQuery& built) {
-    ado.RemoveParams();
-    if (!ado.RunTextQuery(SqlBuilder::CountStatement(built).toUtf8().constData()) || ado.IsEOF())
+    try {
+        ado.RemoveParams();
+        if (!ado.RunTextQuery(SqlBuilder::CountStatement(built).toUtf8().constData()) || ado.IsEOF())
+            return MatchCount::kUnknown;
+        return ado.GetIntField("total");
+    } catch (const std::exception&) {
         return MatchCount::kUnknown;
-    return ado.GetIntField("total");
+    }
 }
 
-int QueryRunner::Execute(MyADO& ado, const QString& sql, std::span<ResultEntry> results) {
+int QueryRunner::Execute(MyADO& ado, const QString& sql, std::span<ResultEntry> results, Frontend* frontend) {
+    int count = 0;
+    bool failed = false;
+    // Off the window's thread: the window stays alive and Cancel stops the statement.
+    const auto work = [&] {
+        try {
+            count = ReadRows(ado, sql, results);
+        } catch (const std::exception&) {
+            failed = true;
+        }
+    };
+    if (frontend)
+        frontend->runLong(QStringLiteral("Running the query..."), work, [&ado] { ado.Cancel(); });
+    else
+        work();
+    // An error that the database layer did not report itself.
+    if (failed && frontend)
+        frontend->message(QString::fromLatin1(kMsgQueryError), Frontend::Error);
+    return failed ? 0 : count;
+}
+
+int QueryRunner::ReadRows(MyADO& ado, const QString& sql, std::span<ResultEntry> results) {
     int count = 0;
     ado.RemoveParams();
     if (!ado.RunTextQuery(sql.toUtf8().constData()))

@@ -26,15 +26,21 @@ struct QueryOutcome {
 // and reads at most results.size() rows of "SubjectId" and "age".
 class QueryRunner {
 public:
+    static const char* const kMsgQueryError; // "Query Error!\rPlease Inform the Core Administrator"
+
     static QueryOutcome Run(const QueryFieldList& params, const CriteriaPointList& points, MyADO& ado,
                             std::span<ResultEntry> results, Frontend* frontend);
 
     // Runs a statement and reads its rows into results; returns the number
     // read (0 when the statement failed: the database layer has reported it,
     // and a stale result set is not read).
-    static int Execute(MyADO& ado, const QString& sql, std::span<ResultEntry> results);
+    static int Execute(MyADO& ado, const QString& sql, std::span<ResultEntry> results, Frontend* frontend);
 
     // How many subjects the built query matches in all, by one counting
     // statement over the same conditions; MatchCount::kUnknown when it failed.
     static int CountMatches(MyADO& ado, const BuiltQuery& built);
+
+private:
+    // Execute without the message: throws what the database layer did not report.
+    static int ReadRows(MyADO& ado, const QString& sql, std::span<ResultEntry> results);
 };

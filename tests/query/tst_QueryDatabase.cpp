@@ -40,7 +40,7 @@ class TestQueryDatabase : public QObject {
     QSet<int> run(const QueryFieldList& params, const CriteriaPointList& points, int* count = nullptr) {
         const BuiltQuery built = SqlBuilder::Build(params, points);
         [&] { QVERIFY2(built.ok, qPrintable(built.error)); }();
-        const int n = QueryRunner::Execute(m_ado, built.sql, m_results);
+        const int n = QueryRunner::Execute(m_ado, built.sql, m_results, nullptr);
         if (count)
             *count = n;
         QSet<int> ids;
@@ -239,7 +239,7 @@ private slots:
 
     void failedStatementReadsNothing() {
         run(QueryFieldList(), CriteriaPointList()); // leaves a result set behind
-        const int n = QueryRunner::Execute(m_ado, "select nonsense from nowhere", m_results);
+        const int n = QueryRunner::Execute(m_ado, "select nonsense from nowhere", m_results, nullptr);
         QCOMPARE(n, 0);
         QVERIFY(!g_errors.isEmpty()); // reported by the database layer
         g_errors.clear();
