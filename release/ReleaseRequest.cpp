@@ -19,7 +19,10 @@ QString ReleaseRequest::RequestDate(const QDate& date) {
 QStringList ReleaseRequest::LoadTitles(MyADO& core, const QString& irb) {
     QStringList titles;
     core.BindStringParam(QStringLiteral("@Irb"), irb);
-    if (core.RunTextQuery("Select distinct title from release where irb = ? order by title")) {
+    // A returned dataset is closed: appending would bring it back with only
+    // the new subjects.
+    if (core.RunTextQuery(
+            "Select distinct title from release where irb = ? and ReturnDate is null order by title")) {
         for (; !core.IsEOF(); core.MoveNext()) {
             const QString title = core.GetStringField("title");
             if (!title.isEmpty())
@@ -28,6 +31,19 @@ QStringList ReleaseRequest::LoadTitles(MyADO& core, const QString& irb) {
     }
     core.RemoveParams();
     return titles;
+}
+
+QString ReleaseRequest::ReturnedOn(MyADO& core, const QString& irb, const QString& name) {
+    core.BindStringParam(QStringLiteral("@Irb"), irb);
+    core.BindStringParam(QStringLiteral("@Title"), name);
+    // Subjects still out come first; otherwise the latest return.
+    QString returned;
+    if (core.RunTextQuery("Select ReturnDate from release where irb = ? and title = ? "
+                          "order by case when ReturnDate is null then 0 else 1 end, ReturnDate desc") &&
+        !core.IsEOF())
+        returned = core.GetStringField("ReturnDate").section(QLatin1Char(' '), 0, 0);
+    core.RemoveParams();
+    return returned;
 }
 
 int ReleaseRequest::CheckDataset(MyADO& core, const QString& name, const QString& irb) {
@@ -78,6 +94,12 @@ QString ReleaseRequest::RequestFailedText(int requested, int total) {
                              .arg(total);
 }
 
+QString ReleaseRequest::ReturnedText(const QString& name, const QString& returnDate) {
+    return QStringLiteral("The dataset \"%1\" was returned on %2.\r\nA returned dataset cannot be "
+                          "requested again: please choose another name.")
+        .arg(name, returnDate);
+}
+
 QString ReleaseRequest::ReleaseFailedText(int requested) {
     return kWriteError +
            QStringLiteral("\r\nAll %1 subjects were requested, but the dataset could not be released.")
@@ -86,6 +108,13 @@ QString ReleaseRequest::ReleaseFailedText(int requested) {
 
 ReleaseRequest::Result ReleaseRequest::Submit(MyADO& core, Frontend* frontend, const Input& input) {
     Result result;
+    const QString returned = ReturnedOn(core, input.irb, input.name);
+    if (!returned.isEmpty()) {
+        result.outcome = Outcome::NameReturned;
+        if (frontend)
+            frontend->message(ReturnedText(input.name, returned), Frontend::Error);
+        return result;
+    }
     const int used = CheckDataset(core, input.name, input.irb);
     if (used < 0) {
         result.outcome = Outcome::CheckFailed;

@@ -18,9 +18,12 @@ public:
     // "MM/DD/YYYY": month and day with a leading zero, the year in four digits.
     static QString RequestDate(const QDate& date);
 
-    // The distinct titles released in the IRB, ordered by title (the IRB is a
-    // bound parameter). Empty titles are left out.
+    // The distinct titles released in the IRB and not returned, ordered by
+    // title (the IRB is a bound parameter). Empty titles are left out.
     static QStringList LoadTitles(MyADO& core, const QString& irb);
+    // The date ("MM/DD/YYYY") on which the IRB returned the dataset of that
+    // name; empty when it was never released or still has subjects out.
+    static QString ReturnedOn(MyADO& core, const QString& irb, const QString& name);
 
     // uspCheckDataset: 1 when the name is already used in the IRB, 0 when not,
     // -1 when the procedure failed (MyADO has shown why).
@@ -40,13 +43,14 @@ public:
         QString description; // the query description saved with the dataset
         QDate date;          // the request date
     };
-    enum class Outcome { Released, NameDeclined, CheckFailed, RequestFailed, ReleaseFailed };
+    enum class Outcome { Released, NameDeclined, NameReturned, CheckFailed, RequestFailed, ReleaseFailed };
     struct Result {
         Outcome outcome = Outcome::CheckFailed;
         int requested = 0; // requests written before the outcome
     };
 
-    // Checks the name (asking before appending to a used one in create mode),
+    // Checks the name (refusing a returned dataset's, asking before appending
+    // to a used one in create mode),
     // saves the description, requests every subject in order and releases the
     // dataset, with the messages the user sees at each way out. A failing
     // request stops the run; the message says how many were written.
@@ -60,4 +64,6 @@ public:
     // The write error with the number of subjects requested before it.
     static QString RequestFailedText(int requested, int total);
     static QString ReleaseFailedText(int requested);
+    // The refusal of a returned dataset's name.
+    static QString ReturnedText(const QString& name, const QString& returnDate);
 };
