@@ -30,6 +30,33 @@ int fail(Context& ctx, const QString& message) {
     return 1;
 }
 
+void addDatasetOptions(QCommandLineParser& parser, const QString& description, bool commaList) {
+    parser.addOption(QCommandLineOption(
+        "dataset", description + " Repeat the option for several datasets; the name may hold commas.",
+        "NAME"));
+    if (commaList)
+        parser.addOption(
+            QCommandLineOption("datasets", "Comma-separated dataset names (none with a comma).", "A,B"));
+}
+
+QStringList namedDatasets(const QCommandLineParser& parser) {
+    QStringList names;
+    const auto add = [&names](const QString& name) {
+        if (!name.trimmed().isEmpty())
+            names.append(name.trimmed());
+    };
+    // optionNames() holds only the options given, so a command without
+    // --datasets is never asked about it.
+    const QStringList given = parser.optionNames();
+    if (given.contains("dataset"))
+        for (const QString& name : parser.values("dataset"))
+            add(name);
+    if (given.contains("datasets"))
+        for (const QString& part : parser.value("datasets").split(QLatin1Char(',')))
+            add(part);
+    return names;
+}
+
 QString readPasswordNoEcho(const QString& prompt) {
     FILE* tty = std::fopen("/dev/tty", "r+");
     if (!tty)

@@ -47,4 +47,12 @@ QString readPasswordNoEcho(const QString& prompt);
 // Prints "message" to err and returns 1: the one-line error exit of every sub-command.
 int fail(Context& ctx, const QString& message);
 
+// The repeatable option `--dataset NAME`, which takes any name, commas
+// included; addDatasetOptions also adds `--datasets A,B` (names without
+// commas) when commaList is true.
+void addDatasetOptions(QCommandLineParser& parser, const QString& description, bool commaList);
+// The datasets named by those options, in the order given: every --dataset,
+// then the parts of --datasets. Blanks around a name are dropped.
+QStringList namedDatasets(const QCommandLineParser& parser);
+
 } // namespace batch

@@ -18,18 +18,20 @@ int print(Context& ctx) {
         return fail(ctx, "query print: --pdf OUT is required");
     CDoc& doc = *ctx.doc;
     QList<int> ids;
-    if (ctx.parser.isSet("dataset")) {
+    const QStringList datasets = namedDatasets(ctx.parser);
+    if (!datasets.isEmpty()) {
         if (!ctx.args.isEmpty())
             return fail(ctx, "query print: give a subject id or --dataset, not both");
-        // The released list's subjects, in its order.
+        // Each dataset's released subjects, in the released list's order.
         ReleasedDatasetLoader loader(doc.m_adoCore, doc.m_strIrb);
-        QString query;
-        if (loader.LoadQuery(ctx.parser.value("dataset"), query))
-            ids = loader.SubjectIds(ctx.parser.value("dataset"), RELEASE_CAPACITY);
-        if (ids.isEmpty())
-            return fail(
-                ctx,
-                QString("query print: no released subjects in dataset %1").arg(ctx.parser.value("dataset")));
+        for (const QString& name : datasets) {
+            QString query;
+            const QList<int> members =
+                loader.LoadQuery(name, query) ? loader.SubjectIds(name, RELEASE_CAPACITY) : QList<int>();
+            if (members.isEmpty())
+                return fail(ctx, QString("query print: no released subjects in dataset %1").arg(name));
+            ids += members;
+        }
     } else {
         bool ok = false;
         const int id = ctx.args.value(0).toInt(&ok);
@@ -65,13 +67,13 @@ int print(Context& ctx) {
 
 void printOptions(QCommandLineParser& parser) {
     parser.addOption(QCommandLineOption("pdf", "The PDF file to write.", "OUT"));
-    parser.addOption(QCommandLineOption("dataset", "Prints every released subject of the dataset.", "NAME"));
+    addDatasetOptions(parser, "Prints every released subject of the dataset.", false);
 }
 
 } // namespace
 
 QList<Command> printCommands() {
-    return {{"print", "SUBJECTID --pdf OUT | --dataset NAME --pdf OUT",
+    return {{"print", "SUBJECTID --pdf OUT | --dataset NAME [--dataset NAME ...] --pdf OUT",
              "Writes the printed one-page audiogram report of a subject, or of every subject of a dataset.",
              true, printOptions, print}};
 }
