@@ -507,7 +507,12 @@ bool CMainFrame::SelectTab(const QString& path) {
     QWidget* node = m_tree->node(path);
     if (!node)
         return false;
-    m_tree->selectTab(node);
+    {
+        // Only the tab changes: a view that becomes visible by it is not
+        // activated (the released list would ask for a dataset).
+        QScopedValueRollback<bool> selecting(m_revealing, true);
+        m_tree->selectTab(node);
+    }
     return true;
 }
 
