@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <termios.h>
@@ -23,6 +25,19 @@ bool isCommand(const QString& name) {
         if (c.name == name)
             return true;
     return false;
+}
+
+bool wantsBatch(const QStringList& arguments) {
+    if (arguments.size() < 2)
+        return false;
+    const QString& first = arguments.at(1);
+    if (isCommand(first))
+        return true;
+    for (const QString& arg : arguments.mid(1))
+        if (arg == "--server" || arg == "--user" || arg.startsWith("--server=") || arg.startsWith("--user="))
+            return true;
+    static const QRegularExpression word(QStringLiteral("^[A-Za-z][A-Za-z0-9_-]*$"));
+    return word.match(first).hasMatch() && !QFileInfo::exists(first);
 }
 
 int fail(Context& ctx, const QString& message) {
@@ -116,7 +131,12 @@ int run(const QStringList& arguments) {
     QTextStream err(stderr);
     const Command* command = arguments.size() > 1 ? find(arguments.at(1)) : nullptr;
     if (!command) {
-        err << "query: unknown sub-command" << Qt::endl;
+        QStringList known;
+        for (const auto& c : commands())
+            known << c.name;
+        err << QString("query: unknown sub-command \"%1\"; the sub-commands are %2 (query --help)")
+                   .arg(arguments.value(1), known.join(", "))
+            << Qt::endl;
         return 2;
     }
 

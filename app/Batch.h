@@ -34,6 +34,10 @@ struct Command {
 
 const QList<Command>& commands();
 bool isCommand(const QString& name);
+// Whether the arguments ask for batch mode: a known sub-command, or a word
+// that is no file name (no '.' or '/', not an existing file) in its place,
+// or batch options such as --server. Anything else starts the window.
+bool wantsBatch(const QStringList& arguments);
 
 // The program's own help: how to start it and every sub-command.
 QString programHelp();
