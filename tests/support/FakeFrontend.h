@@ -30,6 +30,9 @@ public:
     void showTab(const QString& path) override;
     void selectTab(const QString& path) override;
     void busy(bool on) override;
+    // Runs the work at once, after pressing Cancel first when cancelLongWork is set.
+    void runLong(const QString& what, const std::function<void()>& work,
+                 const std::function<void()>& cancel) override;
 
     // Texts of the recorded messages, in order.
     QStringList texts() const;
@@ -43,5 +46,7 @@ public:
     QStringList tabsShown;
     QStringList tabsSelected; // selectTab: the tab in its own strip only
     int busyDepth = 0;
+    bool cancelLongWork = false;
+    QStringList longWork; // the texts of the long work run
     int busyCalls = 0;
 };
