@@ -6,12 +6,20 @@
 
 namespace pindle {
 
-// A database on an SQL Server reached through ODBC (Qt's QODBC driver). Stored
-// procedures run as "{call name(?,...)}" with positional parameters; result
-// sets that only report row counts are skipped up to the first one with columns.
+// A database on an SQL Server, or a PostgreSQL registry server, reached through
+// ODBC (Qt's QODBC driver). Stored procedures run as "{call name(?,...)}" with
+// positional parameters; result sets that only report row counts are skipped up
+// to the first one with columns.
+//
+// On PostgreSQL ("postgresql://HOST[:PORT]/DATABASE") the database argument
+// names the registry's schema ("Core" is "core"): the connection works in it,
+// with the registry's T-SQL functions (schema "tsql") next on its path, and
+// reads dates written M/D/YYYY. A server database without that schema is
+// refused at login. Text statements are rewritten only where PostgreSQL cannot
+// parse T-SQL (rewriteTsqlForPostgres).
 class OdbcConnection : public Connection {
 public:
-    OdbcConnection();
+    explicit OdbcConnection(bool postgres = false);
     ~OdbcConnection() override;
 
     bool open(const QString& server, const QString& user, const QString& password,
@@ -32,10 +40,13 @@ protected:
     void closeConnection() override;
 
 private:
+    bool openPostgres(const QString& server, const QString& user, const QString& password,
+                      const QString& database);
     std::shared_ptr<ResultSet> execute(const QString& sql, const std::vector<BoundParam>& params,
                                        bool prepare);
 
     QString m_name;
+    bool m_postgres = false;
     bool m_open = false;
 };
 
