@@ -114,7 +114,8 @@ bool OdbcConnection::openPostgres(const QString& server, const QString& user, co
                        QStringLiteral("Cannot open database \"%1\": the PostgreSQL database \"%2\" holds "
                                       "no registry.")
                            .arg(database, pg.database)};
-        else if (!query.exec(QStringLiteral("SET search_path TO %1, tsql; SET DateStyle TO 'ISO, MDY'").arg(schema)))
+        else if (!query.exec(
+                     QStringLiteral("SET search_path TO %1, tsql; SET DateStyle TO 'ISO, MDY'").arg(schema)))
             problem = toProviderError(query.lastError());
     }
     m_open = true;

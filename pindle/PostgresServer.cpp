@@ -21,7 +21,8 @@ bool PostgresServer::isServerText(const QString& text) {
 bool PostgresServer::parse(const QString& text, PostgresServer* server, QString* error) {
     // USER@ is optional; HOST is a name, an IPv4 address or a bracketed IPv6 one.
     static const QRegularExpression form(
-        QStringLiteral(R"(^postgresql://(?:([^@/:\s]+)@)?(\[[0-9A-Fa-f:.]+\]|[A-Za-z0-9._-]+)(?::(\d{1,5}))?/([^/\s]+)$)"),
+        QStringLiteral(
+            R"(^postgresql://(?:([^@/:\s]+)@)?(\[[0-9A-Fa-f:.]+\]|[A-Za-z0-9._-]+)(?::(\d{1,5}))?/([^/\s]+)$)"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = form.match(text.trimmed());
     if (!m.hasMatch()) {
@@ -47,8 +48,12 @@ QString PostgresServer::driverName() {
 }
 
 QString PostgresServer::connectionString(const QString& login, const QString& password) const {
-    return MyADO::OdbcConnectionString(driverName(), host, login, password, database) +
-           QStringLiteral(";port=%1").arg(port);
+    // The PostgreSQL driver takes keys as written: " server" (after the blank
+    // that SQL Server's string has) would be an unknown key, and the client
+    // library would fall back to its local socket.
+    QString text = MyADO::OdbcConnectionString(driverName(), host, login, password, database);
+    text.replace(text.indexOf(QLatin1String("; server=")), 9, QLatin1String(";server="));
+    return text + QStringLiteral(";port=%1").arg(port);
 }
 
 QString PostgresServer::schemaFor(const QString& database) {

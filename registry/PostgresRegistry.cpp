@@ -143,8 +143,9 @@ void appendLiteral(QString& out, sqlite3_stmt* stmt, int column) {
         out += QString::number(sqlite3_column_double(stmt, column), 'g', 17);
         break;
     default:
-        out += quoteLiteral(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                                              sqlite3_column_bytes(stmt, column)));
+        out +=
+            quoteLiteral(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                           sqlite3_column_bytes(stmt, column)));
         break;
     }
 }
@@ -161,7 +162,8 @@ bool copyTable(SqliteDb& from, const QString& table, const QString& schema, Admi
     QStringList columns;
     for (int c = 0; c < sqlite3_column_count(stmt); ++c)
         columns << QString::fromUtf8(sqlite3_column_name(stmt, c));
-    const QString head = QStringLiteral("INSERT INTO %1.%2 (%3) VALUES ").arg(schema, table, columns.join(u", "));
+    const QString head =
+        QStringLiteral("INSERT INTO %1.%2 (%3) VALUES ").arg(schema, table, columns.join(u", "));
     QString sql;
     int rows = 0;
     bool ok = true;
@@ -223,8 +225,9 @@ bool copyDatabase(const QString& file, const QString& schema, AdminConnection& a
 // Identity columns continue after the copied ids.
 bool resetIdentities(AdminConnection& admin, QString* error) {
     QSqlQuery query(admin.db());
-    if (!query.exec(QStringLiteral("SELECT table_schema, table_name, column_name FROM information_schema.columns "
-                                   "WHERE is_identity = 'YES' AND table_schema IN ('core', 'aud')"))) {
+    if (!query.exec(
+            QStringLiteral("SELECT table_schema, table_name, column_name FROM information_schema.columns "
+                           "WHERE is_identity = 'YES' AND table_schema IN ('core', 'aud')"))) {
         *error = sqlError(query.lastError());
         return false;
     }
@@ -244,7 +247,8 @@ bool resetIdentities(AdminConnection& admin, QString* error) {
 
 bool createProcedures(AdminConnection& admin, QString* error) {
     const QDir dir(QStringLiteral(":/registry/postgres/procedures"));
-    const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const QStringList files =
+        dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     if (files.isEmpty()) {
         *error = QStringLiteral("no built-in PostgreSQL procedures");
         return false;
@@ -278,18 +282,20 @@ bool createLogin(AdminConnection& admin, const pindle::PostgresServer& server, c
            admin.exec(QStringLiteral("%1 ROLE %2 LOGIN PASSWORD %3")
                           .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), role, verifier),
                       error) &&
-           admin.exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(quoteIdentifier(server.database), role),
+           admin.exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2")
+                          .arg(quoteIdentifier(server.database), role),
                       error) &&
            admin.execScript(QString(grants).replace(QLatin1String("INVESTIGATOR"), role), error);
 }
 
 bool emptyEnough(AdminConnection& admin, const pindle::PostgresServer& server, bool force, QString* error) {
     const qint64 objects = admin.scalar(
-        QStringLiteral("SELECT (SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
-                       "ON n.oid = c.relnamespace WHERE c.relkind IN ('r', 'v', 'm', 'p') "
-                       "AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
-                       "AND n.nspname NOT LIKE 'pg\\_%') + "
-                       "(SELECT count(*) FROM pg_catalog.pg_namespace WHERE nspname IN ('core', 'aud', 'tsql'))"),
+        QStringLiteral(
+            "SELECT (SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+            "ON n.oid = c.relnamespace WHERE c.relkind IN ('r', 'v', 'm', 'p') "
+            "AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
+            "AND n.nspname NOT LIKE 'pg\\_%') + "
+            "(SELECT count(*) FROM pg_catalog.pg_namespace WHERE nspname IN ('core', 'aud', 'tsql'))"),
         error);
     if (objects < 0)
         return false;
@@ -312,19 +318,24 @@ bool fill(AdminConnection& admin, const pindle::PostgresServer& server, const Cr
     note(log, QStringLiteral("Generating %1 subjects (seed %2) ...").arg(options.subjects).arg(options.seed));
     if (!work.isValid() || !create(embedded, error))
         return false;
-    note(log, QStringLiteral("Copying to %1 on %2:%3 ...").arg(server.database, server.host).arg(server.port));
+    note(log,
+         QStringLiteral("Copying to %1 on %2:%3 ...").arg(server.database, server.host).arg(server.port));
     const QDir dir(work.path());
     return admin.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pgcrypto"), error) &&
-           runSource(admin, QStringLiteral("tsql.sql"), error) && runSource(admin, QStringLiteral("core.sql"), error) &&
+           runSource(admin, QStringLiteral("tsql.sql"), error) &&
+           runSource(admin, QStringLiteral("core.sql"), error) &&
            runSource(admin, QStringLiteral("aud.sql"), error) &&
-           copyDatabase(dir.filePath(QStringLiteral("Core.sqlite")), QStringLiteral("core"), admin, error, log) &&
-           copyDatabase(dir.filePath(QStringLiteral("Aud.sqlite")), QStringLiteral("aud"), admin, error, log) &&
+           copyDatabase(dir.filePath(QStringLiteral("Core.sqlite")), QStringLiteral("core"), admin, error,
+                        log) &&
+           copyDatabase(dir.filePath(QStringLiteral("Aud.sqlite")), QStringLiteral("aud"), admin, error,
+                        log) &&
            resetIdentities(admin, error) && runSource(admin, QStringLiteral("indexes.sql"), error) &&
            createProcedures(admin, error) && createLogin(admin, server, options, error) &&
            admin.exec(QStringLiteral("ANALYZE"), error);
 }
 
-bool connectAdmin(const QString& text, AdminConnection& admin, pindle::PostgresServer* server, QString* error) {
+bool connectAdmin(const QString& text, AdminConnection& admin, pindle::PostgresServer* server,
+                  QString* error) {
     if (!pindle::PostgresServer::parse(text, server, error))
         return false;
     if (server->user.isEmpty()) {
@@ -354,7 +365,8 @@ bool createOnPostgres(const CreateOptions& options, QString* error, QTextStream*
     }
     AdminConnection admin;
     pindle::PostgresServer server;
-    if (!connectAdmin(options.dir, admin, &server, error) || !emptyEnough(admin, server, options.force, error))
+    if (!connectAdmin(options.dir, admin, &server, error) ||
+        !emptyEnough(admin, server, options.force, error))
         return false;
     QSqlDatabase db = admin.db();
     if (!db.transaction()) {
@@ -384,7 +396,8 @@ bool postgresProcedureSignatures(const QString& server, QStringList* signatures,
     QSqlQuery query(admin.db());
     if (!query.exec(QStringLiteral(
             "SELECT p.proname, coalesce((SELECT string_agg(a.name || ' ' || format_type(a.type, NULL), ', ' "
-            "ORDER BY a.n) FROM unnest(p.proargnames, p.proargtypes::oid[]) WITH ORDINALITY AS a(name, type, n)), '') "
+            "ORDER BY a.n) FROM unnest(p.proargnames, p.proargtypes::oid[]) WITH ORDINALITY AS a(name, type, "
+            "n)), '') "
             "FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
             "WHERE n.nspname = 'core' AND p.proname LIKE 'usp%' ORDER BY p.proname"))) {
         *error = sqlError(query.lastError());

@@ -96,10 +96,11 @@ bool parse(QCommandLineParser& parser, const QStringList& args, const QString& d
 
 int createCommand(const QStringList& args) {
     QCommandLineParser parser;
-    parser.addPositionalArgument("DIR", "The registry directory (created when missing), or a PostgreSQL server "
-                                        "postgresql://ADMIN@HOST[:PORT]/DATABASE: an existing database, the "
-                                        "administrator's password from PGPASSWORD or the PostgreSQL password "
-                                        "file.");
+    parser.addPositionalArgument("DIR",
+                                 "The registry directory (created when missing), or a PostgreSQL server "
+                                 "postgresql://ADMIN@HOST[:PORT]/DATABASE: an existing database, the "
+                                 "administrator's password from PGPASSWORD or the PostgreSQL password "
+                                 "file.");
     const QCommandLineOption subjects("subjects", "Number of subjects (default 200).", "N", "200");
     const QCommandLineOption seed("seed", "Seed of the demo data (default 1).", "S", "1");
     const QCommandLineOption user("user", "The login to create (default demo).", "U", "demo");
@@ -143,14 +144,16 @@ int createCommand(const QStringList& args) {
     if (!password(parser.value(passwordEnv), options.user, &options.password, &error))
         return fail(error);
     QTextStream out(stdout);
-    if (!(server ? registry::createOnPostgres(options, &error, &out) : registry::create(options, &error, &out)))
+    if (!(server ? registry::createOnPostgres(options, &error, &out)
+                 : registry::create(options, &error, &out)))
         return fail(error);
     return 0;
 }
 
 int proceduresCommand(const QStringList& args) {
     QCommandLineParser parser;
-    parser.addPositionalArgument("DIR", "The registry directory, or postgresql://ADMIN@HOST[:PORT]/DATABASE.");
+    parser.addPositionalArgument("DIR",
+                                 "The registry directory, or postgresql://ADMIN@HOST[:PORT]/DATABASE.");
     int exitCode = 0;
     if (!parse(parser, args, "Lists the registry's stored procedures with their parameters.", &exitCode))
         return exitCode;

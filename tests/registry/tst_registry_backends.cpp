@@ -13,6 +13,7 @@
 #include "query/SqlBuilder.h"
 #include "records/LegacyReader.h"
 #include "records/SubjectLoaders.h"
+#include "registry/PostgresRegistry.h"
 #include "registry/Registry.h"
 #include "reports/ReportStatements.h"
 
@@ -48,7 +49,7 @@ private slots:
 
 private:
     // A value of the registry for the steps (the first column "v" of a statement).
-    QString value(const QString& sql);
+    QString value(const QString& sql, const char* database = "Core");
     void addProcedureSteps();
     void addStatementSteps();
     void addWritingSteps();
@@ -61,9 +62,9 @@ private:
     QList<Step> m_steps;
 };
 
-QString TestRegistryBackends::value(const QString& sql) {
+QString TestRegistryBackends::value(const QString& sql, const char* database) {
     MyADO lookupAdo;
-    TestRegistry::shared().connect(lookupAdo);
+    TestRegistry::shared().connect(lookupAdo, database);
     const QString v = lookup(lookupAdo, sql);
     if (v.isEmpty())
         qFatal("no test data for: %s", qPrintable(sql));
@@ -95,55 +96,66 @@ void TestRegistryBackends::addProcedureSteps() {
     const int busy = value("select min(SubjectId) as v from CurrentStudy where EndDate is null").toInt();
     const int ci = value("select min(SubjectId) as v from cidevice").toInt();
     const int speech = value("select min(SubjectId) as v from speech").toInt();
-    const int history =
-        value("select SubjectId as v from aud group by SubjectId having count(*) > 2 order by SubjectId limit 1")
-            .toInt();
-    const int test = value(QStringLiteral("select max(TestId) as v from aud where SubjectId = %1").arg(history))
-                         .toInt();
+    const int history = value("select SubjectId as v from aud group by SubjectId having count(*) > 2 order "
+                              "by SubjectId limit 1")
+                            .toInt();
+    const int test =
+        value(QStringLiteral("select max(TestId) as v from aud where SubjectId = %1").arg(history)).toInt();
     const int oldTest =
         value(QStringLiteral("select min(TestId) as v from aud where SubjectId = %1").arg(history)).toInt();
-    const QString dataset = value("select min(Title) as v from release where Irb = 'TEST-IRB' and ReturnDate is null");
+    const QString dataset =
+        value("select min(Title) as v from release where Irb = 'TEST-IRB' and ReturnDate is null");
     const int released =
-        value(QStringLiteral("select min(SubjectId) as v from feedback where Irb = 'TEST-IRB' and Dataset = '%1'")
+        value(QStringLiteral(
+                  "select min(SubjectId) as v from feedback where Irb = 'TEST-IRB' and Dataset = '%1'")
                   .arg(dataset))
             .toInt();
-    const int participant = value("select min(SubjectId) as v from ParticipationHistory where Participate = 0").toInt();
+    const int participant =
+        value("select min(SubjectId) as v from ParticipationHistory where Participate = 0").toInt();
     const int relative = value("select min(SubjectId) as v from Relatives").toInt();
     const int called = value("select min(SubjectId) as v from CallLog where Irb = 'TEST-IRB'").toInt();
-    const QString calledDataset =
-        value(QStringLiteral("select min(Dataset) as v from CallLog where Irb = 'TEST-IRB' and SubjectId = %1")
-                  .arg(called));
+    const QString calledDataset = value(
+        QStringLiteral("select min(Dataset) as v from CallLog where Irb = 'TEST-IRB' and SubjectId = %1")
+            .arg(called));
     const QStringList audiogram = {
-        "SubjectId", "TestId", "TestDate", "TestedBy", "Recommend", "Method", "Reliability", "Comments",
-        "Imported", "TympL", "TympR", "PeakYL", "PeakYR", "PeakPressL", "PeakPressR", "ReflexL", "ReflexR",
-        "ETFVolL", "ETFVolR", "ETFRelL", "ETFRelR", "ImpressL", "ImpressR", "ImpressSF", "ABRL", "ABRR",
-        "Dizziness", "FullnessL", "FullnessR", "HearingAidsL", "HearingAidsR", "HxHearingLoss", "NoiseExp",
-        "OAEL", "OAER", "OM", "SpchLang", "Sped", "TinnitusL", "TinnitusR", "SRTR", "SATR", "Lev1R", "Lev2R",
-        "Lev3R", "Lev4R", "Lev5R", "PC1R", "PC2R", "PC3R", "PC4R", "PC5R", "MatR", "SRTL", "SATL", "Lev1L",
-        "Lev2L", "Lev3L", "Lev4L", "Lev5L", "PC1L", "PC2L", "PC3L", "PC4L", "PC5L", "MatL", "SRTSF", "SATSF"};
-    const QStringList feedback = {"FeedbackId", "SubjectId", "Irb", "Dataset", "Contacted", "ExContact",
-                                  "Participate", "ExPartic", "Date1", "Date2", "Show", "Appts", "Completed",
-                                  "CallAgain", "Lab", "Done", "Sessions", "Comments"};
+        "SubjectId",    "TestId",        "TestDate",   "TestedBy",  "Recommend", "Method",
+        "Reliability",  "Comments",      "Imported",   "TympL",     "TympR",     "PeakYL",
+        "PeakYR",       "PeakPressL",    "PeakPressR", "ReflexL",   "ReflexR",   "ETFVolL",
+        "ETFVolR",      "ETFRelL",       "ETFRelR",    "ImpressL",  "ImpressR",  "ImpressSF",
+        "ABRL",         "ABRR",          "Dizziness",  "FullnessL", "FullnessR", "HearingAidsL",
+        "HearingAidsR", "HxHearingLoss", "NoiseExp",   "OAEL",      "OAER",      "OM",
+        "SpchLang",     "Sped",          "TinnitusL",  "TinnitusR", "SRTR",      "SATR",
+        "Lev1R",        "Lev2R",         "Lev3R",      "Lev4R",     "Lev5R",     "PC1R",
+        "PC2R",         "PC3R",          "PC4R",       "PC5R",      "MatR",      "SRTL",
+        "SATL",         "Lev1L",         "Lev2L",      "Lev3L",     "Lev4L",     "Lev5L",
+        "PC1L",         "PC2L",          "PC3L",       "PC4L",      "PC5L",      "MatL",
+        "SRTSF",        "SATSF"};
+    const QStringList feedback = {"FeedbackId",  "SubjectId", "Irb",   "Dataset", "Contacted", "ExContact",
+                                  "Participate", "ExPartic",  "Date1", "Date2",   "Show",      "Appts",
+                                  "Completed",   "CallAgain", "Lab",   "Done",    "Sessions",  "Comments"};
     auto proc = [this](const QString& name, const QVariantList& params, const QStringList& columns,
                        const QString& label = QString()) {
-        m_steps.append({label.isEmpty() ? name : name + u' ' + label, "Core", true, name, params, columns, true});
+        m_steps.append(
+            {label.isEmpty() ? name : name + u' ' + label, "Core", true, name, params, columns, true});
     };
     proc("uspLoadPersbyUsername", {TestRegistry::user()}, {"PersId", "Irb", "Username", "Lab"});
     proc("uspGetCurrentStudy", {busy}, {"StudyId", "SubjectId", "Irb", "StartDate", "EndDate"});
     proc("uspLoadSubjectbyId", {subject},
-         {"SubjectId", "Unit", "Status", "Lastname", "Firstname", "Birth", "Age", "Sex", "Race", "Ethnicity",
-          "PrimaryLang", "Bilingual", "School", "Address", "City", "State", "Zip", "Phone1", "Phone1Type",
-          "Phone2", "Phone2Type", "Email", "Parent", "Contact", "DZone", "Workday", "Evenings", "Weekends",
-          "LongTerm", "ShortTerm", "PatImpression", "ScreeningImpr", "LossType", "CochlearImplant", "Cochlear",
-          "CurrentSpeech", "PastSpeech", "Notes", "DateEntry", "DateInitial", "DateLast", "DateUpdate",
+         {"SubjectId",     "Unit",          "Status",     "Lastname",        "Firstname",   "Birth",
+          "Age",           "Sex",           "Race",       "Ethnicity",       "PrimaryLang", "Bilingual",
+          "School",        "Address",       "City",       "State",           "Zip",         "Phone1",
+          "Phone1Type",    "Phone2",        "Phone2Type", "Email",           "Parent",      "Contact",
+          "DZone",         "Workday",       "Evenings",   "Weekends",        "LongTerm",    "ShortTerm",
+          "PatImpression", "ScreeningImpr", "LossType",   "CochlearImplant", "Cochlear",    "CurrentSpeech",
+          "PastSpeech",    "Notes",         "DateEntry",  "DateInitial",     "DateLast",    "DateUpdate",
           "EnteredBy"});
     proc("uspLoadCiData", {ci},
-         {"SubjectId", "DurationPriorL", "DurationPriorR", "DegreePriorL", "DegreePriorR", "NatureL", "NatureR",
-          "EtiologyL", "EtiologyR", "HAL", "HAR", "HaTimeL", "HaTimeR", "DurationUnaidedL", "DurationUnaidedR",
-          "Processor1", "Processor2"});
+         {"SubjectId", "DurationPriorL", "DurationPriorR", "DegreePriorL", "DegreePriorR", "NatureL",
+          "NatureR", "EtiologyL", "EtiologyR", "HAL", "HAR", "HaTimeL", "HaTimeR", "DurationUnaidedL",
+          "DurationUnaidedR", "Processor1", "Processor2"});
     proc("uspLoadCiDevices", {ci},
-         {"DeviceId", "Ear", "Device", "Positioner", "surgdate", "AgeAtImplant", "StimDate", "Status", "Surgeon",
-          "Hospital", "XDate"});
+         {"DeviceId", "Ear", "Device", "Positioner", "surgdate", "AgeAtImplant", "StimDate", "Status",
+          "Surgeon", "Hospital", "XDate"});
     proc("uspLoadSpeech", {speech},
          {"TestId", "TestName", "TDate", "AgeAtTest", "TestedBy", "Lab", "Screening", "RawScore",
           "StandardScore", "AgeEquivalent", "Percentile", "SD", "Other", "Comments"});
@@ -172,8 +184,8 @@ void TestRegistryBackends::addProcedureSteps() {
 }
 
 void TestRegistryBackends::addStatementSteps() {
-    auto text = [this](const QString& name, const char* database, const QString& sql, const QStringList& columns,
-                       bool ordered, const QVariantList& params = {}) {
+    auto text = [this](const QString& name, const char* database, const QString& sql,
+                       const QStringList& columns, bool ordered, const QVariantList& params = {}) {
         m_steps.append({name, database, false, sql, params, columns, ordered});
     };
     // Every catalogue field, as the Query command builds its statement (with
@@ -195,22 +207,26 @@ void TestRegistryBackends::addStatementSteps() {
                      {"SubjectId", "age"}, false);
         }
     }
-    text("catalogue IRB numbers", "Core", "SELECT distinct idno from Certification where type=0 order by idno",
-         {"idno"}, true);
+    text("catalogue IRB numbers", "Core",
+         "SELECT distinct idno from Certification where type=0 order by idno", {"idno"}, true);
     const int ci = value("select min(SubjectId) as v from cispeech").toInt();
     text("CI speech", "Core", CiSpeechStatement(ci),
-         {"CiSpeechId", "SubjectId", "DataType", "TestType", "TestName", "Score", "TimeIS", "Condition"}, false);
-    text("release titles", "Core", "Select distinct title from release where irb = ? order by title", {"title"},
-         true, {TestRegistry::irb()});
-    const int unit = value("select Unit as v from Subjects where Unit in (select PatientNum from Info) limit 1")
-                         .toInt();
+         {"CiSpeechId", "SubjectId", "DataType", "TestType", "TestName", "Score", "TimeIS", "Condition"},
+         false);
+    text("release titles", "Core", "Select distinct title from release where irb = ? order by title",
+         {"title"}, true, {TestRegistry::irb()});
+    const int unit =
+        value("select PatientNum as v from Info group by PatientNum having count(*) > 1 limit 1", "Aud")
+            .toInt();
     text("legacy test list", "Aud",
          QStringLiteral("Select PatientIndex from info WHERE PatientNum = %1 order by date desc ").arg(unit),
          {"PatientIndex"}, true);
-    const int index = value(QStringLiteral("select min(i.PatientIndex) as v from Info i join Immit m on "
-                                           "m.PatientIndex = i.PatientIndex join Speech s on s.PatientIndex = "
-                                           "i.PatientIndex"))
-                          .toInt();
+    const int index =
+        value(QStringLiteral("select min(i.PatientIndex) as v from Info i join Immit m on "
+                             "m.PatientIndex = i.PatientIndex join Speech s on s.PatientIndex = "
+                             "i.PatientIndex"),
+              "Aud")
+            .toInt();
     text("legacy test info", "Aud", LegacyReader::TestInfoStatement(index),
          {"date", "Testedby", "Reliability", "Method", "Comment", "Recomm"}, true);
     text("legacy immittance", "Aud", LegacyReader::ImmittanceStatement(index),
@@ -218,16 +234,18 @@ void TestRegistryBackends::addStatementSteps() {
           "reflexar", "etfvoll", "etfvolr", "etfrell", "etfrelr"},
          true);
     text("legacy impression", "Aud", LegacyReader::ImpressionStatement(index),
-         {"NormalR", "NormalL", "ConductR", "ConductL", "SensR", "SensL", "SensSF", "MixedR", "MixedL", "MixedSF",
-          "UndetR", "UndetL", "UndetSF", "TinnitusR", "TinnitusL", "HaR", "HaL", "OM", "HxHearingLoss"},
+         {"NormalR", "NormalL", "ConductR", "ConductL", "SensR", "SensL", "SensSF", "MixedR", "MixedL",
+          "MixedSF", "UndetR", "UndetL", "UndetSF", "TinnitusR", "TinnitusL", "HaR", "HaL", "OM",
+          "HxHearingLoss"},
          true);
     text("legacy speech", "Aud", LegacyReader::SpeechStatement(index),
          {"SatR", "SrtR", "Lev1R", "Pc1R", "MatR", "SatL", "SrtL", "MatL", "SatSF", "SrtSF", "MatSF"}, true);
     text("legacy points", "Aud", LegacyReader::PointsStatement(index), {"x", "y", "symbol", "mask"}, true);
 
     const QString irb = TestRegistry::irb();
-    const QStringList datasets = {value("select min(Dataset) as v from ParticipationHistory where Irb = 'TEST-IRB'"),
-                                  value("select max(Dataset) as v from ParticipationHistory where Irb = 'TEST-IRB'")};
+    const QStringList datasets = {
+        value("select min(Dataset) as v from ParticipationHistory where Irb = 'TEST-IRB'"),
+        value("select max(Dataset) as v from ParticipationHistory where Irb = 'TEST-IRB'")};
     auto report = [&](const QString& name, const ReportQuery& q, const QStringList& columns, bool ordered) {
         QVariantList values;
         for (const QString& v : q.values)
@@ -246,7 +264,9 @@ void TestRegistryBackends::addStatementSteps() {
                                                      {Count::Hispanic, {"Race", "Sex", "total"}}};
     for (const ReportDateRange& range : {ReportDateRange{}, ReportDateRange{"1/1/2000", "12/31/2025"}})
         for (const auto& [count, columns] : counts)
-            report(QStringLiteral("report count %1 from %2").arg(static_cast<int>(count)).arg(range.LowerBound()),
+            report(QStringLiteral("report count %1 from %2")
+                       .arg(static_cast<int>(count))
+                       .arg(range.LowerBound()),
                    ReportStatements::Demographic(count, irb, datasets, range), columns, false);
 }
 
@@ -255,9 +275,9 @@ void TestRegistryBackends::addWritingSteps() {
     const int person = value("select PersId as v from Persons where Username = 'tester'").toInt();
     const QStringList subjects = {value("select min(SubjectId) as v from Subjects"),
                                   value("select max(SubjectId) as v from Subjects")};
-    const QStringList feedback = {"FeedbackId", "SubjectId", "Irb", "Dataset", "Contacted", "ExContact",
-                                  "Participate", "ExPartic", "Date1", "Date2", "Show", "Appts", "Completed",
-                                  "CallAgain", "Lab", "Done", "Sessions", "Comments"};
+    const QStringList feedback = {"FeedbackId",  "SubjectId", "Irb",   "Dataset", "Contacted", "ExContact",
+                                  "Participate", "ExPartic",  "Date1", "Date2",   "Show",      "Appts",
+                                  "Completed",   "CallAgain", "Lab",   "Done",    "Sessions",  "Comments"};
     auto step = [this](const QString& name, bool procedure, const QString& text, const QVariantList& params,
                        const QStringList& columns = {}) {
         m_steps.append({name, "Core", procedure, text, params, columns, true});
@@ -271,14 +291,30 @@ void TestRegistryBackends::addWritingSteps() {
          {"SubjectId", "ReleaseDate"});
     step("dataset after writing", true, "uspLoadDataset", {irb, title},
          {"DatasetId", "Dataset", "Irb", "Query", "ReleaseDate"});
-    const QVariantList answers = {subjects[0].toInt(), irb, title, 0, "phone", 0, "", "12/3/2026", "", 0, 1,
-                                  0, 1, "Lab A", 1, 2, "first"};
+    const QVariantList answers = {subjects[0].toInt(),
+                                  irb,
+                                  title,
+                                  0,
+                                  "phone",
+                                  0,
+                                  "",
+                                  "12/3/2026",
+                                  "",
+                                  0,
+                                  1,
+                                  0,
+                                  1,
+                                  "Lab A",
+                                  1,
+                                  2,
+                                  "first"};
     step("uspWriteNewFeedback", true, "uspWriteNewFeedback", answers);
     QVariantList changed = answers;
     changed[16] = "second";
     changed[7] = "12/4/2026";
     step("uspUpdateFeedback", true, "uspUpdateFeedback", changed);
-    step("feedback after writing", true, "uspLoadFeedback2", {subjects[0].toInt(), irb, "%compared%"}, feedback);
+    step("feedback after writing", true, "uspLoadFeedback2", {subjects[0].toInt(), irb, "%compared%"},
+         feedback);
     step("participation after writing", true, "uspGetParticDate", {subjects[0].toInt()},
          {"adate", "Irb", "Dataset"});
     step("uspDeleteFeedback", true, "uspDeleteFeedback", {subjects[0].toInt(), irb, title});
@@ -289,9 +325,10 @@ void TestRegistryBackends::addWritingSteps() {
              .arg(subjects[1]),
          {irb, title, "caller", "12/5/2026 3:07 PM", "no answer"});
     step("call log list", false,
-         QStringLiteral("Select CallId, Caller, CONVERT(Char, calldate, 101) as cdate, CONVERT(Char, calldate, "
-                        "100) as calltime, irb, dataset, result from calllog where SubjectId = %1 order by "
-                        "calldate desc")
+         QStringLiteral(
+             "Select CallId, Caller, CONVERT(Char, calldate, 101) as cdate, CONVERT(Char, calldate, "
+             "100) as calltime, irb, dataset, result from calllog where SubjectId = %1 order by "
+             "calldate desc")
              .arg(subjects[1]),
          {}, {"CallId", "Caller", "cdate", "calltime", "irb", "dataset", "result"});
     step("call log update", false,
@@ -302,7 +339,8 @@ void TestRegistryBackends::addWritingSteps() {
     step("uspCheckCallLog after writing", true, "uspCheckCallLog", {title, irb, subjects[1].toInt()},
          {"CallId", "Caller"});
     step("call log delete", false,
-         QStringLiteral("Delete from CallLog where SubjectId = %1 and Result = 'reached'").arg(subjects[1]), {});
+         QStringLiteral("Delete from CallLog where SubjectId = %1 and Result = 'reached'").arg(subjects[1]),
+         {});
     step("uspDeleteDataset", true, "uspDeleteDataset", {irb, title});
     step("datasets after returning", true, "uspLoadDatasetbyIRB", {irb}, {"Title", "c"});
 }
@@ -336,7 +374,8 @@ Rows TestRegistryBackends::run(MyADO& ado, const Step& step, bool* ok) {
 void TestRegistryBackends::sameRows_data() {
     QTest::addColumn<int>("index");
     for (int i = 0; i < m_steps.size(); ++i)
-        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(i, 3, 10, QLatin1Char('0')).arg(m_steps[i].name)))
+        QTest::newRow(
+            qPrintable(QStringLiteral("%1 %2").arg(i, 3, 10, QLatin1Char('0')).arg(m_steps[i].name)))
             << i;
 }
 
@@ -365,18 +404,30 @@ void TestRegistryBackends::sameRows() {
 }
 
 void TestRegistryBackends::everyProcedureIsCompared() {
+    // Both back ends have the same procedures, and every one but the password
+    // change (tested on its own) is among the steps.
+    QStringList embedded;
+    for (const QString& signature : registry::procedureSignatures())
+        embedded << signature.section(u' ', 0, 0).toLower();
+    QStringList onServer;
+    QString error;
+    QVERIFY2(registry::postgresProcedureSignatures(PgTestServer::shared().adminServerText(m_pgDatabase),
+                                                   &onServer, &error),
+             qPrintable(error));
+    for (QString& signature : onServer)
+        signature = signature.section(u' ', 0, 0);
+    embedded.sort();
+    onServer.sort();
+    QCOMPARE(onServer, embedded);
     QSet<QString> compared;
     for (const Step& step : m_steps)
         if (step.procedure)
             compared.insert(step.text.toLower());
     QStringList missing;
-    for (const QString& signature : registry::procedureSignatures()) {
-        const QString name = signature.section(u' ', 0, 0).toLower();
+    for (const QString& name : embedded)
         if (name != u"uspsetpassword" && !compared.contains(name))
             missing << name;
-    }
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u", ")));
-    QCOMPARE(registry::procedureSignatures().size(), 29);
 }
 
 QTEST_GUILESS_MAIN(TestRegistryBackends)

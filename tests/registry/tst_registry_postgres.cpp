@@ -63,15 +63,22 @@ void TestRegistryPostgres::serverTexts_data() {
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("database");
-    QTest::newRow("host and database") << "postgresql://db.example/registry" << true << "" << "db.example" << 5432
-                                       << "registry";
-    QTest::newRow("port") << "postgresql://127.0.0.1:6543/reg" << true << "" << "127.0.0.1" << 6543 << "reg";
-    QTest::newRow("administrator") << "PostgreSQL://admin@host:1/reg" << true << "admin" << "host" << 1 << "reg";
-    QTest::newRow("IPv6") << "postgresql://[::1]:5433/reg" << true << "" << "::1" << 5433 << "reg";
-    QTest::newRow("no database") << "postgresql://host:5432/" << false << "" << "" << 0 << "";
-    QTest::newRow("port too large") << "postgresql://host:70000/reg" << false << "" << "" << 0 << "";
-    QTest::newRow("option smuggled in") << "postgresql://host;sslmode=disable/reg" << false << "" << "" << 0 << "";
-    QTest::newRow("path") << "postgresql://host/reg/other" << false << "" << "" << 0 << "";
+    QTest::newRow("host and database") << "postgresql://db.example/registry" << true << ""
+                                       << "db.example" << 5432 << "registry";
+    QTest::newRow("port") << "postgresql://127.0.0.1:6543/reg" << true << ""
+                          << "127.0.0.1" << 6543 << "reg";
+    QTest::newRow("administrator") << "PostgreSQL://admin@host:1/reg" << true << "admin"
+                                   << "host" << 1 << "reg";
+    QTest::newRow("IPv6") << "postgresql://[::1]:5433/reg" << true << ""
+                          << "::1" << 5433 << "reg";
+    QTest::newRow("no database") << "postgresql://host:5432/" << false << ""
+                                 << "" << 0 << "";
+    QTest::newRow("port too large") << "postgresql://host:70000/reg" << false << ""
+                                    << "" << 0 << "";
+    QTest::newRow("option smuggled in") << "postgresql://host;sslmode=disable/reg" << false << ""
+                                        << "" << 0 << "";
+    QTest::newRow("path") << "postgresql://host/reg/other" << false << ""
+                          << "" << 0 << "";
 }
 
 void TestRegistryPostgres::serverTexts() {
@@ -87,7 +94,10 @@ void TestRegistryPostgres::serverTexts() {
     QTEST(server.host, "host");
     QTEST(server.port, "port");
     QTEST(server.database, "database");
-    QVERIFY(server.connectionString("u;x", "p}w").contains("uid={u;x};pwd={p}}w};database="));
+    const QString connection = server.connectionString("u;x", "p}w");
+    QVERIFY2(connection.contains(";server=" + server.host + ";uid={u;x};pwd={p}}w};database="),
+             qPrintable(connection));
+    QVERIFY(connection.endsWith(QStringLiteral(";port=%1").arg(server.port)));
 }
 
 void TestRegistryPostgres::loginAndPerson() {
@@ -114,23 +124,24 @@ void TestRegistryPostgres::badLogins_data() {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("database");
     const QString good = server.serverText(m_database);
-    QTest::newRow("wrong password") << good << TestRegistry::user() << "not-the-password" << "Core";
+    QTest::newRow("wrong password") << good << TestRegistry::user() << "not-the-password"
+                                    << "Core";
     QTest::newRow("unknown login") << good << "nobody" << TestRegistry::password() << "Core";
     QTest::newRow("wrong port") << QStringLiteral("postgresql://%1:%2/%3")
                                        .arg(server.host())
                                        .arg(server.port() == 65535 ? 65534 : server.port() + 1)
                                        .arg(m_database)
                                 << TestRegistry::user() << TestRegistry::password() << "Core";
-    QTest::newRow("unreachable host") << "postgresql://no-such-host.invalid/" + m_database << TestRegistry::user()
-                                      << TestRegistry::password() << "Core";
+    QTest::newRow("unreachable host") << "postgresql://no-such-host.invalid/" + m_database
+                                      << TestRegistry::user() << TestRegistry::password() << "Core";
     QTest::newRow("missing database") << server.serverText("no_such_database") << TestRegistry::user()
                                       << TestRegistry::password() << "Core";
     QTest::newRow("database without the registry")
         << server.serverText(empty) << TestRegistry::user() << TestRegistry::password() << "Core";
-    QTest::newRow("schema that is not there") << good << TestRegistry::user() << TestRegistry::password()
-                                              << "Nothing";
-    QTest::newRow("schema that is no name") << good << TestRegistry::user() << TestRegistry::password()
-                                            << "core; drop";
+    QTest::newRow("schema that is not there")
+        << good << TestRegistry::user() << TestRegistry::password() << "Nothing";
+    QTest::newRow("schema that is no name")
+        << good << TestRegistry::user() << TestRegistry::password() << "core; drop";
 }
 
 void TestRegistryPostgres::badLogins() {
@@ -176,9 +187,10 @@ void TestRegistryPostgres::investigatorHasLeastRights() {
 void TestRegistryPostgres::passwordChange() {
     PgTestServer& server = PgTestServer::shared();
     const QString database = server.copyRegistry();
-    QVERIFY(server.adminExec(database, "CREATE ROLE changer LOGIN PASSWORD 'first-secret'; GRANT "
-                                       "EXECUTE ON FUNCTION core.uspSetPassword(varchar, varchar) TO changer; "
-                                       "GRANT USAGE ON SCHEMA core, tsql TO changer"));
+    QVERIFY(server.adminExec(database,
+                             "CREATE ROLE changer LOGIN PASSWORD 'first-secret'; GRANT "
+                             "EXECUTE ON FUNCTION core.uspSetPassword(varchar, varchar) TO changer; "
+                             "GRANT USAGE ON SCHEMA core, tsql TO changer"));
     const QString text = server.serverText(database);
     MyADO ado;
     QVERIFY(login(ado, text, "changer", "first-secret"));
@@ -205,9 +217,10 @@ void TestRegistryPostgres::droppedConnectionFailsThenLogsInAgain() {
     QVERIFY(server.connect(core, database));
     QCOMPARE(lookupInt(core, "select count(*) as v from Subjects"), TestRegistry::kSubjects);
     // The server ends the session (as when it restarts).
-    QVERIFY(server.adminExec(database, QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                                      "WHERE datname = '%1' AND usename = '%2'")
-                                           .arg(database, TestRegistry::user())));
+    QVERIFY(
+        server.adminExec(database, QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                                  "WHERE datname = '%1' AND usename = '%2'")
+                                       .arg(database, TestRegistry::user())));
     QCOMPARE(core.RunTextQuery("select count(*) as v from Subjects"), 0);
     QVERIFY(!m_errors->take().isEmpty()); // the server's message reached the error sink
     QVERIFY(server.connect(core, database));
@@ -258,7 +271,8 @@ void TestRegistryPostgres::scramVerifierMatchesTheServer() {
     const QString verifier = registry::scramVerifier("a Pass'word", QByteArray("0123456789abcdef"));
     QVERIFY(verifier.startsWith("SCRAM-SHA-256$4096:MDEyMzQ1Njc4OWFiY2RlZg==$"));
     PgTestServer& server = PgTestServer::shared();
-    QVERIFY(server.adminExec("postgres", QStringLiteral("CREATE ROLE verified LOGIN PASSWORD '%1'").arg(verifier)));
+    QVERIFY(server.adminExec("postgres",
+                             QStringLiteral("CREATE ROLE verified LOGIN PASSWORD '%1'").arg(verifier)));
     QCOMPARE(server.adminValue("postgres", "select count(*) from pg_authid where rolname = 'verified' and "
                                            "rolpassword like 'SCRAM-SHA-256$4096:MDEy%'"),
              1);

@@ -65,8 +65,8 @@ int runWriter() {
         bool ok = false;
         switch (i % 3) {
         case 0:
-            ok = calls.Add(irb, dataset, subject, QStringLiteral("writer %1").arg(writer), "12/1/2026 10:00 AM",
-                           callResult(writer, i));
+            ok = calls.Add(irb, dataset, subject, QStringLiteral("writer %1").arg(writer),
+                           "12/1/2026 10:00 AM", callResult(writer, i));
             break;
         case 1: {
             FeedbackRecord record;
@@ -92,12 +92,12 @@ int runWriter() {
     const int last = kWrites - 1 - (kWrites - 1) % 3;
     QElapsedTimer waited;
     waited.start();
-    const QString lastCall = QStringLiteral("select count(*) as n from CallLog where Result = '%1'")
-                                 .arg(callResult(other, last));
+    const QString lastCall =
+        QStringLiteral("select count(*) as n from CallLog where Result = '%1'").arg(callResult(other, last));
     while (count(ado, lastCall) < 1 && waited.elapsed() < 120000)
         QThread::msleep(50);
-    const int seen = count(ado, QStringLiteral("select count(*) as n from CallLog where Caller = 'writer %1'")
-                                    .arg(other));
+    const int seen =
+        count(ado, QStringLiteral("select count(*) as n from CallLog where Caller = 'writer %1'").arg(other));
     std::printf("failed=%d seen=%d\n", failed, seen);
     std::fflush(stdout);
     return failed == 0 ? 0 : 1;
@@ -135,7 +135,8 @@ void TestConcurrentFollowUp::twoWritersLoseNothing() {
         QProcess* p = writers[w];
         QVERIFY2(p->waitForFinished(540000), "a writer did not finish");
         const QString out = QString::fromLocal8Bit(p->readAllStandardOutput()).trimmed();
-        QVERIFY2(p->exitCode() == 0, qPrintable(out + u' ' + QString::fromLocal8Bit(p->readAllStandardError())));
+        QVERIFY2(p->exitCode() == 0,
+                 qPrintable(out + u' ' + QString::fromLocal8Bit(p->readAllStandardError())));
         QCOMPARE(out, QStringLiteral("failed=0 seen=%1").arg(perWriterCalls));
     }
 
@@ -148,23 +149,28 @@ void TestConcurrentFollowUp::twoWritersLoseNothing() {
                                            "'writer %1'")
                                 .arg(w)),
                  perWriterCalls);
-        QCOMPARE(server.adminValue(database, QStringLiteral("select count(*) from core.feedback where Dataset "
-                                                            "like 'Writer %1 feedback %%'")
-                                                 .arg(w)),
-                 perWriterFeedback);
-        QCOMPARE(server.adminValue(database, QStringLiteral("select count(*) from core.ParticipationHistory "
-                                                            "where Dataset like 'Writer %1 feedback %%'")
-                                                 .arg(w)),
-                 perWriterFeedback);
+        QCOMPARE(
+            server.adminValue(database, QStringLiteral("select count(*) from core.feedback where Dataset "
+                                                       "COLLATE \"C\" like 'Writer %1 feedback %%'")
+                                            .arg(w)),
+            perWriterFeedback);
         QCOMPARE(server.adminValue(database,
-                                   QStringLiteral("select count(*) from core.request where Title = 'Writer %1'").arg(w)),
+                                   QStringLiteral("select count(*) from core.ParticipationHistory "
+                                                  "where Dataset COLLATE \"C\" like 'Writer %1 feedback %%'")
+                                       .arg(w)),
+                 perWriterFeedback);
+        QCOMPARE(server.adminValue(
+                     database,
+                     QStringLiteral("select count(*) from core.request where Title = 'Writer %1'").arg(w)),
                  perWriterRequests);
         // The release takes every requested subject once.
-        QCOMPARE(server.adminValue(database,
-                                   QStringLiteral("select count(*) from core.release where Title = 'Writer %1'").arg(w)),
-                 server.adminValue(database, QStringLiteral("select count(distinct SubjectId) from core.request "
-                                                            "where Title = 'Writer %1' and Released = 1")
-                                                 .arg(w)));
+        QCOMPARE(
+            server.adminValue(
+                database,
+                QStringLiteral("select count(*) from core.release where Title = 'Writer %1'").arg(w)),
+            server.adminValue(database, QStringLiteral("select count(distinct SubjectId) from core.request "
+                                                       "where Title = 'Writer %1' and Released = 1")
+                                            .arg(w)));
     }
     QCOMPARE(count(ado, "select count(*) as n from dataset"), datasetsBefore + 2);
 }

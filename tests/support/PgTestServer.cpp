@@ -38,9 +38,11 @@ PgTestServer::PgTestServer() {
     QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                             QFile::ExeGroup | QFile::ExeOther);
     QProcess start;
-    start.start(QStringLiteral("bash"), {script(), QStringLiteral("start"), m_dir.filePath(QStringLiteral("server")),
-                                         QStringLiteral("--watch"), QString::number(getpid())});
-    if (!start.waitForFinished(180000) || start.exitStatus() != QProcess::NormalExit || start.exitCode() != 0) {
+    start.start(QStringLiteral("bash"),
+                {script(), QStringLiteral("start"), m_dir.filePath(QStringLiteral("server")),
+                 QStringLiteral("--watch"), QString::number(getpid())});
+    if (!start.waitForFinished(180000) || start.exitStatus() != QProcess::NormalExit ||
+        start.exitCode() != 0) {
         const QString reason = QString::fromLocal8Bit(start.readAllStandardError()).trimmed();
         giveUp(reason.isEmpty() ? QStringLiteral("%1 did not start a server").arg(script()) : reason);
     }
@@ -63,8 +65,9 @@ PgTestServer::PgTestServer() {
 
 PgTestServer::~PgTestServer() {
     // Runs after the application object is gone: no QProcess here.
-    const QByteArray command =
-        QStringLiteral("bash '%1' stop '%2'").arg(script(), m_dir.filePath(QStringLiteral("server"))).toLocal8Bit();
+    const QByteArray command = QStringLiteral("bash '%1' stop '%2'")
+                                   .arg(script(), m_dir.filePath(QStringLiteral("server")))
+                                   .toLocal8Bit();
     if (std::system(command.constData()) != 0)
         std::fprintf(stderr, "PostgreSQL test server: stopping it failed\n");
 }
@@ -101,10 +104,11 @@ bool PgTestServer::adminRun(const QString& database, const QString& sql, QString
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
-        db.setDatabaseName(QStringLiteral("driver={PostgreSQL Unicode};server=%1;port=%2;uid=%3;pwd=%4;database=%5")
-                               .arg(m_host)
-                               .arg(m_port)
-                               .arg(m_admin, qEnvironmentVariable("PGPASSWORD"), database));
+        db.setDatabaseName(
+            QStringLiteral("driver={PostgreSQL Unicode};server=%1;port=%2;uid=%3;pwd=%4;database=%5")
+                .arg(m_host)
+                .arg(m_port)
+                .arg(m_admin, qEnvironmentVariable("PGPASSWORD"), database));
         ok = db.open();
         QSqlError e = db.lastError();
         if (ok) {
@@ -154,8 +158,8 @@ QString PgTestServer::copyRegistry() {
     const QString source = registry();
     const QString name = QStringLiteral("test%1").arg(++m_databases);
     QString error;
-    if (!adminExec(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, source),
-                   &error)) {
+    if (!adminExec(QStringLiteral("postgres"),
+                   QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, source), &error)) {
         qWarning("cannot copy the test registry: %s", qPrintable(error));
         return {};
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QVariant>
 #include <QTemporaryDir>
+#include <QVariant>
 
 class MyADO;
 
