@@ -2,6 +2,7 @@
 
 #include "app/Doc.h"
 #include "records/AudiogramReport.h"
+#include "release/AuditTrail.h"
 #include "release/ReleaseEntry.h"
 #include "release/ReleasedDatasetLoader.h"
 
@@ -12,12 +13,22 @@ namespace batch {
 
 namespace {
 
+// The dataset of the login's IRB that holds the subject released and not
+// returned; empty when there is none. Contact data reaches no one else.
+QString releasedDatasetOf(ReleasedDatasetLoader& loader, int subjectId) {
+    for (const DatasetSummary& d : loader.DatasetsByIrb())
+        if (loader.SubjectIds(d.title, RELEASE_CAPACITY).contains(subjectId))
+            return d.title;
+    return {};
+}
+
 int print(Context& ctx) {
     const QString pdf = ctx.parser.value("pdf");
     if (pdf.isEmpty())
         return fail(ctx, "query print: --pdf OUT is required");
     CDoc& doc = *ctx.doc;
     QList<int> ids;
+    QString dataset = ctx.parser.value("dataset");
     if (ctx.parser.isSet("dataset")) {
         if (!ctx.args.isEmpty())
             return fail(ctx, "query print: give a subject id or --dataset, not both");
@@ -35,6 +46,11 @@ int print(Context& ctx) {
         const int id = ctx.args.value(0).toInt(&ok);
         if (ctx.args.size() != 1 || !ok || id <= 0)
             return fail(ctx, "query print: one subject id expected");
+        ReleasedDatasetLoader loader(doc.m_adoCore, doc.m_strIrb);
+        dataset = releasedDatasetOf(loader, id);
+        if (dataset.isEmpty())
+            return fail(
+                ctx, QString("query print: subject %1 is not released to IRB %2").arg(id).arg(doc.m_strIrb));
         ids.append(id);
     }
 
@@ -60,6 +76,7 @@ int print(Context& ctx) {
     QString error;
     if (!CAudiogramReport::WritePdf(pdf, pages, &error))
         return fail(ctx, "query print: " + error);
+    AuditTrail::Record(doc.m_adoCore, doc.frontend(), AuditTrail::Action::Print, doc.m_strIrb, dataset, ids);
     return 0;
 }
 

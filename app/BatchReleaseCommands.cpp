@@ -1,6 +1,7 @@
 #include "app/BatchCommands.h"
 
 #include "app/Doc.h"
+#include "release/AuditTrail.h"
 #include "release/CsvExport.h"
 #include "release/ReleasedDataset.h"
 #include "release/ReleasedDatasetLoader.h"
@@ -41,12 +42,12 @@ int exportDataset(Context& ctx) {
     const QByteArray bytes = CsvExport::Build(dataset.m_strDatasetName, dataset.m_strDatasetParams, model);
 
     const QString csv = ctx.parser.value("csv");
-    if (csv.isEmpty()) {
+    if (csv.isEmpty())
         ctx.out << QString::fromUtf8(bytes); // the stream writes UTF-8, line breaks untouched
-        return 0;
-    }
-    if (!CsvExport::Write(csv, bytes))
+    else if (!CsvExport::Write(csv, bytes))
         return fail(ctx, QString("query export: cannot write %1").arg(csv));
+    AuditTrail::Record(doc.m_adoCore, doc.frontend(), AuditTrail::Action::Export, doc.m_strIrb, name,
+                       model.subjectIds());
     return 0;
 }
 

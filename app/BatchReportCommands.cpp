@@ -2,6 +2,7 @@
 
 #include "app/ConsoleFrontend.h"
 #include "app/Doc.h"
+#include "release/AuditTrail.h"
 #include "reports/AvailableDatasets.h"
 #include "reports/DemographicsReport.h"
 #include "reports/ReportPrinter.h"
@@ -65,12 +66,15 @@ int runReport(Context& ctx) {
 
     CDoc& doc = *ctx.doc;
     bool complete = false;
+    QHash<QString, QList<int>> ids;
     const ReportRows rows =
-        demographics
-            ? DemographicsReport::Build(doc.m_adoCore, doc.m_strIrb, included, range, &complete)
-            : SubjectReport::Build(doc.m_adoCore, doc.m_strIrb, included, QDate::currentDate(), &complete);
+        demographics ? DemographicsReport::Build(doc.m_adoCore, doc.m_strIrb, included, range, &complete)
+                     : SubjectReport::Build(doc.m_adoCore, doc.m_strIrb, included, QDate::currentDate(),
+                                            &complete, &ids);
     if (!complete)
         return fail(ctx, QString("%1: the report could not be read from the registry").arg(kName));
+    AuditTrail::RecordEach(doc.m_adoCore, doc.frontend(), AuditTrail::Action::Report, doc.m_strIrb, included,
+                           ids);
     return writeReport(ctx, demographics ? reporttexts::kDemographicsTitle : reporttexts::kSubjectTitle,
                        included, rows);
 }

@@ -11,9 +11,12 @@ void ConsoleFrontend::setLogin(const QString& server, const QString& user, const
 
 void ConsoleFrontend::message(const QString& text, Icon) {
     ++m_messages;
-    QString line = text;
-    line.replace("\r\n", " ").replace('\n', ' ');
-    m_err << line.trimmed() << Qt::endl;
+    // A box's lines stay lines; blank ones are left out.
+    QString lines = text;
+    lines.replace("\r\n", "\n").replace('\r', '\n');
+    for (const QString& line : lines.split('\n', Qt::SkipEmptyParts))
+        if (!line.trimmed().isEmpty())
+            m_err << line.trimmed() << Qt::endl;
 }
 
 bool ConsoleFrontend::ask(const QString& text, Icon icon) {

@@ -4,23 +4,36 @@
 #include "query/QueryFile.h"
 #include "query/QueryRunner.h"
 #include "records/SubjectLoaders.h"
+#include "release/AuditTrail.h"
 
 #include <QByteArray>
 #include <QDate>
 
+#include <cstring>
+
 namespace {
 QByteArray local8(const QString& s) {
     return s.toLocal8Bit();
+}
+
+// Overwrites a secret where this object holds it, keeping the buffer.
+void WipeBytes(QByteArray& bytes) {
+    if (!bytes.isEmpty())
+        explicit_bzero(bytes.data(), static_cast<size_t>(bytes.size()));
+    bytes.truncate(0);
+}
+
+void WipeString(QString& text) {
+    if (!text.isEmpty())
+        explicit_bzero(text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
+    text.truncate(0);
 }
 } // namespace
 
 CDoc::CDoc(Frontend* frontend, QObject* parent) : QObject(parent), m_frontend(frontend) {}
 
 CDoc::~CDoc() {
-    if (m_adoCore.IsConnected())
-        m_adoCore.Close();
-    if (m_adoAud.IsConnected())
-        m_adoAud.Close();
+    EndSession();
     m_audResult.ResetAudiogram(true);
     m_criteriaPoints.clear();
     m_history.Clear();
@@ -55,10 +68,15 @@ bool CDoc::Login() {
         m_strUserName = values.value("user").toString();
         m_strServer = values.value("server").toString();
         m_strPassword = values.value("password").toString();
-        if (m_adoCore.SetDataSource(local8(m_strServer).constData(), local8(m_strUserName).constData(),
-                                    local8(m_strPassword).constData(), "Core"))
+        if (ConnectTo(m_adoCore, "Core")) {
+            AuditTrail::NewSession();
             return true;
-        m_frontend->message("Login Failed!", Frontend::Error);
+        }
+        // A refused user name or password is "Login Failed!" alone; any other
+        // cause is told on a second line.
+        const QString cause = m_adoCore.ConnectFailureCause();
+        m_frontend->message(cause.isEmpty() ? QString("Login Failed!") : "Login Failed!\n" + cause,
+                            Frontend::Error);
     }
 }
 
@@ -243,8 +261,23 @@ AudHistory::Sources CDoc::HistorySources() {
 }
 
 int CDoc::ConnectAud() {
-    return m_adoAud.SetDataSource(local8(m_strServer).constData(), local8(m_strUserName).constData(),
-                                  local8(m_strPassword).constData(), "Aud");
+    return ConnectTo(m_adoAud, "Aud");
+}
+
+int CDoc::ConnectTo(MyADO& ado, const char* database) {
+    QByteArray password = local8(m_strPassword);
+    const int connected = ado.SetDataSource(
+        local8(m_strServer).constData(), local8(m_strUserName).constData(), password.constData(), database);
+    WipeBytes(password);
+    return connected;
+}
+
+void CDoc::EndSession() {
+    if (m_adoCore.IsConnected())
+        m_adoCore.Close();
+    if (m_adoAud.IsConnected())
+        m_adoAud.Close();
+    WipeString(m_strPassword);
 }
 
 void CDoc::SelectResultSubject(const QString& idText) {
@@ -259,6 +292,13 @@ bool CDoc::SelectReleaseSubject() {
         UpdateAllViews(nullptr, HINT_RELEASE_SUBJECT);
         return true;
     }
+    // No released subject is chosen: the released side shows nobody, never the
+    // result subject still held in the shared records.
+    m_subject.Reset();
+    m_ciData.Reset();
+    m_ciSpeech.clear();
+    m_speech.clear();
+    m_bResultSubjectLoaded = 0;
     m_bReleaseAudActive = 1;
     if (m_frontend)
         m_frontend->showTab("Released Data/List");

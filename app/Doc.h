@@ -64,6 +64,9 @@ public:
     void OnAudHome();
     // Opens "Aud" with the login's credentials (first use).
     int ConnectAud();
+    // Closes both connections and overwrites the session password in memory
+    // (the destructor does this too).
+    void EndSession();
 
     // Tools > Request (app/DocRequest.cpp).
     void OnRequest();
@@ -131,6 +134,7 @@ private:
     SelectionState Selection();
     AudHistory::Sources HistorySources();
     bool Login();
+    int ConnectTo(MyADO& ado, const char* database);
     void LoadPerson();
     void OnChangePassword();
 

@@ -1,6 +1,7 @@
 #include "app/Doc.h"
 
 #include "records/AudiogramReport.h"
+#include "release/AuditTrail.h"
 
 #include <QPainter>
 
@@ -11,5 +12,9 @@ bool CDoc::PrintAudiogram(QPagedPaintDevice* device) {
     if (!painter.begin(device))
         return false;
     CAudiogramReport::Paint(painter, m_audRelease, m_subject);
-    return painter.end();
+    if (!painter.end())
+        return false;
+    AuditTrail::Record(m_adoCore, m_frontend, AuditTrail::Action::Print, m_strIrb, QString(),
+                       {m_subject.m_nSubjectId});
+    return true;
 }

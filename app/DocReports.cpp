@@ -1,6 +1,7 @@
 #include "app/Doc.h"
 
 #include "app/Validators.h"
+#include "release/AuditTrail.h"
 #include "reports/AvailableDatasets.h"
 #include "reports/DemographicsReport.h"
 #include "reports/ReportDialogValues.h"
@@ -23,8 +24,11 @@ void RunDatasetReport(CDoc& doc, const QVariantMap& values) {
     if (values.value(rv::kKind).toInt() == rv::kSubjectData) {
         {
             BusyScope busy(frontend);
-            results[rv::kRows] = reportrows::ToVariant(
-                SubjectReport::Build(doc.m_adoCore, doc.m_strIrb, included, QDate::currentDate()));
+            QHash<QString, QList<int>> ids;
+            results[rv::kRows] = reportrows::ToVariant(SubjectReport::Build(
+                doc.m_adoCore, doc.m_strIrb, included, QDate::currentDate(), nullptr, &ids));
+            AuditTrail::RecordEach(doc.m_adoCore, frontend, AuditTrail::Action::Report, doc.m_strIrb,
+                                   included, ids);
         }
         frontend->runDialog(rv::kSubjectsDialog, results);
         return;
@@ -38,6 +42,8 @@ void RunDatasetReport(CDoc& doc, const QVariantMap& values) {
         BusyScope busy(frontend);
         results[rv::kRows] =
             reportrows::ToVariant(DemographicsReport::Build(doc.m_adoCore, doc.m_strIrb, included, range));
+        AuditTrail::RecordEach(doc.m_adoCore, frontend, AuditTrail::Action::Report, doc.m_strIrb, included,
+                               {});
     }
     frontend->runDialog(rv::kDemographicsDialog, results);
 }

@@ -1,5 +1,6 @@
 #include "app/Batch.h"
 #include "app/ui/QueryApp.h"
+#include "pindle/CoreDumps.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -26,6 +27,8 @@ void setApplicationNames() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The process holds contact data and the session password.
+    pindle::disableCoreDumps();
     if (argc > 1 && (qstrcmp(argv[1], "--help") == 0 || qstrcmp(argv[1], "-h") == 0)) {
         QCoreApplication app(argc, argv);
         QTextStream(stdout) << batch::programHelp();

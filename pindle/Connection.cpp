@@ -1,5 +1,7 @@
 #include "pindle/Connection.h"
 
+#include "pindle/ResultSet.h"
+
 #include <QAtomicInt>
 
 #include <algorithm>
@@ -22,6 +24,24 @@ void Connection::close() {
 
 void Connection::removeLiveResult(LiveResult* r) {
     m_live.erase(std::remove(m_live.begin(), m_live.end(), r), m_live.end());
+}
+
+bool Connection::hasProcedure(const QString& name) {
+    if (!isOpen())
+        return false;
+    const QList<ProviderError> before = m_errors;
+    bool found = false;
+    {
+        const std::shared_ptr<ResultSet> rows =
+            runText(QStringLiteral("SELECT count(*) AS n FROM information_schema.routines "
+                                   "WHERE lower(routine_name) = lower(?)"),
+                    {{QStringLiteral("@name"), name}});
+        found = rows && !rows->eof() && rows->value(0).toInt() > 0;
+        if (rows)
+            rows->settle();
+    }
+    m_errors = before;
+    return found;
 }
 
 QString Connection::uniqueConnectionName(const char* prefix) {

@@ -41,6 +41,11 @@ public:
                                                     const std::vector<BoundParam>& params) = 0;
     virtual std::shared_ptr<ResultSet> runText(const QString& sql, const std::vector<BoundParam>& params) = 0;
 
+    // Whether the database has the stored procedure, asked without reporting
+    // anything: a failing look-up counts as "no". On a server the look-up goes
+    // through information_schema.routines (names compared without letter case).
+    virtual bool hasProcedure(const QString& name);
+
     // "Pindle SQLite" or "Pindle ODBC": the source named in error reports.
     virtual QString sourceName() const = 0;
 

@@ -10,6 +10,7 @@
 #include "pindle/SqliteConnection.h"
 
 #include <QMutex>
+#include <QStringList>
 
 #include <cstdio>
 
@@ -41,6 +42,20 @@ void emitError(const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
+}
+
+// SQL Server's "Login failed for user": a wrong user name or password.
+constexpr long kLoginRefused = 18456;
+
+QString connectFailureCause(const QList<pindle::ProviderError>& errors) {
+    QStringList texts;
+    for (const pindle::ProviderError& e : errors) {
+        if (e.number == kLoginRefused)
+            return {};
+        if (!e.text.trimmed().isEmpty() && !texts.contains(e.text.trimmed()))
+            texts << e.text.trimmed();
+    }
+    return texts.isEmpty() ? QStringLiteral("The registry cannot be reached.") : texts.join(u' ');
 }
 
 QString fromNarrow(const char* s) {
@@ -91,7 +106,9 @@ int MyADO::SetDataSource(const char* server, const char* user, const char* passw
         m_pConnection = std::make_shared<pindle::OdbcConnection>();
     m_pCommand = std::make_shared<pindle::Command>();
     m_pRecordset.reset();
+    m_strConnectFailure.clear();
     if (!m_pConnection->open(serverText, fromNarrow(user), fromNarrow(password), fromNarrow(database))) {
+        m_strConnectFailure = connectFailureCause(m_pConnection->errors());
         reportProviderFailure(pindle::comerror::kUnspecified);
         return 0;
     }
@@ -243,6 +260,15 @@ void MyADO::MoveNext() {
 
 int MyADO::IsConnected() const {
     return m_bConnected;
+}
+
+int MyADO::HasProcedure(const char* name) {
+    if (!m_bConnected || !m_pConnection || !m_pConnection->isOpen())
+        return 0;
+    // A partly read result set lets go of the connection first, keeping its rows.
+    if (m_pRecordset)
+        m_pRecordset->settle();
+    return m_pConnection->hasProcedure(fromNarrow(name)) ? 1 : 0;
 }
 
 void MyADO::Close() {

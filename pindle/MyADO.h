@@ -82,6 +82,14 @@ public:
     int IsEOF();
     void MoveNext();
     int IsConnected() const;
+    // Why the last SetDataSource failed, for the person logging in: empty when
+    // it succeeded or when the server refused the user name or password (which
+    // of the two stays unsaid); otherwise the provider's texts (a damaged or
+    // missing database, a read-only or full registry, an unreachable server).
+    QString ConnectFailureCause() const { return m_strConnectFailure; }
+    // Whether the connected database has the stored procedure; asked without any
+    // error report (a failing look-up answers 0).
+    int HasProcedure(const char* name);
 
     // Closes the connection (the owner calls this before destruction).
     void Close();
@@ -111,4 +119,5 @@ private:
     std::shared_ptr<pindle::Command> m_pCommand;
     std::shared_ptr<pindle::ResultSet> m_pRecordset;
     int m_bConnected = 0;
+    QString m_strConnectFailure;
 };

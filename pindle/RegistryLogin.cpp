@@ -3,39 +3,83 @@
 #include "pindle/SqliteCompat.h"
 
 #include <QFile>
+#include <QFileInfo>
 
+#include <sodium.h>
 #include <sqlite3.h>
 
 namespace pindle {
 
-std::optional<QString> checkRegistryLogin(const QString& masterPath, const QString& user,
-                                          const QString& password) {
-    if (!QFile::exists(masterPath))
-        return std::nullopt;
+namespace {
+
+QString sqliteCause(sqlite3* db, const QString& path) {
+    return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), db ? QString::fromUtf8(sqlite3_errmsg(db))
+                                                                       : QStringLiteral("out of memory"));
+}
+
+} // namespace
+
+QString standInPasswordHash() {
+    // The same algorithm and costs as hashPassword, a fixed salt and digest.
+    static const QString hash = [] {
+        const QByteArray salt(crypto_pwhash_SALTBYTES, '\x5a');
+        const QByteArray digest(32, '\xa5');
+        return QStringLiteral("$argon2id$v=19$m=%1,t=%2,p=1$%3$%4")
+            .arg(crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024)
+            .arg(crypto_pwhash_OPSLIMIT_INTERACTIVE)
+            .arg(QString::fromLatin1(salt.toBase64(QByteArray::OmitTrailingEquals)),
+                 QString::fromLatin1(digest.toBase64(QByteArray::OmitTrailingEquals)));
+    }();
+    return hash;
+}
+
+RegistryLogin checkRegistryLogin(const QString& masterPath, const QString& user, const QString& password,
+                                 const PasswordVerifier& verify) {
+    RegistryLogin result;
+    if (!QFileInfo(masterPath).isFile()) {
+        result.cause = QStringLiteral("%1 is missing: the directory holds no registry").arg(masterPath);
+        return result;
+    }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(masterPath).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
         SQLITE_OK) {
+        result.cause = sqliteCause(db, masterPath);
         sqlite3_close_v2(db);
-        return std::nullopt;
+        return result;
     }
     sqlite3_busy_timeout(db, 5000);
     QString stored;
     QString hash;
     sqlite3_stmt* st = nullptr;
     const char* sql = "SELECT username, pwhash FROM logins WHERE username = ?1 COLLATE NOCASE";
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+    bool read = sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK;
+    if (read) {
         const QByteArray name = user.toUtf8();
         sqlite3_bind_text(st, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
             stored = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
             hash = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
         }
+        read = rc == SQLITE_ROW || rc == SQLITE_DONE;
     }
+    if (!read)
+        result.cause = sqliteCause(db, masterPath);
     sqlite3_finalize(st);
     sqlite3_close_v2(db);
-    if (stored.isEmpty() || !verifyPassword(hash, password))
-        return std::nullopt;
-    return stored;
+    if (!read)
+        return result;
+    // Unknown or not: one full password check.
+    const bool known = !stored.isEmpty() && !hash.isEmpty();
+    const QString& against = known ? hash : standInPasswordHash();
+    const bool matches = verify ? verify(against, password) : verifyPassword(against, password);
+    if (!known || !matches) {
+        result.outcome = RegistryLogin::Refused;
+        return result;
+    }
+    result.outcome = RegistryLogin::Accepted;
+    result.name = stored;
+    return result;
 }
 
 } // namespace pindle

@@ -24,6 +24,8 @@ namespace {
 constexpr long kLoginFailed = 18456;
 constexpr long kCannotOpenDatabase = 4060;
 constexpr long kParameterCount = 8178;
+// The registry's files cannot be read (no SQL Server number fits).
+constexpr long kRegistryUnavailable = 50001;
 
 // The file of a database, matched without regard to letter case as SQL Server
 // matches database names; empty when there is none.
@@ -56,11 +58,18 @@ bool SqliteConnection::open(const QString& server, const QString& user, const QS
                             const QString& database) {
     close();
     const QDir dir(server);
-    const auto login = QFileInfo(server).isDir()
-                           ? checkRegistryLogin(dir.filePath(QStringLiteral("master.sqlite")), user, password)
-                           : std::nullopt;
-    if (!login) {
+    if (!QFileInfo(server).isDir()) {
+        fail(kRegistryUnavailable, QStringLiteral("%1 is not a registry directory.").arg(server));
+        return false;
+    }
+    const RegistryLogin login =
+        checkRegistryLogin(dir.filePath(QStringLiteral("master.sqlite")), user, password);
+    if (login.outcome == RegistryLogin::Refused) {
         fail(kLoginFailed, QStringLiteral("Login failed for user '%1'.").arg(user));
+        return false;
+    }
+    if (login.outcome != RegistryLogin::Accepted) {
+        fail(kRegistryUnavailable, login.cause);
         return false;
     }
     const QString file = databaseFile(dir, database);
@@ -72,7 +81,8 @@ bool SqliteConnection::open(const QString& server, const QString& user, const QS
     }
     // The older audiology database is history: nothing may change it.
     const bool readOnly = database.compare(QLatin1String("Aud"), Qt::CaseInsensitive) == 0;
-    if (!openFile(file, readOnly) || !configure(*login, dir.absolutePath(), readOnly)) {
+    m_fileName = QFileInfo(file).fileName();
+    if (!openFile(file, readOnly) || !configure(login.name, dir.absolutePath(), readOnly)) {
         closeConnection();
         return false;
     }
@@ -91,14 +101,14 @@ bool SqliteConnection::openFile(const QString& path, bool readOnly) {
     db.setConnectOptions(options);
     if (!db.open()) {
         const QSqlError e = db.lastError();
-        fail(e.nativeErrorCode().toLong(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
+        failOpening(e.nativeErrorCode().toLong(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
         return false;
     }
     const QVariant handle = db.driver()->handle();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
         m_db = *static_cast<sqlite3* const*>(handle.constData());
     if (!m_db) {
-        fail(kCannotOpenDatabase, QStringLiteral("The SQLite driver gives no database handle."));
+        failOpening(kCannotOpenDatabase, QStringLiteral("The SQLite driver gives no database handle."));
         return false;
     }
     return true;
@@ -106,7 +116,7 @@ bool SqliteConnection::openFile(const QString& path, bool readOnly) {
 
 bool SqliteConnection::configure(const QString& login, const QString& dir, bool readOnly) {
     if (!installSqliteCompat(m_db, login, dir)) {
-        fail(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
+        failOpening(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
         return false;
     }
     sqlite3_busy_timeout(m_db, 5000);
@@ -115,10 +125,15 @@ bool SqliteConnection::configure(const QString& login, const QString& dir, bool 
     setup += readOnly ? "PRAGMA query_only=ON;" : "PRAGMA journal_mode=WAL;";
     if (sqlite3_exec(m_db, setup.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         const ProviderError e = sqlitevalues::lastError(m_db);
-        fail(e.number, e.text);
+        failOpening(e.number, e.text);
         return false;
     }
     return true;
+}
+
+void SqliteConnection::failOpening(long number, const QString& text) {
+    // The file's name tells a person which part of the registry is damaged.
+    fail(number, QStringLiteral("%1: %2").arg(m_fileName, text));
 }
 
 void SqliteConnection::closeConnection() {
@@ -140,6 +155,21 @@ std::shared_ptr<ResultSet> SqliteConnection::runProcedure(const QString& name,
     if (!result)
         fail(error.number, error.text);
     return result;
+}
+
+bool SqliteConnection::hasProcedure(const QString& name) {
+    if (!m_db)
+        return false;
+    sqlite3_stmt* st = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(m_db, "SELECT 1 FROM sys_procedures WHERE name = ?1", -1, &st, nullptr) ==
+        SQLITE_OK) {
+        const QByteArray utf8 = name.toUtf8();
+        sqlite3_bind_text(st, 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        found = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    return found;
 }
 
 std::shared_ptr<ResultSet> SqliteConnection::runText(const QString& sql,

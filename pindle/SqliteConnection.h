@@ -22,6 +22,7 @@ public:
     std::shared_ptr<ResultSet> runProcedure(const QString& name,
                                             const std::vector<BoundParam>& params) override;
     std::shared_ptr<ResultSet> runText(const QString& sql, const std::vector<BoundParam>& params) override;
+    bool hasProcedure(const QString& name) override;
     QString sourceName() const override { return QStringLiteral("Pindle SQLite"); }
 
     // Whether a server text names an embedded registry rather than an SQL Server:
@@ -34,9 +35,11 @@ protected:
 private:
     bool openFile(const QString& path, bool readOnly);
     bool configure(const QString& login, const QString& dir, bool readOnly);
+    void failOpening(long number, const QString& text);
     std::shared_ptr<ResultSet> runSingle(sqlite3_stmt* st, const std::vector<BoundParam>& params);
 
     QString m_name;
+    QString m_fileName; // of the database being opened
     sqlite3* m_db = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include <QTextStream>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace registry {
 
@@ -39,6 +40,31 @@ QStringList fileFamily(const QDir& dir) {
 void removeFiles(const QDir& dir) {
     for (const QString& path : fileFamily(dir))
         QFile::remove(path);
+}
+
+// Every file made while this lives is created owner-only (the journals too).
+class OwnerOnlyFiles {
+public:
+    OwnerOnlyFiles() : m_saved(::umask(077)) {}
+    ~OwnerOnlyFiles() { ::umask(m_saved); }
+    OwnerOnlyFiles(const OwnerOnlyFiles&) = delete;
+    OwnerOnlyFiles& operator=(const OwnerOnlyFiles&) = delete;
+
+private:
+    mode_t m_saved;
+};
+
+// The registry holds password hashes and contact data: the directory and every
+// file of it belong to the owner alone, whatever they were before.
+bool restrictToOwner(const QDir& dir, QString* error) {
+    const QFileDevice::Permissions file = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    bool ok = QFile::setPermissions(dir.absolutePath(), file | QFileDevice::ExeOwner);
+    for (const QString& path : fileFamily(dir))
+        if (QFileInfo::exists(path))
+            ok = QFile::setPermissions(path, file) && ok;
+    if (!ok)
+        *error = QStringLiteral("cannot make %1 readable by its owner only").arg(dir.absolutePath());
+    return ok;
 }
 
 // A database file opened for the bulk load: no journal until the data is in,
@@ -173,13 +199,14 @@ bool create(const CreateOptions& options, QString* error, QTextStream* log) {
         return false;
     }
     removeFiles(dir);
+    const OwnerOnlyFiles ownerOnly;
     if (!dir.mkpath(QStringLiteral("."))) {
         *error = QStringLiteral("cannot create the directory %1").arg(options.dir);
         return false;
     }
     QElapsedTimer timer;
     timer.start();
-    if (!build(dir, options, error, log)) {
+    if (!restrictToOwner(dir, error) || !build(dir, options, error, log) || !restrictToOwner(dir, error)) {
         removeFiles(dir);
         return false;
     }

@@ -1,5 +1,7 @@
 // query-registry: creates an embedded registry for Query and lists its stored
 // procedures.
+#include "pindle/CoreDumps.h"
+#include "registry/AuditListing.h"
 #include "registry/PostgresRegistry.h"
 #include "registry/Registry.h"
 
@@ -22,6 +24,7 @@ const char* const usage = "Usage: query-registry create DIR --subjects N --seed 
                           "       query-registry create postgresql://ADMIN@HOST[:PORT]/DATABASE --subjects N "
                           "--seed S [--user U] [--irb I] [--password-env VAR] [--force]\n"
                           "       query-registry procedures DIR|postgresql://ADMIN@HOST[:PORT]/DATABASE\n"
+                          "       query-registry audit DIR [--from D] [--to D] [--user U]\n"
                           "       query-registry COMMAND --help\n";
 
 int fail(const QString& message) {
@@ -193,9 +196,43 @@ int proceduresCommand(const QStringList& args) {
     return 0;
 }
 
+int auditCommand(const QStringList& args) {
+    QCommandLineParser parser;
+    parser.addPositionalArgument("DIR", "The registry directory.");
+    const QCommandLineOption from("from", "First day listed (YYYY-MM-DD or MM/DD/YYYY).", "D");
+    const QCommandLineOption to("to", "Last day listed (YYYY-MM-DD or MM/DD/YYYY).", "D");
+    const QCommandLineOption user("user", "Only the records of this login.", "U");
+    parser.addOptions({from, to, user});
+    int exitCode = 0;
+    if (!parse(parser, args,
+               "Lists the registry's audit trail of access to contact data: time, login, IRB, action, "
+               "dataset and subject ids, oldest first.",
+               &exitCode))
+        return exitCode;
+    if (parser.positionalArguments().size() != 1)
+        return fail("audit needs exactly one registry");
+    registry::AuditFilter filter;
+    for (const auto& [option, date] : {std::pair{&from, &filter.from}, std::pair{&to, &filter.to}}) {
+        if (!parser.isSet(*option))
+            continue;
+        *date = registry::parseAuditDate(parser.value(*option));
+        if (!date->isValid())
+            return fail(
+                QStringLiteral("--%1 takes a date as YYYY-MM-DD or MM/DD/YYYY").arg(option->names().first()));
+    }
+    filter.user = parser.value(user).trimmed();
+    QTextStream out(stdout);
+    QString error;
+    if (!registry::listAudit(parser.positionalArguments().first(), filter, out, &error))
+        return fail(error);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The process holds a login's password.
+    pindle::disableCoreDumps();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("query-registry");
     QStringList args = QCoreApplication::arguments();
@@ -209,5 +246,7 @@ int main(int argc, char* argv[]) {
         return createCommand(args);
     if (command == u"procedures")
         return proceduresCommand(args);
-    return fail(QStringLiteral("unknown command \"%1\" (create, procedures)").arg(command));
+    if (command == u"audit")
+        return auditCommand(args);
+    return fail(QStringLiteral("unknown command \"%1\" (create, procedures, audit)").arg(command));
 }

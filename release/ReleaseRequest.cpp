@@ -2,6 +2,7 @@
 
 #include "app/Frontend.h"
 #include "pindle/MyADO.h"
+#include "release/AuditTrail.h"
 
 const QString ReleaseRequest::kNoSelection = QStringLiteral("You have not checked any selections!");
 const QString ReleaseRequest::kNameUsed = QStringLiteral(
@@ -121,6 +122,7 @@ ReleaseRequest::Result ReleaseRequest::Submit(MyADO& core, Frontend* frontend, c
         return result;
     }
     result.outcome = Outcome::Released;
+    AuditTrail::Record(core, frontend, AuditTrail::Action::Release, input.irb, input.name, input.subjectIds);
     if (frontend)
         frontend->message(kReleased, Frontend::NoIcon);
     return result;

@@ -82,6 +82,14 @@ const CSubject* ReleasedListModel::subject(int row) const {
     return valid(row) ? m_rows[static_cast<size_t>(row)].subject.get() : nullptr;
 }
 
+QList<int> ReleasedListModel::subjectIds() const {
+    QList<int> ids;
+    ids.reserve(rows());
+    for (const auto& row : m_rows)
+        ids.append(row.subject->m_nSubjectId);
+    return ids;
+}
+
 CSubject* ReleasedListModel::subject(int row) {
     return valid(row) ? m_rows[static_cast<size_t>(row)].subject.get() : nullptr;
 }

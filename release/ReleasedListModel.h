@@ -35,6 +35,8 @@ public:
     void setRowStatus(int row, int status);
 
     int rows() const { return static_cast<int>(m_rows.size()); }
+    // The listed subjects' ids in row order.
+    QList<int> subjectIds() const;
     const CSubject* subject(int row) const;
     CSubject* subject(int row);
     QString cell(int row, int column) const;

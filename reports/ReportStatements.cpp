@@ -9,7 +9,7 @@ ReportQuery ReportStatements::SubjectList(const QString& irb, const QStringList&
     // IRB, and another IRB's participants must not appear in this list.
     ReportQuery q;
     q.sql = QStringLiteral("SELECT s.Lastname, s.Firstname, convert(varchar(10), s.Birthdate, 101) AS birth, "
-                           "s.Sex, s.Ethnicity, s.Email, p.Dataset "
+                           "s.Sex, s.Ethnicity, s.Email, p.Dataset, s.SubjectId "
                            "FROM ParticipationHistory p INNER JOIN Subjects s ON p.SubjectId = s.SubjectId "
                            "WHERE p.Irb = ? AND p.Dataset IN (%1) AND p.Participate = 0 "
                            "ORDER BY s.Lastname, s.Firstname, p.Dataset")

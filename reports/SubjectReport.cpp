@@ -14,7 +14,8 @@ QList<int> SubjectReport::ColumnWidths() {
 }
 
 ReportRows SubjectReport::Build(MyADO& ado, const QString& irb, const QStringList& datasets,
-                                const QDate& today, bool* complete) {
+                                const QDate& today, bool* complete,
+                                QHash<QString, QList<int>>* idsByDataset) {
     ReportRows rows{Heading()};
     const bool ran = !datasets.isEmpty() && ReportStatements::SubjectList(irb, datasets).Run(ado);
     if (complete)
@@ -26,8 +27,11 @@ ReportRows SubjectReport::Build(MyADO& ado, const QString& irb, const QStringLis
         const QString name =
             QStringLiteral("%1, %2").arg(ado.GetStringField("lastname"), ado.GetStringField("firstname"));
         const double age = AgeInYears(ado.GetStringField("birth"), todayText);
+        const QString dataset = ado.GetStringField("dataset");
         rows.append({name, QString::asprintf("%.0f", age), ado.GetStringField("sex"),
-                     ado.GetStringField("ethnicity"), ado.GetStringField("dataset")});
+                     ado.GetStringField("ethnicity"), dataset});
+        if (idsByDataset)
+            (*idsByDataset)[dataset.toLower()].append(ado.GetIntField("SubjectId"));
     }
     return rows;
 }

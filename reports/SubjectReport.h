@@ -3,6 +3,7 @@
 #include "reports/ReportRows.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -19,6 +20,8 @@ public:
     // ("%.0f"; 0 without a birth date), sex, ethnicity, dataset. Stops at a
     // failing statement (MyADO shows the error) with the rows read so far;
     // complete, when given, tells whether the statement ran.
+    // idsByDataset, when given, receives the subjects' ids listed under each
+    // dataset's name in lower case (for the audit trail).
     static ReportRows Build(MyADO& ado, const QString& irb, const QStringList& datasets, const QDate& today,
-                            bool* complete = nullptr);
+                            bool* complete = nullptr, QHash<QString, QList<int>>* idsByDataset = nullptr);
 };

@@ -39,11 +39,13 @@ inline ChartInput Result(const CDoc& doc) {
 }
 
 // The released view's chart: grid, key and the released audiogram under
-// "%s %s   Age at Test: %d". Call after the released subject was loaded.
+// "%s %s   Age at Test: %d". Call after the released subject was loaded; the
+// header names only the chosen released subject.
 inline ChartInput Release(const CDoc& doc) {
     ChartInput input = Common(doc);
     input.audiogram = &doc.m_audRelease;
-    input.header = CAudiogramChart::ReleaseHeader(doc.m_subject, doc.m_audRelease);
+    if (doc.m_nReleaseSubjectId > 0 && doc.m_subject.m_nSubjectId == doc.m_nReleaseSubjectId)
+        input.header = CAudiogramChart::ReleaseHeader(doc.m_subject, doc.m_audRelease);
     return input;
 }
 

@@ -365,3 +365,24 @@ CREATE TABLE CallLog (
     CallDate DATETIME COLLATE TDATE,
     Result TEXT
 );
+
+-- The audit trail of access to contact data, written only by uspWriteAudit and
+-- read only by the registry's administrator (query-registry audit). Rows are
+-- never changed or removed.
+CREATE TABLE AuditTrail (
+    AuditId INTEGER PRIMARY KEY AUTOINCREMENT,
+    AuditTime DATETIME NOT NULL COLLATE TDATE,
+    Login TEXT NOT NULL COLLATE NOCASE,
+    Irb TEXT COLLATE NOCASE,
+    Action TEXT NOT NULL,
+    Dataset TEXT,
+    SubjectIds TEXT
+);
+CREATE TRIGGER AuditTrail_keep_update BEFORE UPDATE ON AuditTrail
+BEGIN
+    SELECT RAISE(ABORT, 'The audit trail cannot be changed.');
+END;
+CREATE TRIGGER AuditTrail_keep_delete BEFORE DELETE ON AuditTrail
+BEGIN
+    SELECT RAISE(ABORT, 'The audit trail cannot be changed.');
+END;

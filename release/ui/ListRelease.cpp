@@ -1,6 +1,7 @@
 #include "release/ui/ListRelease.h"
 
 #include "records/Subject.h"
+#include "release/AuditTrail.h"
 #include "release/CsvExport.h"
 #include "release/ReleaseColumns.h"
 #include "release/ReleaseRequest.h"
@@ -115,6 +116,7 @@ bool CListRelease::AddReleasedSubject(int subjectId) {
                         Frontend::Error);
         return false;
     }
+    AuditTrail::Record(doc.m_adoCore, fe, AuditTrail::Action::Release, doc.m_strIrb, name, {subjectId});
     if (fe)
         fe->message(ReleaseRequest::kReleased, Frontend::NoIcon);
     ReleasedDatasetLoader loader(doc.m_adoCore, doc.m_strIrb);
@@ -150,6 +152,9 @@ void CListRelease::LoadDataset() {
         ReleasedDatasetLoader loader(doc->m_adoCore, doc->m_strIrb);
         m_dataset.Load(loader);
         m_nLastLoadStatements = loader.statements();
+        if (m_model.rows() > 0)
+            AuditTrail::Record(doc->m_adoCore, frontend(), AuditTrail::Action::Load, doc->m_strIrb,
+                               m_dataset.m_strDatasetName, m_model.subjectIds());
     }
     m_bDatasetLoaded = true;
     doc->SetTitle(QStringLiteral("Zelvar - %1").arg(m_dataset.m_strDatasetName));
@@ -195,8 +200,13 @@ void CListRelease::OnExport() {
         return;
     const QByteArray bytes =
         CsvExport::Build(m_dataset.m_strDatasetName, m_dataset.m_strDatasetParams, m_model);
-    if (!CsvExport::Write(path, bytes))
+    if (!CsvExport::Write(path, bytes)) {
         fe->message(CsvExport::kOpenError, Frontend::Error);
+        return;
+    }
+    if (CDoc* doc = GetDocument())
+        AuditTrail::Record(doc->m_adoCore, fe, AuditTrail::Action::Export, doc->m_strIrb,
+                           m_dataset.m_strDatasetName, m_model.subjectIds());
 }
 
 void CListRelease::OnViewQueryParams() {

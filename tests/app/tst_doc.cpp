@@ -4,12 +4,15 @@
 #include "support/FakeFrontend.h"
 #include "support/TestRegistry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -27,14 +30,17 @@ QString queryBinary() {
     return qEnvironmentVariable("QUERY_BUILD_DIR") + "/query";
 }
 
-// Runs the query binary with the test login; returns the exit code.
-int runQuery(const QStringList& args, QString* out = nullptr, QString* err = nullptr) {
+// Runs the query binary with the test login on the shared registry, or on the
+// given registry directory; returns the exit code.
+int runQuery(const QStringList& args, QString* out = nullptr, QString* err = nullptr,
+             const QString& server = QString()) {
     const TestRegistry& reg = TestRegistry::shared();
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QUERY_PASSWORD", TestRegistry::password());
     p.setProcessEnvironment(env);
-    p.start(queryBinary(), args + QStringList{"--server", reg.dir(), "--user", reg.user()});
+    p.start(queryBinary(),
+            args + QStringList{"--server", server.isEmpty() ? reg.dir() : server, "--user", reg.user()});
     if (!p.waitForFinished(60000))
         return -1;
     if (out)
@@ -50,6 +56,30 @@ QString pdfText(const QString& path) {
     p.start("pdftotext", {"-layout", path, "-"});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The first integer column of a statement's first row, -1 without a row.
+int firstInt(MyADO& ado, const QString& sql) {
+    return ado.RunTextQuery(sql.toUtf8().constData()) && !ado.IsEOF() ? ado.GetIntField("id") : -1;
+}
+
+// The rows of the registry's audit trail, oldest first: action, login, IRB,
+// dataset and subject ids, joined by '|'.
+QStringList auditRows(const QString& dir) {
+    MyADO core;
+    QStringList rows;
+    const QByteArray server = dir.toUtf8(), user = TestRegistry::user().toUtf8(),
+                     password = TestRegistry::password().toUtf8();
+    if (!core.SetDataSource(server.constData(), user.constData(), password.constData(), "Core") ||
+        !core.RunTextQuery("select Action, Login, Irb, Dataset, SubjectIds from AuditTrail order by AuditId"))
+        return {"unreadable"};
+    for (; !core.IsEOF(); core.MoveNext())
+        rows << QStringList{core.GetStringField("Action"), core.GetStringField("Login"),
+                            core.GetStringField("Irb"), core.GetStringField("Dataset"),
+                            core.GetStringField("SubjectIds")}
+                    .join('|');
+    core.Close();
+    return rows;
 }
 
 } // namespace
@@ -92,11 +122,14 @@ private slots:
 
     void unreadableRegistryGivesLoginFailed_data() {
         QTest::addColumn<QString>("server");
-        QTest::newRow("missing directory") << "/nonexistent/registry";
-        QTest::newRow("empty directory") << QString("EMPTY");
+        QTest::addColumn<QString>("cause"); // on the message's second line
+        QTest::newRow("missing directory") << "/nonexistent/registry"
+                                           << "/nonexistent/registry is not a registry directory.";
+        QTest::newRow("empty directory") << QString("EMPTY") << "master.sqlite is missing";
     }
     void unreadableRegistryGivesLoginFailed() {
         QFETCH(QString, server);
+        QFETCH(QString, cause);
         QTemporaryDir empty;
         if (server == "EMPTY")
             server = empty.path();
@@ -104,7 +137,11 @@ private slots:
         fe.dialogs["login"].enqueue(login("tester", "x", server));
         CDoc doc(&fe);
         QVERIFY(!doc.OnNewDocument());
-        QCOMPARE(fe.texts(), QStringList{"Login Failed!"});
+        QCOMPARE(fe.texts().size(), 1);
+        const QStringList lines = fe.texts().first().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.first(), QString("Login Failed!"));
+        QVERIFY2(lines.last().contains(cause), qPrintable(lines.last()));
         QCOMPARE(fe.dialogsRun.size(), 2);
     }
 
@@ -245,12 +282,18 @@ private slots:
         const TestRegistry& reg = TestRegistry::shared();
         MyADO core;
         QVERIFY(reg.connect(core));
-        // A subject with an audiogram, and a released dataset of the test IRB.
+        // A subject with an audiogram released to the test IRB, and a released
+        // dataset of the test IRB.
+        core.BindStringParam("@Irb", TestRegistry::irb());
         QVERIFY(core.RunTextQuery("select s.SubjectId as id, s.Lastname as last from Subjects s "
                                   "where exists (select 1 from aud a where a.SubjectId = s.SubjectId) "
+                                  "and exists (select 1 from release r where r.SubjectId = s.SubjectId "
+                                  "and r.Irb = ? and r.ReturnDate is null) "
                                   "order by s.SubjectId limit 1"));
+        core.RemoveParams();
         const int subject = core.GetIntField("id");
         const QString lastName = core.GetStringField("last");
+        QVERIFY(subject > 0);
         core.BindStringParam("@Irb", TestRegistry::irb());
         QVERIFY(core.RunTextQuery("select Title, count(*) as n from release where Irb = ? and "
                                   "ReturnDate is null group by Title order by Title limit 1"));
@@ -277,8 +320,195 @@ private slots:
                  1);
         QCOMPARE(err.trimmed().count('\n'), 0);
         QCOMPARE(runQuery({"print", "999999", "--pdf", dir.filePath("y.pdf")}, nullptr, &err), 1);
-        QVERIFY(err.contains("not found"));
+        QVERIFY(err.contains("not released"));
+        QVERIFY(!QFile::exists(dir.filePath("y.pdf")));
         QCOMPARE(runQuery({"print", QString::number(subject)}, nullptr, &err), 1);
+    }
+
+    void batchPrintRefusesSubjectsNotReleasedToTheIrb_data() {
+        QTest::addColumn<QString>("change");
+        // How the chosen subject (a released one of the test IRB, :id) is made
+        // unreachable for the IRB.
+        QTest::newRow("never released") << "delete from release where SubjectId = :id";
+        QTest::newRow("only in a returned dataset")
+            << "update release set ReturnDate = '01/02/2020' where SubjectId = :id";
+        QTest::newRow("released to another IRB")
+            << "update release set Irb = 'OTHER-IRB' where SubjectId = :id";
+    }
+    void batchPrintRefusesSubjectsNotReleasedToTheIrb() {
+        QFETCH(QString, change);
+        TestRegistryCopy copy;
+        QVERIFY(copy.isValid());
+        MyADO core;
+        QVERIFY(copy.connect(core));
+        const int subject = firstInt(core, "select SubjectId as id from release where Irb = 'TEST-IRB' and "
+                                           "ReturnDate is null order by SubjectId limit 1");
+        QVERIFY(subject > 0);
+        QVERIFY(core.RunTextQuery("select Lastname from Subjects where SubjectId = " +
+                                  QByteArray::number(subject)));
+        const QString lastName = core.GetStringField("Lastname");
+        QVERIFY(
+            core.RunTextQuery(QString(change).replace(":id", QString::number(subject)).toUtf8().constData()));
+        core.Close();
+        const QStringList auditedBefore = auditRows(copy.dir());
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("refused.pdf");
+        QString out, err;
+        QCOMPARE(runQuery({"print", QString::number(subject), "--pdf", pdf}, &out, &err, copy.dir()), 1);
+        QCOMPARE(err.trimmed(),
+                 QString("query print: subject %1 is not released to IRB TEST-IRB").arg(subject));
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(!out.contains(lastName) && !err.contains(lastName));
+        QCOMPARE(auditRows(copy.dir()), auditedBefore); // nothing was accessed
+    }
+
+    void batchAccessToContactDataIsAudited() {
+        TestRegistryCopy copy;
+        QVERIFY(copy.isValid());
+        MyADO core;
+        QVERIFY(copy.connect(core));
+        QVERIFY(core.RunTextQuery("select Title from release where Irb = 'TEST-IRB' and ReturnDate is null "
+                                  "order by Title limit 1"));
+        const QString dataset = core.GetStringField("Title");
+        QVERIFY(!dataset.isEmpty());
+        core.BindStringParam("@Irb", TestRegistry::irb());
+        core.BindStringParam("@Name", dataset);
+        core.BindStringParam("@Date", "1/1/1900");
+        QVERIFY(core.RunStoredProcedure("uspGetSubjectIdsReleased"));
+        core.RemoveParams();
+        QStringList ids;
+        for (; !core.IsEOF(); core.MoveNext())
+            ids << QString::number(core.GetIntField("SubjectId"));
+        core.Close();
+        QVERIFY(!ids.isEmpty());
+        const QStringList auditedBefore = auditRows(copy.dir());
+
+        QTemporaryDir dir;
+        QCOMPARE(
+            runQuery({"print", ids.first(), "--pdf", dir.filePath("one.pdf")}, nullptr, nullptr, copy.dir()),
+            0);
+        QCOMPARE(runQuery({"print", "--dataset", dataset, "--pdf", dir.filePath("all.pdf")}, nullptr, nullptr,
+                          copy.dir()),
+                 0);
+        QCOMPARE(
+            runQuery({"export", dataset, "--csv", dir.filePath("all.csv")}, nullptr, nullptr, copy.dir()), 0);
+        QString err;
+        QCOMPARE(runQuery({"report", "demographics", "--datasets", dataset}, nullptr, &err, copy.dir()), 0);
+        QVERIFY2(!err.contains("audit"), qPrintable(err));
+
+        const QString who = TestRegistry::user() + "|" + TestRegistry::irb() + "|" + dataset + "|";
+        QCOMPARE(auditRows(copy.dir()).mid(auditedBefore.size()),
+                 (QStringList{"print|" + who + ids.first(), "print|" + who + ids.join(','),
+                              "export|" + who + ids.join(','), "report|" + who}));
+    }
+
+    void loginFailureTellsTheCause_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("damage"); // file of the registry copy and what becomes of it
+        QTest::addColumn<QString>("cause");  // in the second line; empty: "Login Failed!" alone
+        const QString right = TestRegistry::password();
+        QTest::newRow("wrong password") << TestRegistry::user() << "not-it"
+                                        << ""
+                                        << "";
+        QTest::newRow("unknown user") << "nobody" << right << ""
+                                      << "";
+        QTest::newRow("missing Core") << TestRegistry::user() << right << "Core.sqlite:remove"
+                                      << "\"Core\"";
+        QTest::newRow("corrupt Core") << TestRegistry::user() << right << "Core.sqlite:garbage"
+                                      << "Core.sqlite: file is not a database";
+        QTest::newRow("corrupt logins") << TestRegistry::user() << right << "master.sqlite:garbage"
+                                        << "master.sqlite: file is not a database";
+        QTest::newRow("no registry") << TestRegistry::user() << right << "master.sqlite:remove"
+                                     << "master.sqlite";
+    }
+    void loginFailureTellsTheCause() {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, damage);
+        QFETCH(QString, cause);
+        TestRegistryCopy copy;
+        QVERIFY(copy.isValid());
+        if (!damage.isEmpty()) {
+            const QString file = QDir(copy.dir()).filePath(damage.section(':', 0, 0));
+            QFile::remove(file + "-wal");
+            QFile::remove(file + "-shm");
+            QVERIFY(QFile::remove(file));
+            if (damage.endsWith(":garbage")) {
+                QFile f(file);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(QByteArray(8192, 'x'));
+            }
+        }
+        // The window: one box, the cause on its second line.
+        FakeFrontend fe;
+        fe.dialogs["login"].enqueue(login(user, password, copy.dir()));
+        CDoc doc(&fe);
+        QVERIFY(!doc.OnNewDocument());
+        QCOMPARE(fe.messages.size(), 1);
+        const QStringList lines = fe.texts().first().split('\n');
+        QCOMPARE(lines.first(), QString("Login Failed!"));
+        QCOMPARE(lines.size(), cause.isEmpty() ? 1 : 2);
+        if (!cause.isEmpty())
+            QVERIFY2(lines.last().contains(cause), qPrintable(lines.last()));
+
+        // Batch mode: the same lines on standard error, exit code 1.
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUERY_PASSWORD", password);
+        p.setProcessEnvironment(env);
+        p.start(queryBinary(), {"whoami", "--server", copy.dir(), "--user", user});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()).trimmed().split('\n'), lines);
+    }
+
+    void sessionEndOverwritesThePassword() {
+        const TestRegistry& reg = TestRegistry::shared();
+        FakeFrontend fe;
+        fe.dialogs["login"].enqueue(login(reg.user(), TestRegistry::password(), reg.dir()));
+        CDoc doc(&fe);
+        QVERIFY(doc.OnNewDocument());
+        doc.m_strPassword = QString(TestRegistry::password()); // this document's own buffer
+        doc.m_strPassword.detach();
+        const int length = int(doc.m_strPassword.size());
+        const QChar* held = doc.m_strPassword.constData();
+        doc.EndSession();
+        QVERIFY(doc.m_strPassword.isEmpty());
+        // The buffer that held it is still this string's, and holds zeros.
+        QCOMPARE(doc.m_strPassword.constData(), held);
+        for (int i = 0; i < length; ++i)
+            QCOMPARE(held[i], QChar());
+    }
+
+    void runningProgramWritesNoCoreFile() {
+        // Allow core files to the child, as a shell could; the program turns them off.
+        rlimit allowed{};
+        QVERIFY(getrlimit(RLIMIT_CORE, &allowed) == 0);
+        allowed.rlim_cur = allowed.rlim_max == RLIM_INFINITY ? rlim_t(1) << 30 : allowed.rlim_max;
+        QVERIFY2(allowed.rlim_cur > 0, "core files cannot be allowed here");
+        QVERIFY(setrlimit(RLIMIT_CORE, &allowed) == 0);
+        QProcess p; // the windowed program waits in its login dialog
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(queryBinary(), QStringList());
+        QVERIFY(p.waitForStarted(30000));
+        QString limit;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QFile limits(QString("/proc/%1/limits").arg(p.processId()));
+                if (!limits.open(QIODevice::ReadOnly))
+                    return false;
+                for (const QString& line : QString::fromLatin1(limits.readAll()).split('\n'))
+                    if (line.startsWith("Max core file size"))
+                        limit = line.simplified();
+                return limit == "Max core file size 0 0 bytes";
+            }(),
+            20000);
+        p.kill();
+        p.waitForFinished(10000);
     }
 
     void batchRunMatchesIndependentSelection() {

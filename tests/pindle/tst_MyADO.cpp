@@ -3,8 +3,15 @@
 
 #include "PindleFixture.h"
 
+#include "pindle/CoreDumps.h"
+#include "pindle/RegistryLogin.h"
+
 #include <QElapsedTimer>
 #include <QtTest>
+
+#include <sodium.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 class TestMyADO : public QObject {
     Q_OBJECT
@@ -49,6 +56,10 @@ private slots:
     void comErrorTexts();
     void programStatementsRun();
     void passwordChange();
+    void everyLoginCostsOnePasswordCheck_data();
+    void everyLoginCostsOnePasswordCheck();
+    void proceduresAreLookedUpQuietly();
+    void coreDumpsCanBeTurnedOff();
 
 private:
     std::unique_ptr<PindleFixture> m_fx;
@@ -70,49 +81,53 @@ void TestMyADO::loginOutcomes_data() {
     QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("damage"); // a file to overwrite with junk first
     QTest::addColumn<int>("expected");
+    // What the failure says for the person logging in; empty for a refused
+    // user name or password, which must not tell which of the two.
+    QTest::addColumn<QString>("cause");
 
     QTest::newRow("core") << "dir"
                           << "Investigator" << true << "Core"
-                          << "" << 1;
+                          << "" << 1 << QString("");
     QTest::newRow("user in other case") << "dir"
                                         << "INVESTIGATOR" << true << "Core"
-                                        << "" << 1;
+                                        << "" << 1 << QString("");
     QTest::newRow("database in other case") << "dir"
                                             << "investigator" << true << "core"
-                                            << "" << 1;
+                                            << "" << 1 << QString("");
     QTest::newRow("aud") << "dir"
                          << "investigator" << true << "Aud"
-                         << "" << 1;
+                         << "" << 1 << QString("");
     QTest::newRow("wrong password") << "dir"
                                     << "investigator" << false << "Core"
-                                    << "" << 0;
+                                    << "" << 0 << QString("");
     QTest::newRow("unknown user") << "dir"
                                   << "nobody" << true << "Core"
-                                  << "" << 0;
+                                  << "" << 0 << QString("");
     QTest::newRow("empty user") << "dir"
                                 << "" << true << "Core"
-                                << "" << 0;
+                                << "" << 0 << QString("");
     QTest::newRow("missing database") << "dir"
                                       << "investigator" << true << "Other"
-                                      << "" << 0;
+                                      << "" << 0 << QString("\"Other\"");
     QTest::newRow("database as path") << "dir"
                                       << "investigator" << true << "../Core"
-                                      << "" << 0;
+                                      << "" << 0 << QString("\"../Core\"");
     QTest::newRow("missing directory") << "missing/"
                                        << "investigator" << true << "Core"
-                                       << "" << 0;
+                                       << "" << 0 << QString("is not a registry directory");
     QTest::newRow("file as directory") << "Core.sqlite"
                                        << "investigator" << true << "Core"
-                                       << "" << 0;
+                                       << "" << 0 << QString("is not a registry directory");
     QTest::newRow("corrupt master") << "dir"
                                     << "investigator" << true << "Core"
-                                    << "master.sqlite" << 0;
+                                    << "master.sqlite" << 0
+                                    << QString("master.sqlite: file is not a database");
     QTest::newRow("corrupt core") << "dir"
                                   << "investigator" << true << "Core"
-                                  << "Core.sqlite" << 0;
+                                  << "Core.sqlite" << 0 << QString("Core.sqlite: file is not a database");
     QTest::newRow("corrupt aud") << "dir"
                                  << "investigator" << true << "Aud"
-                                 << "Aud.sqlite" << 0;
+                                 << "Aud.sqlite" << 0 << QString("Aud.sqlite: file is not a database");
 }
 
 void TestMyADO::loginOutcomes() {
@@ -122,6 +137,7 @@ void TestMyADO::loginOutcomes() {
     QFETCH(QString, database);
     QFETCH(QString, damage);
     QFETCH(int, expected);
+    QFETCH(QString, cause);
 
     if (!damage.isEmpty()) {
         QFile f(m_fx->file(damage));
@@ -135,6 +151,10 @@ void TestMyADO::loginOutcomes() {
                                database.toUtf8().constData()),
              expected);
     QCOMPARE(ado.IsConnected(), expected);
+    if (cause.isEmpty())
+        QCOMPARE(ado.ConnectFailureCause(), QString());
+    else
+        QVERIFY2(ado.ConnectFailureCause().contains(cause), qPrintable(ado.ConnectFailureCause()));
     // A first attempt shows nothing from the library: the login dialog has its own message.
     QCOMPARE(m_fx->reports, QStringList());
     // A missing database must not have been created by the attempt.
@@ -765,6 +785,70 @@ void TestMyADO::passwordChange() {
     QCOMPARE(
         again.SetDataSource(m_fx->dirBytes().constData(), "investigator", fresh.toUtf8().constData(), "Core"),
         1);
+}
+
+void TestMyADO::everyLoginCostsOnePasswordCheck_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("rightPassword");
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("right") << "investigator" << true << true << int(pindle::RegistryLogin::Accepted);
+    QTest::newRow("wrong password") << "investigator" << false << true << int(pindle::RegistryLogin::Refused);
+    QTest::newRow("unknown user") << "nobody" << true << false << int(pindle::RegistryLogin::Refused);
+    QTest::newRow("empty user") << "" << false << false << int(pindle::RegistryLogin::Refused);
+}
+
+void TestMyADO::everyLoginCostsOnePasswordCheck() {
+    QFETCH(QString, user);
+    QFETCH(bool, rightPassword);
+    QFETCH(bool, known);
+    QFETCH(int, outcome);
+    QStringList hashesChecked;
+    const auto counting = [&](const QString& hash, const QString& password) {
+        hashesChecked << hash;
+        return pindle::verifyPassword(hash, password);
+    };
+    const QString password = QString::fromUtf8(m_fx->password()) + (rightPassword ? "" : "!");
+    const pindle::RegistryLogin login =
+        pindle::checkRegistryLogin(m_fx->file("master.sqlite"), user, password, counting);
+    QCOMPARE(int(login.outcome), outcome);
+    QCOMPARE(login.cause, QString());
+    // One full Argon2id check whether the login exists or not ...
+    QCOMPARE(hashesChecked.size(), 1);
+    const QString standIn = pindle::standInPasswordHash();
+    QCOMPARE(hashesChecked.first() == standIn, !known);
+    // ... and the stand-in costs what a stored hash costs: the same algorithm
+    // and parameters, so the verification does the same work.
+    const QString stored = pindle::hashPassword("anything");
+    QCOMPARE(standIn.section('$', 1, 3), stored.section('$', 1, 3));
+    const QByteArray standInBytes = standIn.toLatin1();
+    QCOMPARE(crypto_pwhash_str_needs_rehash(standInBytes.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                            crypto_pwhash_MEMLIMIT_INTERACTIVE),
+             0);
+    QVERIFY(!pindle::verifyPassword(standIn, password));
+}
+
+void TestMyADO::proceduresAreLookedUpQuietly() {
+    MyADO ado;
+    QCOMPARE(ado.HasProcedure("uspWhoAmI"), 0); // not connected
+    QVERIFY(m_fx->connect(ado, "Core"));
+    QCOMPARE(ado.RunTextQuery("SELECT SubjectId FROM Subjects ORDER BY SubjectId"), 1);
+    QCOMPARE(ado.HasProcedure("uspWhoAmI"), 1);
+    QCOMPARE(ado.HasProcedure("USPWHOAMI"), 1);
+    QCOMPARE(ado.HasProcedure("uspNoSuchThing"), 0);
+    QCOMPARE(ado.HasProcedure("uspWhoAmI' OR 1=1 --"), 0);
+    QCOMPARE(m_fx->reports, QStringList());
+    // The rows read before are still there.
+    QCOMPARE(ado.GetIntField("SubjectId"), 1);
+}
+
+void TestMyADO::coreDumpsCanBeTurnedOff() {
+    QVERIFY(pindle::disableCoreDumps());
+    rlimit core{};
+    QVERIFY(getrlimit(RLIMIT_CORE, &core) == 0);
+    QCOMPARE(core.rlim_cur, rlim_t(0));
+    QCOMPARE(core.rlim_max, rlim_t(0));
+    QCOMPARE(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
 }
 
 QTEST_GUILESS_MAIN(TestMyADO)

@@ -255,6 +255,28 @@ private slots:
         QVERIFY(!TraceFile::Write(m_dir.filePath("trace/query.txt/below a file"), "x"));
     }
 
+    void traceFileNeverFollowsALink() {
+        // A link in place of the trace file leaves its target as it was.
+        const QString target = m_dir.filePath("precious.txt");
+        QFile precious(target);
+        QVERIFY(precious.open(QIODevice::WriteOnly));
+        precious.write("keep me");
+        precious.close();
+        const QFileDevice::Permissions before = QFile::permissions(target) | QFileDevice::ReadOther;
+        QVERIFY(QFile::setPermissions(target, before));
+        const QString link = m_dir.filePath("linked-trace.txt");
+        QVERIFY(QFile::link(target, link));
+        QVERIFY(!TraceFile::Write(link, "select 3"));
+        QCOMPARE(readAll(target), QByteArray("keep me"));
+        QCOMPARE(QFile::permissions(target), before);
+        QVERIFY(QFileInfo(link).isSymLink());
+        // Nor does a dangling link create the file it names.
+        const QString dangling = m_dir.filePath("dangling-trace.txt");
+        QVERIFY(QFile::link(m_dir.filePath("nowhere.txt"), dangling));
+        QVERIFY(!TraceFile::Write(dangling, "select 4"));
+        QVERIFY(!QFile::exists(m_dir.filePath("nowhere.txt")));
+    }
+
     void viewerText() {
         QCOMPARE(QueryParamsText::DisplayText("QUERY PARAMETERS\r\nGender = Female\r\nRace = Asian\r\n"),
                  QString("QUERY PARAMETERS\nGender = Female\nRace = Asian\n"));

@@ -184,6 +184,22 @@ private slots:
         QCOMPARE(fake.tabsShown.size(), 1);
     }
 
+    void releasedViewNeverNamesTheResultSubject() {
+        FakeFrontend fake;
+        std::unique_ptr<CDoc> doc = LoggedInDoc(fake);
+        QVERIFY(doc);
+        doc->SelectResultSubject("1002");
+        QCOMPARE(doc->m_subject.m_nSubjectId, 1002);
+        QVERIFY(!doc->m_subject.m_strLastname.isEmpty());
+        // No released row chosen yet: the released view asks for one and, on
+        // this paint and every later one, names nobody.
+        CViewReleaseAud view(doc.get());
+        for (int paint = 0; paint < 2; ++paint)
+            QCOMPARE(CountColour(Grab(view), kHeaderStrip, kRed), 0);
+        QCOMPARE(fake.tabsShown.last(), QString("Released Data/List"));
+        QVERIFY(doc->m_subject.m_strLastname.isEmpty());
+    }
+
     void releasedViewLoadsAndDrawsTheReleasedSubject() {
         FakeFrontend fake;
         std::unique_ptr<CDoc> doc = LoggedInDoc(fake);

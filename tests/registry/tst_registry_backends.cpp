@@ -341,6 +341,7 @@ void TestRegistryBackends::addWritingSteps() {
     step("call log delete", false,
          QStringLiteral("Delete from CallLog where SubjectId = %1 and Result = 'reached'").arg(subjects[1]),
          {});
+    step("uspWriteAudit", true, "uspWriteAudit", {"release", irb, title, subjects.join(u',')});
     step("uspDeleteDataset", true, "uspDeleteDataset", {irb, title});
     step("datasets after returning", true, "uspLoadDatasetbyIRB", {irb}, {"Title", "c"});
 }

@@ -36,6 +36,7 @@ private slots:
     void badLogins();
     void investigatorHasLeastRights_data();
     void investigatorHasLeastRights();
+    void auditTrailOnlyThroughItsProcedure();
     void passwordChange();
     void droppedConnectionFailsThenLogsInAgain();
     void createRefusesANonEmptyDatabase();
@@ -169,6 +170,11 @@ void TestRegistryPostgres::investigatorHasLeastRights_data() {
     QTest::newRow("write feedback") << "delete from feedback" << false;
     QTest::newRow("write subjects") << "update Subjects set Notes = 'x'" << false;
     QTest::newRow("write the legacy audiograms") << "delete from aud.newpoints" << false;
+    QTest::newRow("read the audit trail") << "select count(*) as v from AuditTrail" << false;
+    QTest::newRow("write the audit trail") << "insert into AuditTrail (AuditTime, Login, Action) values "
+                                              "(getdate(), 'someone', 'export')"
+                                           << false;
+    QTest::newRow("remove the audit trail") << "delete from AuditTrail" << false;
     QTest::newRow("create a table") << "create table core.mine (x int)" << false;
     QTest::newRow("create in public") << "create table public.mine (x int)" << false;
 }
@@ -182,6 +188,35 @@ void TestRegistryPostgres::investigatorHasLeastRights() {
     const QStringList errors = m_errors->take();
     if (!allowed)
         QVERIFY2(errors.join(u' ').contains("permission denied"), qPrintable(errors.join(u' ')));
+}
+
+void TestRegistryPostgres::auditTrailOnlyThroughItsProcedure() {
+    PgTestServer& server = PgTestServer::shared();
+    const QString database = server.copyRegistry();
+    const qint64 before = server.adminValue(database, "select count(*) from core.AuditTrail");
+    MyADO core;
+    QVERIFY(server.connect(core, database));
+    QVERIFY(core.HasProcedure("uspWriteAudit"));
+    core.BindStringParam("@Action", "export");
+    core.BindStringParam("@Irb", TestRegistry::irb());
+    core.BindStringParam("@Dataset", "Some set");
+    core.BindStringParam("@SubjectIds", "12,40,7");
+    QVERIFY(core.RunStoredProcedure("uspWriteAudit"));
+    core.RemoveParams();
+    QCOMPARE(server.adminValue(database, "select count(*) from core.AuditTrail"), before + 1);
+    // The login and the time are the server's.
+    QCOMPARE(server.adminValue(database,
+                               QStringLiteral("select count(*) from core.AuditTrail where Login = '%1' and Action = "
+                                              "'export' and SubjectIds = '12,40,7' and Dataset = 'Some set' and "
+                                              "AuditTime >= localtimestamp - interval '1 hour'")
+                                   .arg(TestRegistry::user())),
+             1);
+    // Not even the registry's owner changes it.
+    QString error;
+    QVERIFY(!server.adminExec(database, "update core.AuditTrail set Login = 'x'", &error));
+    QVERIFY2(error.contains("The audit trail cannot be changed."), qPrintable(error));
+    QVERIFY(!server.adminExec(database, "delete from core.AuditTrail", &error));
+    QVERIFY(m_errors->take().isEmpty());
 }
 
 void TestRegistryPostgres::passwordChange() {

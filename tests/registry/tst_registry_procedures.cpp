@@ -59,6 +59,7 @@ private slots:
     void feedbackWithAnInvalidDateIsRefused();
     void deleteFeedbackRemovesParticipation();
     void setPasswordChangesTheLogin();
+    void auditTrailRecordsEveryCallAndKeepsIt();
 
 private:
     void bindAndRun(MyADO& ado, const QString& procedure, const QStringList& params);
@@ -108,7 +109,7 @@ void TestRegistryProcedures::everyProcedureIsInstalled() {
     MyADO ado;
     QVERIFY(TestRegistry::shared().connect(ado));
     QVERIFY(ado.RunTextQuery("select count(*) as n from sys_procedures"));
-    QCOMPARE(ado.GetIntField("n"), 29);
+    QCOMPARE(ado.GetIntField("n"), 30);
 }
 
 void TestRegistryProcedures::readProcedure_data() {
@@ -534,6 +535,39 @@ void TestRegistryProcedures::setPasswordChangesTheLogin() {
     QVERIFY(!m_errors->take().isEmpty());
     MyADO again;
     QVERIFY(again.SetDataSource(server.constData(), "tester", "Another-pass-42", "Core"));
+}
+
+void TestRegistryProcedures::auditTrailRecordsEveryCallAndKeepsIt() {
+    TestRegistryCopy copy;
+    MyADO ado;
+    QVERIFY(copy.connect(ado));
+    const QString before = lookup(ado, "select getdate() as v");
+    bindAndRun(
+        ado, "uspWriteAudit",
+        {"s|@Action|export", "s|@Irb|TEST-IRB", "s|@Dataset|Hearing, aids", "s|@SubjectIds|1002,17,1002"});
+    bindAndRun(ado, "uspWriteAudit",
+               {"s|@Action|print", "s|@Irb|TEST-IRB", "s|@Dataset|", "s|@SubjectIds|5"});
+    ado.RemoveParams();
+    QVERIFY(ado.RunTextQuery("select AuditTime, Login, Irb, Action, Dataset, SubjectIds from AuditTrail "
+                             "order by AuditId"));
+    QStringList rows;
+    for (; !ado.IsEOF(); ado.MoveNext()) {
+        // The registry's own clock: not before the first call began.
+        QVERIFY(QDateTime::fromString(ado.GetStringField("AuditTime"), "MM/dd/yyyy h:mm:ss AP") >=
+                QDateTime::fromString(before, "yyyy-MM-dd HH:mm:ss").addSecs(-1));
+        rows << QStringList{ado.GetStringField("Login"), ado.GetStringField("Irb"),
+                            ado.GetStringField("Action"), ado.GetStringField("Dataset"),
+                            ado.GetStringField("SubjectIds")}
+                    .join(u'|');
+    }
+    QCOMPARE(rows,
+             (QStringList{"tester|TEST-IRB|export|Hearing, aids|1002,17,1002", "tester|TEST-IRB|print||5"}));
+    // Nothing changes or removes a record.
+    for (const char* sql : {"update AuditTrail set Login = 'someone else'", "delete from AuditTrail"}) {
+        QCOMPARE(ado.RunTextQuery(sql), 0);
+        QVERIFY(m_errors->take().join(u' ').contains(u"The audit trail cannot be changed."));
+    }
+    QCOMPARE(lookupInt(ado, "select count(*) as v from AuditTrail where Login = 'tester'"), 2);
 }
 
 QTEST_GUILESS_MAIN(TestRegistryProcedures)

@@ -222,6 +222,8 @@ void TestRegistrySchema::procedureParameters_data() {
         "uspSaveQuery @Dataset varchar(100), @Irb varchar(50), @Query varchar(8000)",
         "uspSetPassword @pwd varchar(128), @old varchar(128)",
         "uspUpdateFeedback " + feedback,
+        "uspWriteAudit @Action varchar(20), @Irb varchar(50), @Dataset varchar(100), @SubjectIds "
+        "varchar(max)",
         "uspWriteNewFeedback " + feedback};
     for (const QString& s : expected)
         QTest::newRow(qPrintable(s.section(u' ', 0, 0))) << s;
@@ -230,7 +232,7 @@ void TestRegistrySchema::procedureParameters_data() {
 void TestRegistrySchema::procedureParameters() {
     QFETCH(QString, signature);
     const QStringList all = registry::procedureSignatures();
-    QCOMPARE(all.size(), 29);
+    QCOMPARE(all.size(), 30);
     QVERIFY2(all.contains(signature), qPrintable(signature));
     // And the registry holds exactly that parameter list.
     const QString name = signature.section(u' ', 0, 0);

@@ -13,7 +13,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "pindle/MyADO.h"
+
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -60,6 +63,23 @@ QByteArray digest(const QString& file) {
     return hash.result();
 }
 
+// The permission bits of a file or directory, -1 when it does not exist.
+int modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// Runs statements on a database file directly, beside the program.
+bool execOn(const QString& file, const QString& sql) {
+    sqlite3* db = nullptr;
+    const bool ok =
+        sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        pindle::installSqliteCompat(db, QString(), QString()) &&
+        sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
 QString tool() {
     return QDir(qEnvironmentVariable("QUERY_BUILD_DIR")).filePath("query-registry");
 }
@@ -101,6 +121,9 @@ private slots:
     void toolErrors();
     void toolHelp_data();
     void toolHelp();
+    void registryIsOwnerOnly();
+    void toolListsTheAuditTrail_data();
+    void toolListsTheAuditTrail();
 };
 
 void TestRegistryTool::initTestCase() {
@@ -205,7 +228,7 @@ void TestRegistryTool::toolCreatesAndListsProcedures() {
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines, registry::procedureSignatures());
     static const QRegularExpression line(
-        QStringLiteral("^usp\\w+( @\\w+ \\w+(\\(\\d+\\))?(, @\\w+ \\w+(\\(\\d+\\))?)*)?$"));
+        QStringLiteral("^usp\\w+( @\\w+ \\w+(\\((\\d+|max)\\))?(, @\\w+ \\w+(\\((\\d+|max)\\))?)*)?$"));
     for (const QString& l : lines)
         QVERIFY2(line.match(l).hasMatch(), qPrintable(l));
 }
@@ -227,6 +250,8 @@ void TestRegistryTool::toolErrors_data() {
         << "REGISTRY_TEST_UNSET_VARIABLE";
     QTest::newRow("no password without terminal") << QStringList{"create", dir} << "password";
     QTest::newRow("procedures of nothing") << QStringList{"procedures", dir} << "no registry";
+    QTest::newRow("audit of nothing") << QStringList{"audit", dir} << "no registry";
+    QTest::newRow("audit with a bad date") << QStringList{"audit", dir, "--from", "yesterday"} << "--from";
 }
 
 void TestRegistryTool::toolErrors() {
@@ -249,6 +274,7 @@ void TestRegistryTool::toolHelp_data() {
     QTest::newRow("create") << QStringList{"create", "--help"} << "--password-env";
     QTest::newRow("procedures") << QStringList{"procedures", "--help"} << "DIR";
     QTest::newRow("general") << QStringList{"--help"} << "procedures DIR";
+    QTest::newRow("audit") << QStringList{"audit", "--help"} << "--user";
 }
 
 void TestRegistryTool::toolHelp() {
@@ -261,3 +287,78 @@ void TestRegistryTool::toolHelp() {
 
 QTEST_GUILESS_MAIN(TestRegistryTool)
 #include "tst_registry_tool.moc"
+
+void TestRegistryTool::registryIsOwnerOnly() {
+    // Even where new files would be world-readable, the registry is not.
+    const mode_t saved = ::umask(0);
+    QTemporaryDir dir;
+    const QString target = QDir(dir.path()).filePath("reg");
+    QString error;
+    const bool created = registry::create(options(target, 5, 20), &error);
+    QVERIFY2(created, qPrintable(error));
+    QCOMPARE(modeOf(target), 0700);
+    const QStringList files = QDir(target).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY(files.contains("master.sqlite") && files.contains("Core.sqlite") && files.contains("Aud.sqlite"));
+    for (const QString& file : files)
+        QVERIFY2(modeOf(QDir(target).filePath(file)) == 0600, qPrintable(file));
+
+    // The journals the program's connections make are owner-only too.
+    for (const QString& file : files)
+        if (file.endsWith("-wal") || file.endsWith("-shm"))
+            QVERIFY(QFile::remove(QDir(target).filePath(file)));
+    {
+        MyADO core;
+        QVERIFY(core.SetDataSource(target.toUtf8().constData(), "someone", "Tool-test-pass-1", "Core"));
+        QVERIFY(core.RunTextQuery("update Subjects set Lastname = Lastname where SubjectId = 1001"));
+        for (const char* journal : {"Core.sqlite-wal", "Core.sqlite-shm", "master.sqlite-shm"}) {
+            const QString path = QDir(target).filePath(journal);
+            QVERIFY2(modeOf(path) == 0600 || (modeOf(path) == -1 && QString(journal).startsWith("master")),
+                     journal);
+        }
+        core.Close();
+    }
+    ::umask(saved);
+}
+
+void TestRegistryTool::toolListsTheAuditTrail_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QList<int>>("rows"); // the records listed, by number
+    QTest::newRow("everything") << QStringList{} << QList<int>{1, 2, 3, 4};
+    QTest::newRow("from a day on") << QStringList{"--from", "2026-03-02"} << QList<int>{2, 3, 4};
+    QTest::newRow("up to a day, US form") << QStringList{"--to", "03/02/2026"} << QList<int>{1, 2, 3};
+    QTest::newRow("one day") << QStringList{"--from", "3/2/2026", "--to", "2026-03-02"} << QList<int>{2, 3};
+    QTest::newRow("one login, any case") << QStringList{"--user", "ALICE"} << QList<int>{1, 3};
+    QTest::newRow("login and day") << QStringList{"--user", "bob", "--from", "2026-03-02"}
+                                   << QList<int>{2, 4};
+    QTest::newRow("nothing matches") << QStringList{"--user", "carol"} << QList<int>{};
+}
+
+void TestRegistryTool::toolListsTheAuditTrail() {
+    QFETCH(QStringList, options);
+    QFETCH(QList<int>, rows);
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY2(registry::create(::options(dir.path(), 4, 10), &error), qPrintable(error));
+    const QStringList records = {
+        "2026-03-01 23:59:59\talice\tIRB-1\tprint\t\t7",
+        "2026-03-02 00:00:00\tbob\tIRB-2\texport\tWinter, cohort\t7,8,9",
+        "2026-03-02 23:59:59\talice\tIRB-1\trelease\tSpring\t10",
+        "2026-03-03 00:00:00\tbob\tIRB-2\treport\tWinter, cohort\t",
+    };
+    QString insert;
+    for (const QString& r : records) {
+        QStringList quoted;
+        for (const QString& f : r.split(u'\t'))
+            quoted << "'" + f + "'";
+        insert += "INSERT INTO AuditTrail (AuditTime, Login, Irb, Action, Dataset, SubjectIds) VALUES (" +
+                  quoted.join(u',') + ");";
+    }
+    QVERIFY(execOn(QDir(dir.path()).filePath("Core.sqlite"), insert));
+
+    const Run run = runTool(QStringList{"audit", dir.path()} + options);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QStringList expected{"Time\tLogin\tIRB\tAction\tDataset\tSubjects"};
+    for (int n : rows)
+        expected << records.at(n - 1);
+    QCOMPARE(run.out.split(u'\n', Qt::SkipEmptyParts), expected);
+}

@@ -1,0 +1,9 @@
+-- Records one access to subjects' contact data (a release, an export, a
+-- printout, a dataset report or the load of a released dataset) in the audit
+-- trail. The login and the time are the registry's own, never the caller's.
+-- @SubjectIds lists the subjects' ids separated by commas, in the order the
+-- program met them.
+CREATE PROCEDURE uspWriteAudit @Action varchar(20), @Irb varchar(50), @Dataset varchar(100), @SubjectIds varchar(max)
+AS
+INSERT INTO AuditTrail (AuditTime, Login, Irb, Action, Dataset, SubjectIds)
+VALUES (getdate(), suser_sname(), @Irb, @Action, @Dataset, @SubjectIds)
