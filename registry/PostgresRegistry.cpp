@@ -415,6 +415,39 @@ bool postgresProcedureSignatures(const QString& server, QStringList* signatures,
     return true;
 }
 
+bool listPostgresAudit(const QString& server, const AuditFilter& filter, QTextStream& out, QString* error) {
+    AdminConnection admin;
+    pindle::PostgresServer pg;
+    if (!connectAdmin(server, admin, &pg, error))
+        return false;
+    QStringList where;
+    if (filter.from.isValid())
+        where << QStringLiteral("AuditTime >= %1").arg(quoteLiteral(filter.from.toString(Qt::ISODate)));
+    if (filter.to.isValid())
+        where
+            << QStringLiteral("AuditTime < %1").arg(quoteLiteral(filter.to.addDays(1).toString(Qt::ISODate)));
+    if (!filter.user.isEmpty())
+        where << QStringLiteral("Login = %1").arg(quoteLiteral(filter.user));
+    QSqlQuery query(admin.db());
+    if (!query.exec(
+            QStringLiteral("SELECT to_char(AuditTime, 'YYYY-MM-DD HH24:MI:SS'), Login, Irb, Action, "
+                           "Dataset, SubjectIds FROM core.AuditTrail %1 ORDER BY AuditId")
+                .arg(where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where.join(u" AND ")))) {
+        *error = QStringLiteral("cannot read the audit trail of %1: %2")
+                     .arg(pg.database, sqlError(query.lastError()));
+        return false;
+    }
+    out << "Time\tLogin\tIRB\tAction\tDataset\tSubjects\n";
+    while (query.next()) {
+        QStringList fields;
+        for (int c = 0; c < 6; ++c)
+            fields
+                << query.value(c).toString().replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
+        out << fields.join(u'\t') << '\n';
+    }
+    return true;
+}
+
 QString scramVerifier(const QString& password, const QByteArray& salt, int iterations) {
     const QByteArray key = password.toUtf8();
     // PBKDF2-HMAC-SHA-256 with one block: the salted password.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registry/AuditListing.h"
 #include "registry/Registry.h"
 
 #include <QString>
@@ -28,6 +29,10 @@ bool createOnPostgres(const CreateOptions& options, QString* error, QTextStream*
 // The procedures of the registry on the server with their parameters,
 // "uspName @a integer, @b character varying", sorted by name.
 bool postgresProcedureSignatures(const QString& server, QStringList* signatures, QString* error);
+
+// Writes the audit trail of the registry on the server as listAudit writes
+// the embedded one's, reading it as the administrator in the text.
+bool listPostgresAudit(const QString& server, const AuditFilter& filter, QTextStream& out, QString* error);
 
 // The SCRAM-SHA-256 verifier of a password, as PostgreSQL stores it
 // ("SCRAM-SHA-256$4096:SALT$STOREDKEY:SERVERKEY"), with the given salt.

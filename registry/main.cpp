@@ -19,13 +19,15 @@
 
 namespace {
 
-const char* const usage = "Usage: query-registry create DIR --subjects N --seed S [--user U] [--irb I] "
-                          "[--password-env VAR] [--force]\n"
-                          "       query-registry create postgresql://ADMIN@HOST[:PORT]/DATABASE --subjects N "
-                          "--seed S [--user U] [--irb I] [--password-env VAR] [--force]\n"
-                          "       query-registry procedures DIR|postgresql://ADMIN@HOST[:PORT]/DATABASE\n"
-                          "       query-registry audit DIR [--from D] [--to D] [--user U]\n"
-                          "       query-registry COMMAND --help\n";
+const char* const usage =
+    "Usage: query-registry create DIR --subjects N --seed S [--user U] [--irb I] "
+    "[--password-env VAR] [--force]\n"
+    "       query-registry create postgresql://ADMIN@HOST[:PORT]/DATABASE --subjects N "
+    "--seed S [--user U] [--irb I] [--password-env VAR] [--force]\n"
+    "       query-registry procedures DIR|postgresql://ADMIN@HOST[:PORT]/DATABASE\n"
+    "       query-registry audit DIR|postgresql://ADMIN@HOST[:PORT]/DATABASE [--from D] "
+    "[--to D] [--user U]\n"
+    "       query-registry COMMAND --help\n";
 
 int fail(const QString& message) {
     QTextStream(stderr) << "query-registry: " << message << '\n';
@@ -198,7 +200,8 @@ int proceduresCommand(const QStringList& args) {
 
 int auditCommand(const QStringList& args) {
     QCommandLineParser parser;
-    parser.addPositionalArgument("DIR", "The registry directory.");
+    parser.addPositionalArgument("DIR",
+                                 "The registry directory, or postgresql://ADMIN@HOST[:PORT]/DATABASE.");
     const QCommandLineOption from("from", "First day listed (YYYY-MM-DD or MM/DD/YYYY).", "D");
     const QCommandLineOption to("to", "Last day listed (YYYY-MM-DD or MM/DD/YYYY).", "D");
     const QCommandLineOption user("user", "Only the records of this login.", "U");
@@ -223,7 +226,10 @@ int auditCommand(const QStringList& args) {
     filter.user = parser.value(user).trimmed();
     QTextStream out(stdout);
     QString error;
-    if (!registry::listAudit(parser.positionalArguments().first(), filter, out, &error))
+    const QString registryText = parser.positionalArguments().first();
+    if (!(registry::isPostgresServer(registryText)
+              ? registry::listPostgresAudit(registryText, filter, out, &error)
+              : registry::listAudit(registryText, filter, out, &error)))
         return fail(error);
     return 0;
 }

@@ -205,12 +205,25 @@ void TestRegistryPostgres::auditTrailOnlyThroughItsProcedure() {
     core.RemoveParams();
     QCOMPARE(server.adminValue(database, "select count(*) from core.AuditTrail"), before + 1);
     // The login and the time are the server's.
-    QCOMPARE(server.adminValue(database,
-                               QStringLiteral("select count(*) from core.AuditTrail where Login = '%1' and Action = "
-                                              "'export' and SubjectIds = '12,40,7' and Dataset = 'Some set' and "
-                                              "AuditTime >= localtimestamp - interval '1 hour'")
-                                   .arg(TestRegistry::user())),
-             1);
+    QCOMPARE(
+        server.adminValue(
+            database, QStringLiteral("select count(*) from core.AuditTrail where Login = '%1' and Action = "
+                                     "'export' and SubjectIds = '12,40,7' and Dataset = 'Some set' and "
+                                     "AuditTime >= localtimestamp - interval '1 hour'")
+                          .arg(TestRegistry::user())),
+        1);
+    // The administrator lists it with the registry tool.
+    QProcess tool;
+    tool.start(qEnvironmentVariable("QUERY_BUILD_DIR") + "/query-registry",
+               {"audit", server.adminServerText(database), "--user", TestRegistry::user().toUpper(), "--from",
+                QDate::currentDate().toString(Qt::ISODate)});
+    QVERIFY(tool.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).trimmed().split(u'\n');
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[1].endsWith(QStringLiteral("\t%1\t%2\texport\tSome set\t12,40,7")
+                                   .arg(TestRegistry::user(), TestRegistry::irb())),
+             qPrintable(lines[1]));
     // Not even the registry's owner changes it.
     QString error;
     QVERIFY(!server.adminExec(database, "update core.AuditTrail set Login = 'x'", &error));
@@ -296,7 +309,7 @@ void TestRegistryPostgres::toolListsTheProcedures() {
     QVERIFY(tool.waitForFinished(60000));
     QCOMPARE(tool.exitCode(), 0);
     const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).trimmed().split(u'\n');
-    QCOMPARE(lines.size(), 29);
+    QCOMPARE(lines.size(), registry::procedureSignatures().size());
     QVERIFY(lines.contains("uspgetrelatives @id integer"));
     QVERIFY(lines.contains("uspcheckdataset @Dataset character varying, @Irb character varying"));
 }
