@@ -128,6 +128,7 @@ int run(const QStringList& arguments) {
         if (!qEnvironmentVariableIsSet("QUERY_PASSWORD"))
             password = readPasswordNoEcho("Password: ");
         frontend.setLogin(parser.value(server), parser.value(user), password);
+        password = QString(); // the front end hands it to the document
         if (!doc.OnNewDocument())
             return 1; // "Login Failed!" is already on standard error
         ctx.doc = &doc;

@@ -41,6 +41,9 @@ bool ConsoleFrontend::runDialog(const QString& dialog, QVariantMap& values) {
     m_loginGiven = true;
     for (auto it = m_login.cbegin(); it != m_login.cend(); ++it)
         values[it.key()] = it.value();
+    // The document keeps the password from here on, as the only holder of its
+    // text, so that ending the session can overwrite it.
+    m_login.remove("password");
     return true;
 }
 

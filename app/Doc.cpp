@@ -261,6 +261,9 @@ AudHistory::Sources CDoc::HistorySources() {
 }
 
 int CDoc::ConnectAud() {
+    // On an embedded registry the session's login is already verified: no second password check.
+    if (m_adoAud.SetDataSourceFrom(m_adoCore, "Aud"))
+        return 1;
     return ConnectTo(m_adoAud, "Aud");
 }
 

@@ -14,6 +14,13 @@ struct BoundParam {
     QVariant value;
 };
 
+// One stored procedure call of a batch: the name and its parameters in the
+// procedure's order.
+struct ProcedureCall {
+    QString name;
+    std::vector<BoundParam> params;
+};
+
 // The reusable command of a MyADO: its parameter collection. Copies of a MyADO
 // share it, so parameters bound through one copy are seen by the others.
 class Command {

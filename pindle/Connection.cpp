@@ -22,6 +22,23 @@ void Connection::close() {
     closeConnection();
 }
 
+std::vector<CallOutcome> Connection::runBatch(const std::vector<ProcedureCall>& calls) {
+    std::vector<CallOutcome> outcomes;
+    outcomes.reserve(calls.size());
+    for (const ProcedureCall& call : calls) {
+        clearErrors();
+        CallOutcome outcome;
+        outcome.rows = runProcedure(call.name, call.params);
+        if (outcome.rows)
+            outcome.rows->settle(); // the next call must not find it pending
+        else if (!m_errors.isEmpty())
+            outcome.error = m_errors.first();
+        outcomes.push_back(std::move(outcome));
+    }
+    clearErrors();
+    return outcomes;
+}
+
 void Connection::removeLiveResult(LiveResult* r) {
     m_live.erase(std::remove(m_live.begin(), m_live.end(), r), m_live.end());
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,19 @@ class LiveResult {
 public:
     virtual ~LiveResult() = default;
     virtual void detach() = 0;
+};
+
+// What one call of a batch gave: its rows (held in memory, independent of the
+// connection) or, when it failed, null and the error.
+struct CallOutcome {
+    std::shared_ptr<ResultSet> rows;
+    ProviderError error;
+};
+
+// Statements and round trips sent on a connection since it opened.
+struct TrafficCount {
+    long statements = 0;
+    long roundTrips = 0;
 };
 
 // One connection to a database, embedded (SQLite) or SQL Server (ODBC). Every
@@ -41,6 +55,22 @@ public:
                                                     const std::vector<BoundParam>& params) = 0;
     virtual std::shared_ptr<ResultSet> runText(const QString& sql, const std::vector<BoundParam>& params) = 0;
 
+    // Runs every call in order; a failing call does not stop the others. The
+    // default runs them one by one; back ends override it with a cheaper path.
+    virtual std::vector<CallOutcome> runBatch(const std::vector<ProcedureCall>& calls);
+
+    // Stops the statement running on this connection, from any thread: it fails
+    // with the back end's error, and so does every later statement until
+    // resetInterrupt(). Safe to call when nothing runs.
+    void interrupt() {
+        m_interrupted = true;
+        interruptStatement();
+    }
+    void resetInterrupt() { m_interrupted = false; }
+    bool interrupted() const { return m_interrupted; }
+
+    const TrafficCount& traffic() const { return m_traffic; }
+
     // Whether the database has the stored procedure, asked without reporting
     // anything: a failing look-up counts as "no". On a server the look-up goes
     // through information_schema.routines (names compared without letter case).
@@ -57,13 +87,25 @@ public:
 
 protected:
     virtual void closeConnection() = 0;
+    // Asks the back end to stop the statement it is running (called from any thread).
+    virtual void interruptStatement() {}
+    // The error of a statement refused because the work was interrupted.
+    void failInterrupted() { fail(kInterrupted, QStringLiteral("Operation cancelled.")); }
+    static constexpr long kInterrupted = 3617; // SQL Server's "attention" (cancel) number
     void fail(long number, const QString& text) { m_errors.append({number, text}); }
+    // Counts statements sent in one round trip to the database.
+    void countTraffic(long statements, long roundTrips = 1) {
+        m_traffic.statements += statements;
+        m_traffic.roundTrips += roundTrips;
+    }
     // A connection name that no other connection of the process uses.
     static QString uniqueConnectionName(const char* prefix);
 
 private:
     QList<ProviderError> m_errors;
     std::vector<LiveResult*> m_live;
+    TrafficCount m_traffic;
+    std::atomic<bool> m_interrupted{false};
 };
 
 } // namespace pindle

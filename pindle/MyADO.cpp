@@ -8,6 +8,7 @@
 #include "pindle/PostgresServer.h"
 #include "pindle/ResultSet.h"
 #include "pindle/SqliteConnection.h"
+#include "pindle/StatementTrace.h"
 
 #include <QMutex>
 #include <QStringList>
@@ -124,28 +125,139 @@ int MyADO::RunTextQuery(const char* sql) {
     return run(fromNarrow(sql), false);
 }
 
-int MyADO::run(const QString& text, bool procedure) {
+bool MyADO::ready() {
     // Never connected nor attempted: there is nothing to run on.
     if (!m_pConnection || !m_pCommand)
-        return 0;
+        return false;
     if (!m_pConnection->isOpen()) {
         PrintComError(pindle::comerror::kObjectClosed, QLatin1String(kLibrarySource),
                       QStringLiteral("Operation is not allowed when the object is closed."));
-        return 0;
+        return false;
     }
     m_pConnection->clearErrors();
     if (m_pRecordset)
         m_pRecordset->settle();
+    return true;
+}
+
+int MyADO::run(const QString& text, bool procedure) {
+    if (!ready())
+        return 0;
     const auto& params = m_pCommand->params;
     std::shared_ptr<pindle::ResultSet> result =
         procedure ? m_pConnection->runProcedure(text, params) : m_pConnection->runText(text, params);
     if (!result) {
-        // The previous result set stays current.
-        reportProviderFailure(pindle::comerror::kErrorsInCommand);
+        // The previous result set stays current. A cancelled statement is no error to show.
+        if (m_pConnection->interrupted())
+            m_pConnection->clearErrors();
+        else
+            reportProviderFailure(pindle::comerror::kErrorsInCommand);
         return 0;
     }
     m_pRecordset = std::move(result);
     return 1;
+}
+
+int MyADO::SetDataSourceFrom(const MyADO& verified, const char* database) {
+    const auto* session = dynamic_cast<const pindle::SqliteConnection*>(verified.m_pConnection.get());
+    if (!session || !verified.m_bConnected)
+        return 0;
+    auto connection = std::make_shared<pindle::SqliteConnection>();
+    m_pConnection = connection;
+    m_pCommand = std::make_shared<pindle::Command>();
+    m_pRecordset.reset();
+    m_strConnectFailure.clear();
+    if (!connection->openSibling(*session, fromNarrow(database))) {
+        m_strConnectFailure = connectFailureCause(m_pConnection->errors());
+        reportProviderFailure(pindle::comerror::kUnspecified);
+        return 0;
+    }
+    m_bConnected = 1;
+    return 1;
+}
+
+void MyADO::AddBatchCall(const char* procedure) {
+    if (!m_pBatch)
+        m_pBatch = std::make_shared<std::vector<pindle::ProcedureCall>>();
+    pindle::ProcedureCall call{fromNarrow(procedure), {}};
+    if (m_pCommand)
+        call.params = std::move(m_pCommand->params);
+    RemoveParams();
+    m_pBatch->push_back(std::move(call));
+}
+
+int MyADO::BatchCallCount() const {
+    return m_pBatch ? static_cast<int>(m_pBatch->size()) : 0;
+}
+
+int MyADO::RunBatch() {
+    std::vector<pindle::ProcedureCall> calls;
+    if (m_pBatch)
+        calls.swap(*m_pBatch);
+    m_pBatchResults = std::make_shared<std::vector<std::shared_ptr<pindle::ResultSet>>>(calls.size());
+    if (calls.empty())
+        return 1;
+    if (!ready())
+        return 0;
+    std::vector<pindle::CallOutcome> outcomes = m_pConnection->runBatch(calls);
+    int ok = 1;
+    const bool cancelled = m_pConnection->interrupted();
+    for (size_t i = 0; i < outcomes.size() && i < calls.size(); ++i) {
+        (*m_pBatchResults)[i] = outcomes[i].rows;
+        if (outcomes[i].rows)
+            continue;
+        ok = 0;
+        if (!cancelled)
+            PrintComError(pindle::comerror::kErrorsInCommand, m_pConnection->sourceName(),
+                          QStringLiteral("Call %1 of %2 (%3): error number %4: %5")
+                              .arg(i + 1)
+                              .arg(calls.size())
+                              .arg(calls[i].name)
+                              .arg(outcomes[i].error.number)
+                              .arg(outcomes[i].error.text));
+    }
+    m_pConnection->clearErrors();
+    return ok;
+}
+
+int MyADO::SelectBatchResult(int index) {
+    if (!m_pBatchResults || index < 0 || static_cast<size_t>(index) >= m_pBatchResults->size())
+        return 0;
+    const std::shared_ptr<pindle::ResultSet>& rows = (*m_pBatchResults)[static_cast<size_t>(index)];
+    if (!rows)
+        return 0;
+    m_pRecordset = rows;
+    return 1;
+}
+
+void MyADO::CloseRecordset() {
+    m_pRecordset.reset();
+}
+
+void MyADO::Cancel() {
+    if (const std::shared_ptr<pindle::Connection> connection = m_pConnection)
+        connection->interrupt();
+}
+
+void MyADO::ClearCancel() {
+    if (m_pConnection)
+        m_pConnection->resetInterrupt();
+}
+
+int MyADO::IsCancelled() const {
+    return m_pConnection && m_pConnection->interrupted() ? 1 : 0;
+}
+
+long MyADO::Statements() const {
+    return m_pConnection ? m_pConnection->traffic().statements : 0;
+}
+
+long MyADO::RoundTrips() const {
+    return m_pConnection ? m_pConnection->traffic().roundTrips : 0;
+}
+
+void MyADO::SetStatementTrace(std::function<void(const char* event)> trace) {
+    pindle::setStatementTrace(std::move(trace));
 }
 
 void MyADO::BindIntParam(const QString& name, int value) {

@@ -7,11 +7,13 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace pindle {
 class Connection;
 class Command;
 class ResultSet;
+struct ProcedureCall;
 } // namespace pindle
 
 // One database connection with one reusable command and one current result set.
@@ -56,6 +58,13 @@ class ResultSet;
 // by GetIntField round half to even.
 //
 // IsEOF without a current result set is -1 (true) and MoveNext does nothing.
+//
+// Batches: bind a call's parameters as for RunStoredProcedure, then
+// AddBatchCall queues the call (and removes the parameters); RunBatch sends
+// every queued call at once (one round trip on a server, a tight loop on the
+// embedded registry) and SelectBatchResult(i) makes the i-th call's rows the
+// current result set. A failing call is reported once, naming the call; the
+// other calls still run and their rows still arrive.
 class PINDLE_EXPORT MyADO {
 public:
     // Receives one complete error text per report.
@@ -94,6 +103,37 @@ public:
     // Closes the connection (the owner calls this before destruction).
     void Close();
 
+    // Opens another database of the server `verified` is logged in to, with its
+    // login: on an embedded registry without checking the password again. 0
+    // (without a report) when `verified` is no embedded registry connection.
+    int SetDataSourceFrom(const MyADO& verified, const char* database);
+
+    // Batched procedure calls (see above).
+    void AddBatchCall(const char* procedure);
+    int BatchCallCount() const;
+    // 1 when every call ran, 0 when one or more failed (each reported once).
+    int RunBatch();
+    // 1 and the call's rows current, or 0 (the current result set unchanged)
+    // when the call failed or there is no such call.
+    int SelectBatchResult(int index);
+
+    // Drops the current result set without reading its remaining rows.
+    void CloseRecordset();
+
+    // Stops the running statement, from any thread: it fails without a report,
+    // and so does every statement after it until ClearCancel.
+    void Cancel();
+    void ClearCancel();
+    int IsCancelled() const;
+
+    // Statements and round trips sent since SetDataSource (a batch counts each
+    // of its calls as a statement; the embedded registry makes no round trips).
+    long Statements() const;
+    long RoundTrips() const;
+
+    // Observes what the back ends send ("run", "settle"), for tests and benchmarks.
+    static void SetStatementTrace(std::function<void(const char* event)> trace);
+
     // The process-wide error sink; without one, errors go to standard error.
     static void SetErrorSink(ErrorSink sink);
 
@@ -114,10 +154,13 @@ private:
     const pindle::ResultSet* currentRow(const char* column);
     void reportConversion(int status, const char* column, const QVariant& value);
     void reportProviderFailure(long code);
+    bool ready();
 
     std::shared_ptr<pindle::Connection> m_pConnection;
     std::shared_ptr<pindle::Command> m_pCommand;
     std::shared_ptr<pindle::ResultSet> m_pRecordset;
     int m_bConnected = 0;
+    std::shared_ptr<std::vector<pindle::ProcedureCall>> m_pBatch;
+    std::shared_ptr<std::vector<std::shared_ptr<pindle::ResultSet>>> m_pBatchResults;
     QString m_strConnectFailure;
 };

@@ -4,12 +4,16 @@
 #include "pindle/OdbcResultSet.h"
 #include "pindle/PostgresServer.h"
 #include "pindle/RowsResultSet.h"
+#include "pindle/StatementTrace.h"
 
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -19,6 +23,32 @@ namespace {
 
 constexpr long kNoSuchProcedure = 2812;
 constexpr long kCannotOpenDatabase = 4060;
+// A batch stays under SQL Server's 2,100 parameters per statement.
+constexpr size_t kBatchParameters = 2000;
+constexpr size_t kBatchCalls = 500;
+// The column of the query that closes each call's results in a batch.
+const char* const kCallEnd = "pindle_call_end";
+
+SQLHANDLE odbcHandle(const QVariant& handle) {
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "SQLHANDLE") != 0)
+        return SQL_NULL_HANDLE;
+    return *static_cast<const SQLHANDLE*>(handle.constData());
+}
+
+// Whether the source is a database server, whose ODBC driver takes a batch of
+// procedure calls in one statement.
+bool isBatchServer(const QSqlDatabase& db) {
+    SQLHANDLE dbc = odbcHandle(db.driver()->handle());
+    if (dbc == SQL_NULL_HANDLE)
+        return false;
+    SQLCHAR name[128] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_DBMS_NAME, name, sizeof name, &length)))
+        return false;
+    const QString dbms = QString::fromUtf8(reinterpret_cast<const char*>(name));
+    return dbms.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) ||
+           dbms.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive);
+}
 
 ProviderError toProviderError(const QSqlError& e) {
     // QODBC lists the native codes of several diagnostic records separated by ';'.
@@ -80,8 +110,13 @@ bool OdbcConnection::open(const QString& server, const QString& user, const QStr
     if (!m_open) {
         const ProviderError e = toProviderError(db.lastError());
         fail(e.number, e.text);
+        return false;
     }
-    return m_open;
+    // Kept here: a worker thread may run statements, and Qt hands a connection
+    // out by name only on the thread that made it.
+    m_db = db;
+    m_serverBatch = isBatchServer(db);
+    return true;
 }
 
 bool OdbcConnection::openPostgres(const QString& server, const QString& user, const QString& password,
@@ -117,6 +152,8 @@ bool OdbcConnection::openPostgres(const QString& server, const QString& user, co
         else if (!query.exec(
                      QStringLiteral("SET search_path TO %1, tsql; SET DateStyle TO 'ISO, MDY'").arg(schema)))
             problem = toProviderError(query.lastError());
+        m_db = db;
+        m_serverBatch = isBatchServer(db);
     }
     m_open = true;
     if (problem.text.isEmpty())
@@ -128,6 +165,7 @@ bool OdbcConnection::openPostgres(const QString& server, const QString& user, co
 
 void OdbcConnection::closeConnection() {
     m_open = false;
+    m_db = QSqlDatabase();
     if (!QSqlDatabase::contains(m_name))
         return;
     {
@@ -140,36 +178,55 @@ void OdbcConnection::closeConnection() {
 std::shared_ptr<ResultSet> OdbcConnection::runProcedure(const QString& name,
                                                         const std::vector<BoundParam>& params) {
     // The name goes into the call text: only a (qualified) identifier may.
-    static const QRegularExpression identifier(QStringLiteral(R"(^[A-Za-z_#@][\w.\[\]]*$)"));
-    if (!identifier.match(name).hasMatch()) {
+    QString text;
+    if (!callText({name, params}, text)) {
         fail(kNoSuchProcedure, QStringLiteral("Could not find stored procedure '%1'.").arg(name));
         return nullptr;
     }
-    QStringList marks;
-    for (size_t i = 0; i < params.size(); ++i)
-        marks.append(QStringLiteral("?"));
-    return execute(QStringLiteral("{call %1(%2)}").arg(name, marks.join(QLatin1Char(','))), params, true);
+    return execute(text, params);
 }
 
 std::shared_ptr<ResultSet> OdbcConnection::runText(const QString& sql,
                                                    const std::vector<BoundParam>& params) {
-    return execute(m_postgres ? rewriteTsqlForPostgres(sql) : sql, params, !params.empty());
+    return execute(m_postgres ? rewriteTsqlForPostgres(sql) : sql, params);
 }
 
-std::shared_ptr<ResultSet> OdbcConnection::execute(const QString& sql, const std::vector<BoundParam>& params,
-                                                   bool prepare) {
-    QSqlQuery query(QSqlDatabase::database(m_name, false));
-    query.setForwardOnly(true);
-    bool ok;
-    if (prepare) {
-        ok = query.prepare(sql);
-        for (const BoundParam& p : params)
-            query.addBindValue(p.value);
-        ok = ok && query.exec();
-    } else {
-        ok = query.exec(sql);
+void OdbcConnection::interruptStatement() {
+    std::lock_guard<std::mutex> lock(m_runningMutex);
+    if (m_running)
+        SQLCancel(static_cast<SQLHANDLE>(m_running));
+}
+
+bool OdbcConnection::prepareAndRun(QSqlQuery& query, const QString& sql,
+                                   const std::vector<BoundParam>& params) {
+    countTraffic(1);
+    traceStatement("run");
+    if (interrupted()) {
+        failInterrupted();
+        return false;
     }
-    if (!ok) {
+    query.setForwardOnly(true);
+    // Prepared first, so that the statement handle exists for a cancel while it runs.
+    if (!query.prepare(sql))
+        return false;
+    for (const BoundParam& p : params)
+        query.addBindValue(p.value);
+    {
+        std::lock_guard<std::mutex> lock(m_runningMutex);
+        m_running = odbcHandle(query.result()->handle());
+    }
+    const bool ok = query.exec();
+    std::lock_guard<std::mutex> lock(m_runningMutex);
+    m_running = nullptr;
+    return ok;
+}
+
+std::shared_ptr<ResultSet> OdbcConnection::execute(const QString& sql,
+                                                   const std::vector<BoundParam>& params) {
+    QSqlQuery query(m_db);
+    if (!prepareAndRun(query, sql, params)) {
+        if (!errors().isEmpty())
+            return nullptr;
         const ProviderError e = toProviderError(query.lastError());
         fail(e.number, e.text);
         return nullptr;
@@ -186,6 +243,89 @@ std::shared_ptr<ResultSet> OdbcConnection::execute(const QString& sql, const std
         return nullptr;
     }
     return result;
+}
+
+bool OdbcConnection::callText(const ProcedureCall& call, QString& text) {
+    static const QRegularExpression identifier(QStringLiteral(R"(^[A-Za-z_#@][\w.\[\]]*$)"));
+    if (!identifier.match(call.name).hasMatch())
+        return false;
+    QStringList marks;
+    for (size_t i = 0; i < call.params.size(); ++i)
+        marks.append(QStringLiteral("?"));
+    text = QStringLiteral("{call %1(%2)}").arg(call.name, marks.join(QLatin1Char(',')));
+    return true;
+}
+
+std::vector<CallOutcome> OdbcConnection::runBatch(const std::vector<ProcedureCall>& calls) {
+    if (!m_serverBatch)
+        return Connection::runBatch(calls);
+    std::vector<CallOutcome> outcomes(calls.size());
+    size_t next = 0;
+    while (next < calls.size()) {
+        // As many calls as fit under the parameter limit, at least one.
+        size_t last = next;
+        size_t parameters = 0;
+        while (last < calls.size() && last - next < kBatchCalls &&
+               (last == next || parameters + calls[last].params.size() <= kBatchParameters))
+            parameters += calls[last++].params.size();
+        next = runBatchPart(calls, next, last, outcomes);
+    }
+    clearErrors();
+    return outcomes;
+}
+
+size_t OdbcConnection::runBatchPart(const std::vector<ProcedureCall>& calls, size_t first, size_t last,
+                                    std::vector<CallOutcome>& outcomes) {
+    QString sql;
+    std::vector<BoundParam> params;
+    for (size_t i = first; i < last; ++i) {
+        QString text;
+        if (!callText(calls[i], text)) {
+            // A name that is no identifier never reaches the server; the calls before it go alone.
+            if (i > first)
+                return runBatchPart(calls, first, i, outcomes);
+            outcomes[i].error = {kNoSuchProcedure,
+                                 QStringLiteral("Could not find stored procedure '%1'.").arg(calls[i].name)};
+            return i + 1;
+        }
+        sql += text + QStringLiteral(";\nSELECT 1 AS %1;\n").arg(QLatin1String(kCallEnd));
+        params.insert(params.end(), calls[i].params.begin(), calls[i].params.end());
+    }
+    clearErrors();
+    QSqlQuery query(m_db);
+    bool ok = prepareAndRun(query, sql, params);
+    size_t current = first;
+    while (ok && current < last) {
+        if (query.isSelect()) {
+            const QSqlRecord record = query.record();
+            if (record.count() == 1 &&
+                record.fieldName(0).compare(QLatin1String(kCallEnd), Qt::CaseInsensitive) == 0) {
+                if (!outcomes[current].rows)
+                    outcomes[current].rows = std::make_shared<RowsResultSet>();
+                ++current;
+            } else if (!outcomes[current].rows) {
+                // The call's first result with columns is its result, as for a single call.
+                ProviderError error;
+                outcomes[current].rows = OdbcResultSet::readAll(query, error);
+                if (!outcomes[current].rows) {
+                    fail(error.number, error.text);
+                    ok = false;
+                }
+            }
+        }
+        if (current < last && !query.nextResult())
+            ok = false;
+    }
+    if (current >= last)
+        return last;
+    // The call that failed: its error, and the calls after it go again.
+    outcomes[current].rows.reset();
+    ProviderError error = errors().isEmpty() ? toProviderError(query.lastError()) : errors().first();
+    if (interrupted())
+        error = {kInterrupted, QStringLiteral("Operation cancelled.")};
+    outcomes[current].error = error;
+    clearErrors();
+    return current + 1;
 }
 
 } // namespace pindle

@@ -2,7 +2,10 @@
 
 #include "pindle/Connection.h"
 
+#include <QSqlDatabase>
 #include <QStringList>
+
+#include <mutex>
 
 namespace pindle {
 
@@ -28,6 +31,11 @@ public:
     std::shared_ptr<ResultSet> runProcedure(const QString& name,
                                             const std::vector<BoundParam>& params) override;
     std::shared_ptr<ResultSet> runText(const QString& sql, const std::vector<BoundParam>& params) override;
+    // On a database server: the calls go as one batch of "{call}"s, each
+    // followed by a marker query, and the result sets come back in order; a
+    // failing call ends the batch and the calls after it are sent again.
+    // Other ODBC sources run the calls one by one.
+    std::vector<CallOutcome> runBatch(const std::vector<ProcedureCall>& calls) override;
     QString sourceName() const override { return QStringLiteral("Pindle ODBC"); }
 
     // The driver to use: the setting "odbc/driver", else the first installed of
@@ -38,16 +46,28 @@ public:
 
 protected:
     void closeConnection() override;
+    void interruptStatement() override;
 
 private:
     bool openPostgres(const QString& server, const QString& user, const QString& password,
                       const QString& database);
-    std::shared_ptr<ResultSet> execute(const QString& sql, const std::vector<BoundParam>& params,
-                                       bool prepare);
+    std::shared_ptr<ResultSet> execute(const QString& sql, const std::vector<BoundParam>& params);
+    // Runs the calls from `first` on in one statement; returns the index of the
+    // first call that did not complete (calls.size() when all did).
+    size_t runBatchPart(const std::vector<ProcedureCall>& calls, size_t first, size_t last,
+                        std::vector<CallOutcome>& outcomes);
+    bool prepareAndRun(QSqlQuery& query, const QString& sql, const std::vector<BoundParam>& params);
+    static bool callText(const ProcedureCall& call, QString& text);
 
     QString m_name;
+    QSqlDatabase m_db;
     bool m_postgres = false;
     bool m_open = false;
+    // Whether the source is a database server that takes batches of calls.
+    bool m_serverBatch = false;
+    // The statement handle of the running statement, for SQLCancel from another thread.
+    void* m_running = nullptr;
+    std::mutex m_runningMutex;
 };
 
 } // namespace pindle

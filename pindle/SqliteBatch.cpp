@@ -7,11 +7,49 @@
 
 namespace pindle {
 
-std::shared_ptr<RowsResultSet> SqliteBatch::run(const QByteArray& sql, ProviderError& error) {
-    if (sqlite3_exec(m_db, "SAVEPOINT pindle_batch", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        error = sqlitevalues::lastError(m_db);
-        return nullptr;
+bool SqliteBatch::begin(ProviderError& error) {
+    if (sqlite3_exec(m_db, "SAVEPOINT pindle_batch", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    error = sqlitevalues::lastError(m_db);
+    return false;
+}
+
+bool SqliteBatch::finish(ProviderError& error) {
+    if (m_check && !m_check(error)) {
+        rollback();
+        return false;
     }
+    if (sqlite3_exec(m_db, "RELEASE pindle_batch", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = sqlitevalues::lastError(m_db);
+        rollback();
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<RowsResultSet> SqliteBatch::runPrepared(const std::vector<sqlite3_stmt*>& statements,
+                                                        bool savepoint, ProviderError& error) {
+    if (savepoint && !begin(error))
+        return nullptr;
+    auto result = std::make_shared<RowsResultSet>();
+    for (sqlite3_stmt* st : statements) {
+        const bool ok = runStatement(st, result, error);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (!ok) {
+            if (savepoint)
+                rollback();
+            return nullptr;
+        }
+    }
+    if (savepoint && !finish(error))
+        return nullptr;
+    return result;
+}
+
+std::shared_ptr<RowsResultSet> SqliteBatch::run(const QByteArray& sql, ProviderError& error) {
+    if (!begin(error))
+        return nullptr;
     auto result = std::make_shared<RowsResultSet>();
     const char* next = sql.constData();
     const char* const end = sql.constData() + sql.size();
@@ -33,15 +71,8 @@ std::shared_ptr<RowsResultSet> SqliteBatch::run(const QByteArray& sql, ProviderE
             return nullptr;
         }
     }
-    if (m_check && !m_check(error)) {
-        rollback();
+    if (!finish(error))
         return nullptr;
-    }
-    if (sqlite3_exec(m_db, "RELEASE pindle_batch", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        error = sqlitevalues::lastError(m_db);
-        rollback();
-        return nullptr;
-    }
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -31,8 +32,15 @@ public:
 
     // The result (empty when no statement has result columns), or null on failure.
     std::shared_ptr<RowsResultSet> run(const QByteArray& sql, ProviderError& error);
+    // The same for statements prepared once and kept by the caller: each is reset
+    // after its run. Without `savepoint` (statements that only read) the
+    // statements run as they stand.
+    std::shared_ptr<RowsResultSet> runPrepared(const std::vector<sqlite3_stmt*>& statements, bool savepoint,
+                                               ProviderError& error);
 
 private:
+    bool begin(ProviderError& error);
+    bool finish(ProviderError& error);
     bool runStatement(sqlite3_stmt* st, std::shared_ptr<RowsResultSet>& result, ProviderError& error);
     void rollback();
 

@@ -72,6 +72,20 @@ bool SqliteConnection::open(const QString& server, const QString& user, const QS
         fail(kRegistryUnavailable, login.cause);
         return false;
     }
+    return openDatabase(server, login.name, database);
+}
+
+bool SqliteConnection::openSibling(const SqliteConnection& verified, const QString& database) {
+    close();
+    if (!verified.isOpen() || verified.m_login.isEmpty()) {
+        fail(kLoginFailed, QStringLiteral("Login failed for user '%1'.").arg(verified.m_login));
+        return false;
+    }
+    return openDatabase(verified.m_server, verified.m_login, database);
+}
+
+bool SqliteConnection::openDatabase(const QString& server, const QString& login, const QString& database) {
+    const QDir dir(server);
     const QString file = databaseFile(dir, database);
     if (file.isEmpty()) {
         fail(kCannotOpenDatabase,
@@ -82,10 +96,13 @@ bool SqliteConnection::open(const QString& server, const QString& user, const QS
     // The older audiology database is history: nothing may change it.
     const bool readOnly = database.compare(QLatin1String("Aud"), Qt::CaseInsensitive) == 0;
     m_fileName = QFileInfo(file).fileName();
-    if (!openFile(file, readOnly) || !configure(login.name, dir.absolutePath(), readOnly)) {
+    if (!openFile(file, readOnly) || !configure(login, dir.absolutePath(), readOnly)) {
         closeConnection();
         return false;
     }
+    m_server = server;
+    m_login = login;
+    m_running = m_db;
     return true;
 }
 
@@ -137,6 +154,11 @@ void SqliteConnection::failOpening(long number, const QString& text) {
 }
 
 void SqliteConnection::closeConnection() {
+    // Prepared statements go before the database they belong to.
+    m_procedures.clear();
+    m_rewritten.clear();
+    m_login.clear();
+    m_running = nullptr;
     if (!QSqlDatabase::contains(m_name))
         return;
     {
@@ -147,14 +169,73 @@ void SqliteConnection::closeConnection() {
     m_db = nullptr;
 }
 
+void SqliteConnection::interruptStatement() {
+    if (sqlite3* db = m_running.load())
+        sqlite3_interrupt(db);
+}
+
+std::shared_ptr<SqliteProcedure> SqliteConnection::procedure(const QString& name, ProviderError& error) {
+    const QString key = name.toLower();
+    auto found = m_procedures.constFind(key);
+    if (found != m_procedures.constEnd())
+        return *found;
+    // A missing procedure is looked up again next time: it may be created meanwhile.
+    std::shared_ptr<SqliteProcedure> proc = SqliteProcedure::load(m_db, name, error);
+    if (proc)
+        m_procedures.insert(key, proc);
+    return proc;
+}
+
 std::shared_ptr<ResultSet> SqliteConnection::runProcedure(const QString& name,
                                                           const std::vector<BoundParam>& params) {
     ProviderError error;
-    const auto proc = SqliteProcedure::load(m_db, name, error);
+    countTraffic(1, 0);
+    if (interrupted()) {
+        failInterrupted();
+        return nullptr;
+    }
+    const auto proc = procedure(name, error);
     std::shared_ptr<ResultSet> result = proc ? proc->run(m_db, params, error) : nullptr;
     if (!result)
         fail(error.number, error.text);
     return result;
+}
+
+std::vector<CallOutcome> SqliteConnection::runBatch(const std::vector<ProcedureCall>& calls) {
+    std::vector<CallOutcome> outcomes;
+    outcomes.reserve(calls.size());
+    ProviderError error;
+    const bool savepoint =
+        sqlite3_exec(m_db, "SAVEPOINT pindle_calls", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const ProcedureCall& call : calls) {
+        CallOutcome outcome;
+        if (interrupted()) {
+            outcome.error = {kInterrupted, QStringLiteral("Operation cancelled.")};
+            outcomes.push_back(std::move(outcome));
+            continue;
+        }
+        const auto proc = procedure(call.name, outcome.error);
+        if (proc)
+            outcome.rows = proc->run(m_db, call.params, outcome.error);
+        outcomes.push_back(std::move(outcome));
+    }
+    countTraffic(static_cast<long>(calls.size()), 0);
+    // Each call that wrote has released its own savepoint: its work is kept.
+    if (savepoint && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "RELEASE pindle_calls", nullptr, nullptr, nullptr);
+    return outcomes;
+}
+
+QByteArray SqliteConnection::rewritten(const QString& sql) {
+    auto found = m_rewritten.constFind(sql);
+    if (found != m_rewritten.constEnd())
+        return *found;
+    const QByteArray utf8 = rewriteTsql(sql).toUtf8();
+    // The program sends a few dozen distinct texts; a generated query text is new each time.
+    if (m_rewritten.size() >= 256)
+        m_rewritten.clear();
+    m_rewritten.insert(sql, utf8);
+    return utf8;
 }
 
 bool SqliteConnection::hasProcedure(const QString& name) {
@@ -174,7 +255,12 @@ bool SqliteConnection::hasProcedure(const QString& name) {
 
 std::shared_ptr<ResultSet> SqliteConnection::runText(const QString& sql,
                                                      const std::vector<BoundParam>& params) {
-    const QByteArray utf8 = rewriteTsql(sql).toUtf8();
+    countTraffic(1, 0);
+    if (interrupted()) {
+        failInterrupted();
+        return nullptr;
+    }
+    const QByteArray utf8 = rewritten(sql);
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &st, &tail) != SQLITE_OK) {

@@ -2,10 +2,16 @@
 
 #include "pindle/Connection.h"
 
+#include <QHash>
+
+#include <atomic>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace pindle {
+
+class SqliteProcedure;
 
 // A database of an embedded registry: the directory `server` holds master.sqlite
 // (the logins) and one DATABASE.sqlite per database. "Aud" opens read-only.
@@ -22,6 +28,12 @@ public:
     std::shared_ptr<ResultSet> runProcedure(const QString& name,
                                             const std::vector<BoundParam>& params) override;
     std::shared_ptr<ResultSet> runText(const QString& sql, const std::vector<BoundParam>& params) override;
+    // A tight loop over the procedures this connection has already prepared,
+    // all inside one savepoint (one read snapshot, one lock).
+    std::vector<CallOutcome> runBatch(const std::vector<ProcedureCall>& calls) override;
+    // Opens another database of the registry this connection is logged in to,
+    // with the same login, without checking its password again.
+    bool openSibling(const SqliteConnection& verified, const QString& database);
     bool hasProcedure(const QString& name) override;
     QString sourceName() const override { return QStringLiteral("Pindle SQLite"); }
 
@@ -31,8 +43,13 @@ public:
 
 protected:
     void closeConnection() override;
+    void interruptStatement() override;
 
 private:
+    bool openDatabase(const QString& server, const QString& login, const QString& database);
+    std::shared_ptr<SqliteProcedure> procedure(const QString& name, ProviderError& error);
+    // The statement text after the T-SQL rewrite, kept for texts run again.
+    QByteArray rewritten(const QString& sql);
     bool openFile(const QString& path, bool readOnly);
     bool configure(const QString& login, const QString& dir, bool readOnly);
     void failOpening(long number, const QString& text);
@@ -41,6 +58,12 @@ private:
     QString m_name;
     QString m_fileName; // of the database being opened
     sqlite3* m_db = nullptr;
+    // The open database, for interrupt() from another thread.
+    std::atomic<sqlite3*> m_running{nullptr};
+    QString m_server;
+    QString m_login;
+    QHash<QString, std::shared_ptr<SqliteProcedure>> m_procedures; // by lower-case name
+    QHash<QString, QByteArray> m_rewritten;
 };
 
 } // namespace pindle

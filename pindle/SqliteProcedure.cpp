@@ -95,20 +95,30 @@ bool isDateType(const QString& base) {
 
 } // namespace
 
-std::optional<SqliteProcedure> SqliteProcedure::load(sqlite3* db, const QString& name, ProviderError& error) {
+SqliteProcedure::~SqliteProcedure() {
+    finalize();
+}
+
+void SqliteProcedure::finalize() {
+    for (sqlite3_stmt* st : m_statements)
+        sqlite3_finalize(st);
+    m_statements.clear();
+}
+
+std::shared_ptr<SqliteProcedure> SqliteProcedure::load(sqlite3* db, const QString& name,
+                                                       ProviderError& error) {
     sqlite3_stmt* st = nullptr;
     const char* sql = "SELECT name, params, body FROM sys_procedures WHERE name = ?1 COLLATE NOCASE";
-    std::optional<SqliteProcedure> proc;
+    std::shared_ptr<SqliteProcedure> proc;
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
         sqlitevalues::bind(st, 1, name);
         if (sqlite3_step(st) == SQLITE_ROW) {
-            SqliteProcedure p;
-            p.m_name = sqlitevalues::column(st, 0).toString();
             const auto params = parseParameters(sqlitevalues::column(st, 1).toString());
-            p.m_body = sqlitevalues::column(st, 2).toString();
             if (params) {
-                p.m_parameters = *params;
-                proc = p;
+                proc = std::make_shared<SqliteProcedure>();
+                proc->m_name = sqlitevalues::column(st, 0).toString();
+                proc->m_parameters = *params;
+                proc->m_body = rewriteTsql(sqlitevalues::column(st, 2).toString()).toUtf8();
             } else {
                 error = {kNoSuchProcedure,
                          QStringLiteral("The parameter list of procedure '%1' cannot be read.").arg(name)};
@@ -122,6 +132,28 @@ std::optional<SqliteProcedure> SqliteProcedure::load(sqlite3* db, const QString&
     }
     sqlite3_finalize(st);
     return proc;
+}
+
+bool SqliteProcedure::prepare(sqlite3* db) {
+    m_triedPrepare = true;
+    m_readOnly = true;
+    const char* next = m_body.constData();
+    const char* const end = next + m_body.size();
+    while (next < end) {
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v3(db, next, static_cast<int>(end - next), SQLITE_PREPARE_PERSISTENT, &st,
+                               &tail) != SQLITE_OK) {
+            finalize();
+            return false;
+        }
+        next = tail;
+        if (!st)
+            continue;
+        m_readOnly = m_readOnly && sqlite3_stmt_readonly(st);
+        m_statements.push_back(st);
+    }
+    return true;
 }
 
 std::optional<QList<SqliteProcedure::Parameter>> SqliteProcedure::parseParameters(const QString& list) {
@@ -199,12 +231,12 @@ std::optional<QVariant> SqliteProcedure::coerce(const QVariant& value, const QSt
     return value;
 }
 
-std::shared_ptr<RowsResultSet> SqliteProcedure::run(sqlite3* db, const std::vector<BoundParam>& args,
-                                                    ProviderError& error) const {
+std::optional<QList<QVariant>> SqliteProcedure::arguments(const std::vector<BoundParam>& args,
+                                                          ProviderError& error) const {
     if (args.size() > static_cast<size_t>(m_parameters.size())) {
         error = {kTooManyArguments,
                  QStringLiteral("Procedure or function %1 has too many arguments specified.").arg(m_name)};
-        return nullptr;
+        return std::nullopt;
     }
     QList<QVariant> values;
     for (qsizetype i = 0; i < m_parameters.size(); ++i) {
@@ -215,18 +247,30 @@ std::shared_ptr<RowsResultSet> SqliteProcedure::run(sqlite3* db, const std::vect
                          QStringLiteral(
                              "Procedure or function '%1' expects parameter '%2', which was not supplied.")
                              .arg(m_name, p.name)};
-                return nullptr;
+                return std::nullopt;
             }
             values.append(*p.defaultValue);
             continue;
         }
         const auto v = coerce(args[static_cast<size_t>(i)].value, p.type, error);
         if (!v)
-            return nullptr;
+            return std::nullopt;
         values.append(*v);
     }
-    SqliteBatch batch(db, [&](sqlite3_stmt* st, ProviderError& e) { return bindStatement(st, values, e); });
-    return batch.run(rewriteTsql(m_body).toUtf8(), error);
+    return values;
+}
+
+std::shared_ptr<RowsResultSet> SqliteProcedure::run(sqlite3* db, const std::vector<BoundParam>& args,
+                                                    ProviderError& error) {
+    const auto values = arguments(args, error);
+    if (!values)
+        return nullptr;
+    if (!m_triedPrepare)
+        prepare(db);
+    SqliteBatch batch(db, [&](sqlite3_stmt* st, ProviderError& e) { return bindStatement(st, *values, e); });
+    if (m_statements.empty())
+        return batch.run(m_body, error);
+    return batch.runPrepared(m_statements, !m_readOnly, error);
 }
 
 bool SqliteProcedure::bindStatement(sqlite3_stmt* st, const QList<QVariant>& values,

@@ -38,6 +38,8 @@ int QueryRunner::Execute(MyADO& ado, const QString& sql, std::span<ResultEntry> 
             ++count;
             ado.MoveNext();
         }
+        // The rows beyond those shown are never read.
+        ado.CloseRecordset();
     } catch (const std::exception&) {
         // An error that the database layer did not report itself.
         if (frontend)

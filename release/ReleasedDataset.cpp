@@ -32,17 +32,24 @@ void ReleasedDataset::Load(ReleasedDatasetLoader& loader) {
     Clear();
     loadParams(loader);
     const QList<int> ids = loader.SubjectIds(m_strDatasetName, RELEASE_CAPACITY);
-    for (int id : ids)
-        m_entries[m_nEntryCount++] = ReleaseEntry{id, STATUS_NONE, 0};
-    for (int i = 0; i < m_nEntryCount; ++i)
-        m_entries[i].m_nStatus = loader.HasFeedback(m_entries[i].m_nSubjectId, m_strDatasetName) ? 1 : 0;
-    for (int i = 0; i < m_nEntryCount; ++i)
-        m_entries[i].m_bParticDate = loader.ParticDateFlag(m_entries[i].m_nSubjectId);
-    for (int i = 0; i < m_nEntryCount; ++i)
-        if (loader.CallLogged(m_entries[i].m_nSubjectId, m_strDatasetName))
-            m_entries[i].m_nStatus += 3;
-    for (int i = 0; i < m_nEntryCount; ++i)
-        addRow(loader, m_entries[i]);
+    std::vector<std::unique_ptr<CSubject>> subjects;
+    QList<ReleasedDatasetLoader::SubjectRow> rows;
+    for (int id : ids) {
+        subjects.push_back(std::make_unique<CSubject>());
+        subjects.back()->m_nSubjectId = id;
+        rows.append(ReleasedDatasetLoader::SubjectRow{});
+        rows.last().subject = subjects.back().get();
+    }
+    loader.LoadRows(m_strDatasetName, rows);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const ReleasedDatasetLoader::SubjectRow& row = rows[i];
+        m_entries[m_nEntryCount++] = ReleaseEntry{ids[i], row.status, row.particDate};
+        // A subject without a row in the registry keeps its entry but shows no row.
+        if (!row.found)
+            continue;
+        const QStringList cells = ReleaseColumns::Cells(*row.subject, row.relatives, row.particDate);
+        m_model.appendRow(std::move(subjects[static_cast<size_t>(i)]), cells, row.status);
+    }
 }
 
 bool ReleasedDataset::Append(ReleasedDatasetLoader& loader, int subjectId) {

@@ -3,9 +3,22 @@
 #include "pindle/MyADO.h"
 #include "records/Subject.h"
 
+namespace {
+const char* const kFeedback = "uspLoadFeedback2";
+const char* const kCallLog = "uspCheckCallLog";
+const char* const kParticDate = "uspGetParticDate";
+const char* const kSubject = "uspLoadSubjectbyId";
+const char* const kRelatives = "uspGetRelatives";
+} // namespace
+
 int ReleasedDatasetLoader::runProcedure(const char* name) {
     ++m_nStatements;
     return m_core.RunStoredProcedure(name);
+}
+
+void ReleasedDatasetLoader::queue(const char* name) {
+    ++m_nStatements;
+    m_core.AddBatchCall(name);
 }
 
 QList<DatasetSummary> ReleasedDatasetLoader::DatasetsByIrb() {
@@ -42,24 +55,36 @@ QList<int> ReleasedDatasetLoader::SubjectIds(const QString& name, int limit) {
     return ids;
 }
 
-bool ReleasedDatasetLoader::HasFeedback(int subjectId, const QString& name) {
+void ReleasedDatasetLoader::bindFeedback(int subjectId) {
     m_core.BindIntParam(QStringLiteral("@SubjectId"), subjectId);
     m_core.BindStringParam(QStringLiteral("@Irb"), m_irb);
     m_core.BindStringParam(QStringLiteral("@Dataset"), QStringLiteral("%%"));
+}
+
+bool ReleasedDatasetLoader::readFeedback(const QString& name) {
     bool found = false;
-    if (runProcedure("uspLoadFeedback2"))
-        for (; !m_core.IsEOF(); m_core.MoveNext())
-            if (m_core.GetStringField("Dataset") == name)
-                found = true;
+    for (; !m_core.IsEOF(); m_core.MoveNext())
+        if (m_core.GetStringField("Dataset") == name)
+            found = true;
+    return found;
+}
+
+bool ReleasedDatasetLoader::HasFeedback(int subjectId, const QString& name) {
+    bindFeedback(subjectId);
+    const bool found = runProcedure(kFeedback) && readFeedback(name);
     m_core.RemoveParams();
     return found;
 }
 
-bool ReleasedDatasetLoader::CallLogged(int subjectId, const QString& name) {
+void ReleasedDatasetLoader::bindCallLog(int subjectId, const QString& name) {
     m_core.BindStringParam(QStringLiteral("@Dataset"), name);
     m_core.BindStringParam(QStringLiteral("@IRB"), m_irb);
     m_core.BindIntParam(QStringLiteral("@SubjectId"), subjectId);
-    const bool found = runProcedure("uspCheckCallLog") && !m_core.IsEOF();
+}
+
+bool ReleasedDatasetLoader::CallLogged(int subjectId, const QString& name) {
+    bindCallLog(subjectId, name);
+    const bool found = runProcedure(kCallLog) && !m_core.IsEOF();
     m_core.RemoveParams();
     return found;
 }
@@ -71,21 +96,31 @@ int ReleasedDatasetLoader::Status(int subjectId, const QString& name) {
     return status;
 }
 
-int ReleasedDatasetLoader::ParticDateFlag(int subjectId) {
+void ReleasedDatasetLoader::bindParticDate(int subjectId) {
     m_core.BindIntParam(QStringLiteral("@SubjectId"), subjectId);
-    int flag = 0;
-    if (runProcedure("uspGetParticDate") && !m_core.IsEOF())
-        flag = m_core.GetStringField("adate").isEmpty() ? 0 : 1;
+}
+
+int ReleasedDatasetLoader::readParticDate() {
+    return m_core.IsEOF() || m_core.GetStringField("adate").isEmpty() ? 0 : 1;
+}
+
+int ReleasedDatasetLoader::ParticDateFlag(int subjectId) {
+    bindParticDate(subjectId);
+    const int flag = runProcedure(kParticDate) ? readParticDate() : 0;
     m_core.RemoveParams();
     return flag;
 }
 
 bool ReleasedDatasetLoader::LoadSubject(int subjectId, CSubject& s) {
     m_core.BindIntParam(QStringLiteral("@SubjectId"), subjectId);
-    if (!runProcedure("uspLoadSubjectbyId") || m_core.IsEOF()) {
-        m_core.RemoveParams();
-        return false;
-    }
+    const bool found = runProcedure(kSubject) && !m_core.IsEOF();
+    if (found)
+        readSubject(s);
+    m_core.RemoveParams();
+    return found;
+}
+
+void ReleasedDatasetLoader::readSubject(CSubject& s) {
     s.m_strLastname = m_core.GetStringField("Lastname");
     s.m_strFirstname = m_core.GetStringField("Firstname");
     s.m_strAddress = m_core.GetStringField("Address");
@@ -116,15 +151,50 @@ bool ReleasedDatasetLoader::LoadSubject(int subjectId, CSubject& s) {
     s.m_strNotes = m_core.GetStringField("Notes");
     s.m_nAge = m_core.GetIntField("age");
     s.m_strBilingual = m_core.GetStringField("Bilingual");
-    m_core.RemoveParams();
-    return true;
 }
 
 bool ReleasedDatasetLoader::HasRelatives(int subjectId) {
     m_core.BindIntParam(QStringLiteral("@id"), subjectId);
-    const bool found = runProcedure("uspGetRelatives") && !m_core.IsEOF();
+    const bool found = runProcedure(kRelatives) && !m_core.IsEOF();
     m_core.RemoveParams();
     return found;
+}
+
+void ReleasedDatasetLoader::LoadRows(const QString& name, QList<SubjectRow>& rows) {
+    const int n = static_cast<int>(rows.size());
+    if (n == 0)
+        return;
+    // The same statements as one subject at a time, in the order a load runs them.
+    for (const SubjectRow& row : rows) {
+        bindFeedback(row.subject->m_nSubjectId);
+        queue(kFeedback);
+    }
+    for (const SubjectRow& row : rows) {
+        bindParticDate(row.subject->m_nSubjectId);
+        queue(kParticDate);
+    }
+    for (const SubjectRow& row : rows) {
+        bindCallLog(row.subject->m_nSubjectId, name);
+        queue(kCallLog);
+    }
+    for (const SubjectRow& row : rows) {
+        m_core.BindIntParam(QStringLiteral("@SubjectId"), row.subject->m_nSubjectId);
+        queue(kSubject);
+        m_core.BindIntParam(QStringLiteral("@id"), row.subject->m_nSubjectId);
+        queue(kRelatives);
+    }
+    m_core.RunBatch();
+    for (int i = 0; i < n; ++i) {
+        SubjectRow& row = rows[i];
+        row.status = m_core.SelectBatchResult(i) && readFeedback(name) ? 1 : 0;
+        row.particDate = m_core.SelectBatchResult(n + i) ? readParticDate() : 0;
+        if (m_core.SelectBatchResult(2 * n + i) && !m_core.IsEOF())
+            row.status += 3;
+        row.found = m_core.SelectBatchResult(3 * n + 2 * i) && !m_core.IsEOF();
+        if (row.found)
+            readSubject(*row.subject);
+        row.relatives = m_core.SelectBatchResult(3 * n + 2 * i + 1) && !m_core.IsEOF();
+    }
 }
 
 int ReleasedDatasetLoader::DeleteDataset(const QString& name) {

@@ -43,12 +43,33 @@ public:
     // uspDeleteDataset: returns the dataset. The run result.
     int DeleteDataset(const QString& name);
 
+    // What the released list shows of one subject.
+    struct SubjectRow {
+        int status = 0;     // as Status()
+        int particDate = 0; // as ParticDateFlag()
+        bool found = false; // as LoadSubject()
+        bool relatives = false;
+        CSubject* subject = nullptr; // filled when found
+    };
+    // The five statements of each subject (feedback, participation date, call
+    // log, subject row, relatives) for every subject, in one batch, in that
+    // order. Each row's subject must point to a CSubject to fill.
+    void LoadRows(const QString& name, QList<SubjectRow>& rows);
+
     int statements() const { return m_nStatements; }
     const QString& irb() const { return m_irb; }
     MyADO& core() { return m_core; }
 
 private:
     int runProcedure(const char* name);
+    void queue(const char* name);
+    // The parameters of each statement, and the reading of its current result.
+    void bindFeedback(int subjectId);
+    bool readFeedback(const QString& name);
+    void bindCallLog(int subjectId, const QString& name);
+    void bindParticDate(int subjectId);
+    int readParticDate();
+    void readSubject(CSubject& subject);
 
     MyADO& m_core;
     QString m_irb;

@@ -1,5 +1,6 @@
 #include "records/ui/ListResults.h"
 
+#include "records/CurrentStudy.h"
 #include "records/TextNumber.h"
 #include "records/ui/ResultIcons.h"
 
@@ -89,18 +90,6 @@ void CListResults::CollectChecked() {
     doc->m_nCheckedCount = count;
 }
 
-bool CListResults::InCurrentStudy(int subjectId) {
-    MyADO& core = GetDocument()->m_adoCore;
-    // Without a connection every row would only add an error box.
-    if (!core.IsConnected())
-        return false;
-    core.BindIntParam(QStringLiteral("@SubjectId"), subjectId);
-    // A failed run is not read: the connection still holds an older result.
-    const bool inStudy = core.RunStoredProcedure("uspGetCurrentStudy") && !core.IsEOF();
-    core.RemoveParams();
-    return inStudy;
-}
-
 void CListResults::Refill() {
     CDoc* doc = GetDocument();
     doc->m_bResultsChanged = 0;
@@ -109,6 +98,11 @@ void CListResults::Refill() {
     doc->m_nLastResultIndex = -1;
     const QList<QIcon>& images = ResultIcons::images();
     const int count = std::min(doc->m_nResultCount, RESULT_CAPACITY);
+    QList<int> ids;
+    ids.reserve(count);
+    for (int i = 0; i < count; ++i)
+        ids.append(doc->m_results[i].m_nSubjectId);
+    const QList<bool> inStudy = CurrentStudy::Marks(doc->m_adoCore, ids);
     QList<QTreeWidgetItem*> rows;
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -117,8 +111,7 @@ void CListResults::Refill() {
                                          QStringLiteral("%1y,%2m").arg(entry.m_nYears).arg(entry.m_nMonths)});
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         row->setCheckState(0, Qt::Unchecked);
-        row->setIcon(0, images.at(InCurrentStudy(entry.m_nSubjectId) ? ResultIcons::CurrentStudy
-                                                                     : ResultIcons::Blank));
+        row->setIcon(0, images.at(inStudy.at(i) ? ResultIcons::CurrentStudy : ResultIcons::Blank));
         rows.append(row);
         doc->m_nLastResultIndex = i;
     }

@@ -31,5 +31,4 @@ protected:
 private:
     void CollectChecked();
     void Refill();
-    bool InCurrentStudy(int subjectId);
 };

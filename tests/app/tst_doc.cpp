@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <sys/resource.h>
 
 namespace {
@@ -403,6 +405,44 @@ private slots:
                               "export|" + who + ids.join(','), "report|" + who}));
     }
 
+    void batchSubjectReportAuditsItsSubjects() {
+        TestRegistryCopy copy;
+        QVERIFY(copy.isValid());
+        MyADO core;
+        QVERIFY(copy.connect(core));
+        // The IRB's dataset with the most participants in its report.
+        QVERIFY(core.RunTextQuery("select Dataset from ParticipationHistory where Irb = 'TEST-IRB' and "
+                                  "Participate = 0 and Dataset in (select Dataset from dataset where Irb = "
+                                  "'TEST-IRB') group by Dataset order by count(*) desc limit 1"));
+        const QString dataset = core.GetStringField("Dataset");
+        QVERIFY(!dataset.isEmpty());
+        core.BindStringParam("@p", dataset);
+        QVERIFY(
+            core.RunTextQuery("select SubjectId as id from ParticipationHistory where Irb = 'TEST-IRB' and "
+                              "Dataset = ? and Participate = 0"));
+        core.RemoveParams();
+        QList<int> expected;
+        for (; !core.IsEOF(); core.MoveNext())
+            expected << core.GetIntField("id");
+        core.Close();
+        QVERIFY(!expected.isEmpty());
+        const int before = int(auditRows(copy.dir()).size());
+
+        QString out;
+        QCOMPARE(runQuery({"report", "subjects", "--datasets", dataset}, &out, nullptr, copy.dir()), 0);
+        const QStringList added = auditRows(copy.dir()).mid(before);
+        QCOMPARE(added.size(), 1);
+        const QStringList fields = added.first().split('|');
+        QCOMPARE(fields.mid(0, 4),
+                 (QStringList{"report", TestRegistry::user(), TestRegistry::irb(), dataset}));
+        QList<int> recorded;
+        for (const QString& id : fields.at(4).split(','))
+            recorded << id.toInt();
+        std::sort(recorded.begin(), recorded.end());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(recorded, expected);
+    }
+
     void loginFailureTellsTheCause_data() {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
@@ -462,6 +502,25 @@ private slots:
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 1);
         QCOMPARE(QString::fromUtf8(p.readAllStandardError()).trimmed().split('\n'), lines);
+    }
+
+    void loginOnAFullDiskTellsTheCause() {
+        // A file-size limit of 0 stands for a full disk: the registry's shared
+        // memory file cannot grow.
+        TestRegistryCopy copy;
+        QVERIFY(copy.isValid());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUERY_PASSWORD", TestRegistry::password());
+        p.setProcessEnvironment(env);
+        p.start("bash", {"-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\" whoami --server \"$1\" --user \"$2\"",
+                         queryBinary(), copy.dir(), TestRegistry::user()});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 1);
+        const QStringList lines = QString::fromUtf8(p.readAllStandardError()).trimmed().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.first(), QString("Login Failed!"));
+        QVERIFY2(lines.last().contains("disk I/O error"), qPrintable(lines.last()));
     }
 
     void sessionEndOverwritesThePassword() {

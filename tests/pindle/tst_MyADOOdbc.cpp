@@ -28,6 +28,8 @@ private slots:
     void failedStatementIsReported();
     void procedureCallFailureIsReported();
     void unknownDriverFailsQuietly();
+    void pendingRowsAreClosedBeforeTheNextStatement();
+    void batchOnOdbcSource();
 
 private:
     bool connect(MyADO& ado);
@@ -280,6 +282,60 @@ void TestMyADOOdbc::unknownDriverFailsQuietly() {
     QCOMPARE(ado.IsConnected(), 0);
     QCOMPARE(ado.RunTextQuery("select 1"), 0);
     QCOMPARE(m_reports, QStringList());
+}
+
+void TestMyADOOdbc::pendingRowsAreClosedBeforeTheNextStatement() {
+    // A server without multiple active result sets refuses a statement while
+    // another's rows are pending: the rows are read to their end and the first
+    // statement closed before the second one is sent.
+    MyADO ado;
+    QVERIFY(connect(ado));
+    QStringList events;
+    MyADO::SetStatementTrace([&events](const char* event) { events.append(QString::fromLatin1(event)); });
+    QCOMPARE(ado.RunTextQuery("select Id, Name from People order by Id"), 1);
+    QCOMPARE(ado.GetIntField("Id"), 1);
+    ado.MoveNext();
+    QCOMPARE(ado.RunTextQuery("select count(*) as n from People"), 1);
+    QCOMPARE(ado.GetIntField("n"), 3);
+    ado.MoveNext();
+    // Read to its end: nothing is pending, nothing to close before the next one.
+    QCOMPARE(ado.RunTextQuery("select Name from People where Id = 3"), 1);
+    MyADO::SetStatementTrace(nullptr);
+    QCOMPARE(events, (QStringList{"run", "settle", "run", "run"}));
+
+    // A failed statement leaves the settled rows of the previous one readable.
+    QCOMPARE(ado.RunTextQuery("select Id from People order by Id"), 1);
+    ado.MoveNext();
+    QCOMPARE(ado.RunTextQuery("select * from NoSuchTable"), 0);
+    QCOMPARE(ado.GetIntField("Id"), 2);
+    ado.MoveNext();
+    QCOMPARE(ado.GetIntField("Id"), 3);
+    ado.MoveNext();
+    QCOMPARE(ado.IsEOF(), -1);
+    ado.Close();
+}
+
+void TestMyADOOdbc::batchOnOdbcSource() {
+    // A source that is no database server takes the calls one by one; the
+    // outcome is the same as on a server. Its texts stand in for procedure
+    // names here: the SQLite driver has no procedures, so each call fails.
+    MyADO ado;
+    QVERIFY(connect(ado));
+    QCOMPARE(ado.RunTextQuery("select 'before' as v"), 1);
+    ado.BindIntParam(QStringLiteral("@id"), 1);
+    ado.AddBatchCall("uspMissing");
+    ado.AddBatchCall("bad name;drop table People");
+    QCOMPARE(ado.RunBatch(), 0);
+    QCOMPARE(m_reports.size(), 2);
+    QVERIFY2(m_reports[0].contains(QStringLiteral("Call 1 of 2 (uspMissing)")), qPrintable(m_reports[0]));
+    QVERIFY2(m_reports[1].contains(QStringLiteral("Call 2 of 2 (bad name;drop table People)")) &&
+                 m_reports[1].contains(QStringLiteral("Could not find stored procedure")),
+             qPrintable(m_reports[1]));
+    QVERIFY(!ado.SelectBatchResult(0));
+    QCOMPARE(ado.GetStringField("v"), QStringLiteral("before"));
+    QCOMPARE(ado.RunTextQuery("select count(*) as n from People"), 1);
+    QCOMPARE(ado.GetIntField("n"), 3);
+    ado.Close();
 }
 
 QTEST_GUILESS_MAIN(TestMyADOOdbc)

@@ -361,6 +361,19 @@ private slots:
         QCOMPARE(subjects.size(), 5); // heading and four participants, whatever the dates
         QVERIFY(s.fe.messages.isEmpty());
         QCOMPARE(s.fe.busyDepth, 0);
+
+        // Each report run is in the audit trail; the subject list with the ids
+        // of the participants it names, in its order (by name).
+        MyADO& core = s.doc.m_adoCore;
+        QVERIFY(core.RunTextQuery("select Action, Dataset, SubjectIds from AuditTrail order by AuditId"));
+        QStringList audited;
+        for (; !core.IsEOF(); core.MoveNext())
+            audited << QStringList{core.GetStringField("Action"), core.GetStringField("Dataset"),
+                                   core.GetStringField("SubjectIds")}
+                           .join('|');
+        const QString report = QString("report|") + ReportFixture::kEdgeSet + "|";
+        QCOMPARE(audited.mid(audited.size() - 3),
+                 (QStringList{report, report, report + "990001,990002,990003,990004"}));
     }
 
     void datasetInfoRejectsDatesItCannotRead() {

@@ -1,0 +1,326 @@
+// Batched procedure calls, cancelling a statement, opening a second database
+// with the session's login and dropping unread rows, over an embedded registry.
+
+#include "PindleFixture.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// The rows of the current result set, each as "column=value" texts.
+QStringList readRows(MyADO& ado, const QList<const char*>& columns) {
+    QStringList rows;
+    for (; !ado.IsEOF(); ado.MoveNext()) {
+        QStringList cells;
+        for (const char* c : columns)
+            cells.append(QStringLiteral("%1=%2").arg(QLatin1String(c), ado.GetStringField(c)));
+        rows.append(cells.join(QLatin1Char(',')));
+    }
+    return rows;
+}
+
+// A statement that runs until it is interrupted.
+const char* const kEndless = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                             "SELECT count(*) AS c FROM n";
+
+} // namespace
+
+class TestMyADOBatch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void batchEqualsOneCallAtATime_data();
+    void batchEqualsOneCallAtATime();
+    void differentProceduresInOneBatch();
+    void failingCallIsReportedOnceAndOthersArrive();
+    void emptyBatch();
+    void batchOnClosedConnectionIsRefused();
+    void readOnlyProcedureHoldsNoSnapshot();
+    void procedureIsPreparedOncePerConnection();
+    void cancelStopsARunningStatement();
+    void cancelStopsTheRestOfABatch();
+    void secondDatabaseWithTheSessionLogin();
+    void closeRecordsetDropsUnreadRows();
+
+private:
+    std::unique_ptr<PindleFixture> m_fx;
+};
+
+void TestMyADOBatch::init() {
+    m_fx = std::make_unique<PindleFixture>();
+    QVERIFY(m_fx->build());
+}
+
+void TestMyADOBatch::cleanup() {
+    m_fx.reset();
+}
+
+void TestMyADOBatch::batchEqualsOneCallAtATime_data() {
+    QTest::addColumn<QList<int>>("ids");
+    QTest::newRow("every subject") << QList<int>{1, 2, 3, 4};
+    QTest::newRow("repeated and missing ids") << QList<int>{3, 99, 3, 1, -5};
+    QTest::newRow("one call") << QList<int>{2};
+}
+
+void TestMyADOBatch::batchEqualsOneCallAtATime() {
+    QFETCH(QList<int>, ids);
+    MyADO ado;
+    QVERIFY(m_fx->connect(ado, "Core"));
+    const QList<const char*> columns = {"SubjectId", "LastName", "FirstName", "Birthdate", "Score"};
+    QList<QStringList> single;
+    for (int id : ids) {
+        ado.BindIntParam(QStringLiteral("@subjectid"), id);
+        QVERIFY(ado.RunStoredProcedure("uspLoadSubjectbyId"));
+        single.append(readRows(ado, columns));
+        ado.RemoveParams();
+    }
+    const long before = ado.Statements();
+    for (int id : ids) {
+        ado.BindIntParam(QStringLiteral("@subjectid"), id);
+        ado.AddBatchCall("uspLoadSubjectbyId");
+    }
+    QCOMPARE(ado.BatchCallCount(), int(ids.size()));
+    QCOMPARE(ado.RunBatch(), 1);
+    QCOMPARE(ado.BatchCallCount(), 0);
+    QCOMPARE(ado.Statements() - before, long(ids.size()));
+    for (int i = 0; i < ids.size(); ++i) {
+        QVERIFY(ado.SelectBatchResult(i));
+        QCOMPARE(readRows(ado, columns), single[i]);
+    }
+    QVERIFY(!ado.SelectBatchResult(int(ids.size())));
+    QVERIFY(!ado.SelectBatchResult(-1));
+    QVERIFY(m_fx->reports.isEmpty());
+}
+
+void TestMyADOBatch::differentProceduresInOneBatch() {
+    MyADO ado;
+    QVERIFY(m_fx->connect(ado, "Core"));
+    ado.BindIntParam(QStringLiteral("@subjectid"), 1);
+    ado.AddBatchCall("uspAge");
+    ado.AddBatchCall("uspWhoAmI");
+    ado.AddBatchCall("uspTwoResults");
+    // Each call took its own parameters: nothing is left bound for the next statement.
+    QVERIFY(ado.RunBatch());
+    QVERIFY(ado.SelectBatchResult(0));
+    QCOMPARE(ado.GetIntField("months"), 322);
+    QVERIFY(ado.SelectBatchResult(2));
+    QCOMPARE(ado.GetIntField("b"), 2);
+    QVERIFY(ado.SelectBatchResult(1));
+    QCOMPARE(ado.GetStringField("login"), QStringLiteral("Investigator"));
+    QVERIFY(ado.RunStoredProcedure("uspWhoAmI"));
+    QVERIFY(m_fx->reports.isEmpty());
+}
+
+void TestMyADOBatch::failingCallIsReportedOnceAndOthersArrive() {
+    MyADO ado;
+    QVERIFY(m_fx->connect(ado, "Core"));
+    QVERIFY(ado.RunTextQuery("SELECT 'before' AS v"));
+    ado.BindIntParam(QStringLiteral("@subjectid"), 1);
+    ado.AddBatchCall("uspLoadSubjectbyId");
+    ado.AddBatchCall("uspNoSuchProcedure");
+    ado.BindStringParam(QStringLiteral("@name"), QStringLiteral("Z1"));
+    ado.AddBatchCall("uspFailsHalfway");
+    ado.BindStringParam(QStringLiteral("@irb"), QStringLiteral("I1"));
+    ado.BindIntParam(QStringLiteral("@subjectid"), 4);
+    ado.BindStringParam(QStringLiteral("@caller"), QStringLiteral("Kept"));
+    ado.BindStringParam(QStringLiteral("@calldate"), QStringLiteral("3/7/2024"));
+    ado.AddBatchCall("uspAddCall");
+    ado.BindIntParam(QStringLiteral("@subjectid"), 3);
+    ado.AddBatchCall("uspLoadSubjectbyId");
+    QCOMPARE(ado.RunBatch(), 0);
+
+    QCOMPARE(m_fx->reports.size(), 2);
+    QVERIFY2(m_fx->reports[0].contains(QStringLiteral("Call 2 of 5 (uspNoSuchProcedure)")) &&
+                 m_fx->reports[0].contains(QStringLiteral("Could not find stored procedure")),
+             qPrintable(m_fx->reports[0]));
+    QVERIFY2(m_fx->reports[1].contains(QStringLiteral("Call 3 of 5 (uspFailsHalfway)")) &&
+                 m_fx->reports[1].contains(QStringLiteral("NoSuchTable")),
+             qPrintable(m_fx->reports[1]));
+
+    // A failed call leaves the current result set as it was.
+    QVERIFY(!ado.SelectBatchResult(1));
+    QCOMPARE(ado.GetStringField("v"), QStringLiteral("before"));
+    QVERIFY(ado.SelectBatchResult(0));
+    QCOMPARE(ado.GetStringField("LastName"), QStringLiteral("Smith"));
+    QVERIFY(ado.SelectBatchResult(4));
+    QCOMPARE(ado.GetStringField("LastName"), QStringLiteral("Brown"));
+    QVERIFY(ado.SelectBatchResult(3));
+    QVERIFY(ado.GetIntField("CallId") > 0);
+
+    // The failed call's write is undone, the other call's write is kept.
+    QVERIFY(ado.RunTextQuery("SELECT (SELECT count(*) FROM Certification WHERE idno = 'Z1') AS cert, "
+                             "(SELECT count(*) FROM CallLog WHERE Caller = 'Kept') AS calls"));
+    QCOMPARE(ado.GetIntField("cert"), 0);
+    QCOMPARE(ado.GetIntField("calls"), 1);
+    MyADO other;
+    QVERIFY(m_fx->connect(other, "Core"));
+    QVERIFY(other.RunTextQuery("SELECT count(*) AS calls FROM CallLog WHERE Caller = 'Kept'"));
+    QCOMPARE(other.GetIntField("calls"), 1);
+}
+
+void TestMyADOBatch::emptyBatch() {
+    MyADO ado;
+    QVERIFY(m_fx->connect(ado, "Core"));
+    QVERIFY(ado.RunTextQuery("SELECT 7 AS v"));
+    const long before = ado.Statements();
+    QCOMPARE(ado.RunBatch(), 1);
+    QCOMPARE(ado.Statements(), before);
+    QVERIFY(!ado.SelectBatchResult(0));
+    QCOMPARE(ado.GetIntField("v"), 7);
+    QVERIFY(m_fx->reports.isEmpty());
+}
+
+void TestMyADOBatch::batchOnClosedConnectionIsRefused() {
+    MyADO ado;
+    QVERIFY(m_fx->connect(ado, "Core"));
+    ado.Close();
+    ado.BindIntParam(QStringLiteral("@subjectid"), 1);
+    ado.AddBatchCall("uspLoadSubjectbyId");
+    QCOMPARE(ado.RunBatch(), 0);
+    QVERIFY(!ado.SelectBatchResult(0));
+    QCOMPARE(m_fx->reports.size(), 1);
+    QVERIFY(m_fx->reports[0].contains(QStringLiteral("closed")));
+}
+
+void TestMyADOBatch::readOnlyProcedureHoldsNoSnapshot() {
+    // A read-only procedure runs without a transaction of its own: right after
+    // it, the session sees what another connection commits.
+    MyADO ado;
+    MyADO writer;
+    QVERIFY(m_fx->connect(ado, "Core"));
+    QVERIFY(m_fx->connect(writer, "Core"));
+    for (int round = 0; round < 2; ++round) {
+        ado.BindIntParam(QStringLiteral("@subjectid"), 1);
+        QVERIFY(ado.RunStoredProcedure("uspLoadSubjectbyId"));
+        ado.RemoveParams();
+        QVERIFY(
+            writer.RunTextQuery(QStringLiteral("UPDATE Subjects SET LastName = 'Round%1' WHERE SubjectId = 1")
+                                    .arg(round)
+                                    .toUtf8()));
+        ado.BindIntParam(QStringLiteral("@subjectid"), 1);
+        QVERIFY(ado.RunStoredProcedure("uspLoadSubjectbyId"));
+        QCOMPARE(ado.GetStringField("LastName"), QStringLiteral("Round%1").arg(round));
+        ado.RemoveParams();
+    }
+    QVERIFY(m_fx->reports.isEmpty());
+}
+
+void TestMyADOBatch::procedureIsPreparedOncePerConnection() {
+    MyADO ado;
+    QVERIFY(m_fx->connect(ado, "Core"));
+    QVERIFY(ado.RunStoredProcedure("uspWhoAmI"));
+    // Redefined by another connection: this session keeps what it prepared,
+    // a new session reads the new definition.
+    MyADO admin;
+    QVERIFY(m_fx->connect(admin, "Core"));
+    QVERIFY(admin.RunTextQuery("UPDATE sys_procedures SET body = 'SELECT ''changed'' AS login' "
+                               "WHERE name = 'uspWhoAmI'"));
+    QVERIFY(ado.RunStoredProcedure("uspWhoAmI"));
+    QCOMPARE(ado.GetStringField("login"), QStringLiteral("Investigator"));
+    MyADO fresh;
+    QVERIFY(m_fx->connect(fresh, "Core"));
+    QVERIFY(fresh.RunStoredProcedure("uspWhoAmI"));
+    QCOMPARE(fresh.GetStringField("login"), QStringLiteral("changed"));
+}
+
+void TestMyADOBatch::cancelStopsARunningStatement() {
+    MyADO ado;
+    QVERIFY(m_fx->connect(ado, "Core"));
+    QVERIFY(ado.RunTextQuery("SELECT 'before' AS v"));
+    std::atomic<bool> started{false};
+    int ran = -1;
+    std::thread worker([&] {
+        started = true;
+        ran = ado.RunTextQuery(kEndless);
+    });
+    while (!started)
+        std::this_thread::yield();
+    // Cancel repeats until the worker is out: the first one may come before the statement starts.
+    std::atomic<bool> done{false};
+    std::thread canceller([&] {
+        while (!done) {
+            ado.Cancel();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    worker.join();
+    done = true;
+    canceller.join();
+    QCOMPARE(ran, 0);
+    QVERIFY(ado.IsCancelled());
+    // A cancelled statement shows nothing, and the previous rows stay current.
+    QVERIFY2(m_fx->reports.isEmpty(), qPrintable(m_fx->reports.join(QLatin1Char('|'))));
+    QCOMPARE(ado.GetStringField("v"), QStringLiteral("before"));
+    // Until the cancel is cleared, statements are refused.
+    QCOMPARE(ado.RunTextQuery("SELECT 1 AS v"), 0);
+    ado.ClearCancel();
+    QVERIFY(!ado.IsCancelled());
+    QVERIFY(ado.RunTextQuery("SELECT 'after' AS v"));
+    QCOMPARE(ado.GetStringField("v"), QStringLiteral("after"));
+}
+
+void TestMyADOBatch::cancelStopsTheRestOfABatch() {
+    MyADO ado;
+    QVERIFY(m_fx->connect(ado, "Core"));
+    ado.Cancel();
+    for (int id = 1; id <= 3; ++id) {
+        ado.BindIntParam(QStringLiteral("@subjectid"), id);
+        ado.AddBatchCall("uspLoadSubjectbyId");
+    }
+    QCOMPARE(ado.RunBatch(), 0);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!ado.SelectBatchResult(i));
+    QVERIFY(m_fx->reports.isEmpty());
+    ado.ClearCancel();
+    ado.BindIntParam(QStringLiteral("@subjectid"), 2);
+    ado.AddBatchCall("uspLoadSubjectbyId");
+    QVERIFY(ado.RunBatch());
+    QVERIFY(ado.SelectBatchResult(0));
+    QCOMPARE(ado.GetStringField("LastName"), QStringLiteral("Jones"));
+}
+
+void TestMyADOBatch::secondDatabaseWithTheSessionLogin() {
+    MyADO core;
+    MyADO aud;
+    // Nothing to take the login from yet.
+    QCOMPARE(aud.SetDataSourceFrom(core, "Aud"), 0);
+    QVERIFY(m_fx->connect(core, "Core"));
+    QCOMPARE(aud.SetDataSourceFrom(core, "Aud"), 1);
+    QVERIFY(aud.RunTextQuery("SELECT count(*) AS n FROM Info"));
+    QCOMPARE(aud.GetIntField("n"), 2);
+    QVERIFY(aud.RunTextQuery("SELECT suser_sname() AS login"));
+    QCOMPARE(aud.GetStringField("login"), QStringLiteral("Investigator"));
+    // Still read-only, as when opened with the password.
+    QCOMPARE(aud.RunTextQuery("DELETE FROM Info"), 0);
+    m_fx->reports.clear();
+    MyADO missing;
+    QCOMPARE(missing.SetDataSourceFrom(core, "NoSuchDatabase"), 0);
+    // A closed session lends no login.
+    core.Close();
+    MyADO late;
+    QCOMPARE(late.SetDataSourceFrom(core, "Aud"), 0);
+}
+
+void TestMyADOBatch::closeRecordsetDropsUnreadRows() {
+    MyADO ado;
+    QVERIFY(m_fx->connect(ado, "Core"));
+    QVERIFY(ado.RunTextQuery("SELECT SubjectId FROM Subjects ORDER BY SubjectId"));
+    QCOMPARE(ado.GetIntField("SubjectId"), 1);
+    ado.CloseRecordset();
+    QVERIFY(ado.IsEOF());
+    // A write by another connection is seen at once: nothing held the old snapshot.
+    MyADO writer;
+    QVERIFY(m_fx->connect(writer, "Core"));
+    QVERIFY(writer.RunTextQuery("INSERT INTO Subjects(SubjectId, LastName) VALUES(5, 'New')"));
+    QVERIFY(ado.RunTextQuery("SELECT count(*) AS n FROM Subjects"));
+    QCOMPARE(ado.GetIntField("n"), 5);
+}
+
+QTEST_GUILESS_MAIN(TestMyADOBatch)
+#include "tst_MyADOBatch.moc"
