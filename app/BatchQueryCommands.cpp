@@ -3,7 +3,9 @@
 #include "app/ConsoleFrontend.h"
 #include "app/Doc.h"
 #include "query/FieldCatalogue.h"
+#include "query/MatchCount.h"
 #include "query/QueryFile.h"
+#include "query/QueryRunner.h"
 #include "query/SqlBuilder.h"
 
 #include <QFile>
@@ -48,6 +50,7 @@ int runQuery(Context& ctx) {
     doc.RunQuery();
     if (ctx.frontend.messageCount() != messagesBefore)
         return 1; // the statement could not be built or failed; the reason is on standard error
+    ctx.err << MatchCount::Text(doc.m_nResultCount, doc.m_nMatchCount) << Qt::endl;
 
     QString rows = "SubjectId,Years,Months\n";
     for (int i = 0; i < doc.m_nResultCount; ++i) {
@@ -65,6 +68,22 @@ int runQuery(Context& ctx) {
     return 0;
 }
 
+int countQuery(Context& ctx) {
+    if (ctx.args.size() != 1)
+        return fail(ctx, "query count: exactly one query file expected");
+    CDoc& doc = *ctx.doc;
+    if (!doc.ReadQueryFile(ctx.args.first()))
+        return 1;
+    const BuiltQuery built = SqlBuilder::Build(doc.m_queryParams, doc.m_criteriaPoints);
+    if (!built.ok)
+        return fail(ctx, QString(built.error).replace("\r\n", " "));
+    const int count = QueryRunner::CountMatches(doc.m_adoCore, built);
+    if (count == MatchCount::kUnknown)
+        return fail(ctx, "query count: the registry could not count the subjects");
+    ctx.out << count << "\n";
+    return 0;
+}
+
 void csvOption(QCommandLineParser& parser) {
     parser.addOption(QCommandLineOption("csv", "Writes the rows to this file.", "OUT"));
 }
@@ -77,7 +96,11 @@ QList<Command> queryCommands() {
          "Prints the statement the Query command would run for the file, then the description.", false,
          nullptr, printSql},
         {"run", "FILE.qry [--csv OUT]",
-         "Runs the query and prints SubjectId,Years,Months rows in result order.", true, csvOption, runQuery},
+         "Runs the query and prints SubjectId,Years,Months rows in result order (how many match in all on "
+         "standard error).",
+         true, csvOption, runQuery},
+        {"count", "FILE.qry", "Prints how many subjects the query matches in all.", true, nullptr,
+         countQuery},
     };
 }
 

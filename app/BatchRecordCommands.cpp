@@ -2,11 +2,16 @@
 
 #include "app/ConsoleFrontend.h"
 #include "app/Doc.h"
+#include "query/SqlBuilder.h"
+#include "records/CohortChart.h"
+#include "records/CohortCsv.h"
+#include "records/CohortSummary.h"
 #include "records/ui/AudChartInputs.h"
 
 #include <QImage>
 #include <QImageWriter>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSize>
 
 namespace batch {
@@ -75,6 +80,52 @@ int audiogram(Context& ctx) {
     return 0;
 }
 
+int cohort(Context& ctx) {
+    if (ctx.args.size() != 1)
+        return fail(ctx, "query cohort: exactly one query file expected");
+    QSize size(1000, 600);
+    if (ctx.parser.isSet("size")) {
+        size = parseSize(ctx.parser.value("size"));
+        if (!size.isValid())
+            return fail(ctx, QString("query cohort: --size must be WxH from 1x1 to %1x%1").arg(kMaxSide));
+    }
+    CDoc& doc = *ctx.doc;
+    if (!doc.ReadQueryFile(ctx.args.first()))
+        return 1;
+    const BuiltQuery built = SqlBuilder::Build(doc.m_queryParams, doc.m_criteriaPoints);
+    if (!built.ok)
+        return fail(ctx, QString(built.error).replace("\r\n", " "));
+    CohortSummary summary;
+    if (!CohortQuery::Load(doc.m_adoCore, SqlBuilder::MatchingSubjects(built), summary))
+        return fail(ctx, "query cohort: the cohort could not be read from the registry");
+
+    const QString png = ctx.parser.value("png");
+    const QString csv = ctx.parser.value("csv");
+    if (!png.isEmpty()) {
+        QImageWriter writer(png, "png");
+        if (!writer.write(CCohortChart(size.width(), size.height()).RenderImage(&summary)))
+            return fail(ctx, QString("query cohort: cannot write %1: %2").arg(png, writer.errorString()));
+    }
+    const QString numbers = CohortCsv::Format(summary);
+    if (!csv.isEmpty()) {
+        QSaveFile file(csv);
+        if (!file.open(QIODevice::WriteOnly) || file.write(numbers.toUtf8()) < 0 || !file.commit())
+            return fail(ctx, QString("query cohort: cannot write %1").arg(csv));
+    } else if (png.isEmpty()) {
+        ctx.out << numbers;
+    }
+    return 0;
+}
+
+void cohortOptions(QCommandLineParser& parser) {
+    parser.addOption(QCommandLineOption("png", "Writes the picture to this PNG file.", "OUT"));
+    parser.addOption(QCommandLineOption("size", "Size of the picture in pixels (default 1000x600).", "WxH"));
+    parser.addOption(QCommandLineOption("csv",
+                                        "Writes the numbers to this file (standard output when neither "
+                                        "--png nor --csv is given).",
+                                        "OUT"));
+}
+
 void audiogramOptions(QCommandLineParser& parser) {
     parser.addOption(QCommandLineOption("png", "Writes the picture to this PNG file.", "OUT"));
     parser.addOption(QCommandLineOption("size", "Size of the picture in pixels (default 800x600).", "WxH"));
@@ -89,6 +140,9 @@ QList<Command> recordCommands() {
         {"audiogram", "SUBJECTID --png OUT [--size WxH] [--prev N]",
          "Draws the subject's audiogram as the audiogram view does (N steps back in its history).", true,
          audiogramOptions, audiogram},
+        {"cohort", "FILE.qry [--png OUT] [--size WxH] [--csv OUT]",
+         "Summarises every subject the query matches: thresholds of the latest audiograms, ages and genders.",
+         true, cohortOptions, cohort},
     };
 }
 

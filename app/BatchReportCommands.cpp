@@ -5,6 +5,7 @@
 #include "release/AuditTrail.h"
 #include "reports/AvailableDatasets.h"
 #include "reports/DemographicsReport.h"
+#include "reports/InclusionReport.h"
 #include "reports/ReportPrinter.h"
 #include "reports/ReportText.h"
 #include "reports/ReportTexts.h"
@@ -52,8 +53,8 @@ int writeReport(Context& ctx, const QString& title, const QStringList& included,
 
 int runReport(Context& ctx) {
     const QString kind = ctx.args.size() == 1 ? ctx.args.first() : QString();
-    if (kind != "subjects" && kind != "demographics")
-        return fail(ctx, QString("%1: subjects or demographics expected").arg(kName));
+    if (kind != "subjects" && kind != "demographics" && kind != "inclusion")
+        return fail(ctx, QString("%1: subjects, demographics or inclusion expected").arg(kName));
     const bool demographics = kind == "demographics";
     ReportDateRange range{ctx.parser.value("from"), ctx.parser.value("to")};
     if (!demographics && (ctx.parser.isSet("from") || ctx.parser.isSet("to")))
@@ -66,6 +67,13 @@ int runReport(Context& ctx) {
 
     CDoc& doc = *ctx.doc;
     bool complete = false;
+    if (kind == "inclusion") {
+        const InclusionReport::Table table =
+            InclusionReport::Count(doc.m_adoCore, doc.m_strIrb, included, &complete);
+        if (!complete)
+            return fail(ctx, QString("%1: the report could not be read from the registry").arg(kName));
+        return writeReport(ctx, reporttexts::kInclusionTitle, included, InclusionReport::Rows(table));
+    }
     QHash<QString, QList<int>> ids;
     const ReportRows rows =
         demographics ? DemographicsReport::Build(doc.m_adoCore, doc.m_strIrb, included, range, &complete)
@@ -93,9 +101,9 @@ void reportOptions(QCommandLineParser& parser) {
 
 QList<Command> reportCommands() {
     return {
-        {"report", "subjects|demographics --datasets A,B [--from D --to D] [--pdf OUT]",
-         "Prints the subject list or the demographic summary of the IRB's datasets, as text or printed "
-         "pages.",
+        {"report", "subjects|demographics|inclusion --datasets A,B [--from D --to D] [--pdf OUT]",
+         "Prints the subject list, the demographic summary or the inclusion enrollment table of the IRB's "
+         "datasets, as text or printed pages.",
          true, reportOptions, runReport},
     };
 }

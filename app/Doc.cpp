@@ -1,8 +1,10 @@
 #include "app/Doc.h"
 
 #include "query/FieldCatalogue.h"
+#include "query/MatchCount.h"
 #include "query/QueryFile.h"
 #include "query/QueryRunner.h"
+#include "query/SqlBuilder.h"
 #include "records/SubjectLoaders.h"
 #include "release/AuditTrail.h"
 
@@ -95,6 +97,10 @@ void CDoc::ResetQuery() {
     m_bHasParams = 0;
     m_bResultSubjectLoaded = 0;
     m_nResultCount = 0;
+    m_nMatchCount = MatchCount::kUnknown;
+    m_strMatchingSubjects.clear();
+    m_cohort = CohortSummary();
+    m_bCohortLoaded = 0;
 
     m_criteriaPoints.clear();
     m_fieldCatalogue.clear();
@@ -188,9 +194,21 @@ void CDoc::RunQuery() {
     if (!outcome.ran)
         return;
     m_nResultCount = outcome.resultCount;
+    m_nMatchCount = outcome.matchCount;
+    m_strMatchingSubjects = SqlBuilder::MatchingSubjects(outcome.built);
+    m_bCohortLoaded = 0;
     if (m_frontend)
         m_frontend->showTab("Results");
     UpdateAllViews(nullptr, HINT_PLAIN);
+}
+
+bool CDoc::LoadCohort() {
+    if (m_strMatchingSubjects.isEmpty())
+        return false;
+    BusyScope busy(m_frontend);
+    const bool loaded = CohortQuery::Load(m_adoCore, m_strMatchingSubjects, m_cohort);
+    m_bCohortLoaded = loaded ? 1 : 0;
+    return loaded;
 }
 
 bool CDoc::WriteQueryFile() {

@@ -11,6 +11,7 @@
 #include "records/Audiogram.h"
 #include "records/CiData.h"
 #include "records/CiSpeech.h"
+#include "records/CohortSummary.h"
 #include "records/SpeechTest.h"
 #include "records/Subject.h"
 #include "records/SubjectSelection.h"
@@ -68,6 +69,10 @@ public:
     // (the destructor does this too).
     void EndSession();
 
+    // The cohort picture's numbers for every subject the last query matched;
+    // false when no query ran yet or a statement failed.
+    bool LoadCohort();
+
     // Tools > Request (app/DocRequest.cpp).
     void OnRequest();
     // Reports > Dataset Info (app/DocReports.cpp).
@@ -117,6 +122,15 @@ public:
     CAudiogram m_audResult;
     int m_bResultSubjectLoaded = 0;
     int m_nResultCount = 0;
+    // How many subjects the last query matched in all (the list holds at most
+    // RESULT_CAPACITY of them); MatchCount::kUnknown before a query or when
+    // the count failed.
+    int m_nMatchCount = -1;
+    // The ids of the subjects the last query matched, as a statement (empty
+    // before the first query), and their cohort summary once loaded.
+    QString m_strMatchingSubjects;
+    CohortSummary m_cohort;
+    int m_bCohortLoaded = 0;
     ResultEntry m_results[RESULT_CAPACITY];
     int m_bCatalogueBuilt = 0;
     int m_bHasCriteria = 0;

@@ -4,6 +4,7 @@
 #include "release/AuditTrail.h"
 #include "reports/AvailableDatasets.h"
 #include "reports/DemographicsReport.h"
+#include "reports/InclusionReport.h"
 #include "reports/ReportDialogValues.h"
 #include "reports/SubjectReport.h"
 
@@ -31,6 +32,15 @@ void RunDatasetReport(CDoc& doc, const QVariantMap& values) {
                                    included, ids);
         }
         frontend->runDialog(rv::kSubjectsDialog, results);
+        return;
+    }
+    if (values.value(rv::kKind).toInt() == rv::kInclusion) {
+        {
+            BusyScope busy(frontend);
+            results[rv::kRows] = reportrows::ToVariant(
+                InclusionReport::Rows(InclusionReport::Count(doc.m_adoCore, doc.m_strIrb, included)));
+        }
+        frontend->runDialog(rv::kInclusionDialog, results);
         return;
     }
     ReportDateRange range{values.value(rv::kFrom).toString(), values.value(rv::kTo).toString()};

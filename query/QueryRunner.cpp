@@ -2,6 +2,7 @@
 
 #include "app/Frontend.h"
 #include "pindle/MyADO.h"
+#include "query/MatchCount.h"
 #include "query/TraceFile.h"
 
 #include <exception>
@@ -20,7 +21,22 @@ QueryOutcome QueryRunner::Run(const QueryFieldList& params, const CriteriaPointL
     TraceFile::Write(outcome.built.sql);
     outcome.ran = true;
     outcome.resultCount = Execute(ado, outcome.built.sql, results, frontend);
+    // A table not filled to the brim holds every match: no need to count.
+    outcome.matchCount = outcome.resultCount < static_cast<int>(results.size())
+                             ? outcome.resultCount
+                             : CountMatches(ado, outcome.built);
     return outcome;
+}
+
+int QueryRunner::CountMatches(MyADO& ado, const BuiltQuery& built) {
+    try {
+        ado.RemoveParams();
+        if (!ado.RunTextQuery(SqlBuilder::CountStatement(built).toUtf8().constData()) || ado.IsEOF())
+            return MatchCount::kUnknown;
+        return ado.GetIntField("total");
+    } catch (const std::exception&) {
+        return MatchCount::kUnknown;
+    }
 }
 
 int QueryRunner::Execute(MyADO& ado, const QString& sql, std::span<ResultEntry> results, Frontend* frontend) {

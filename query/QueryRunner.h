@@ -17,6 +17,8 @@ struct QueryOutcome {
     bool ran = false;    // false: stopped before running (message shown); keep the old results
     BuiltQuery built;    // statement, description, join flags, m_bHasCriteria
     int resultCount = 0; // valid entries written to the result table (when ran)
+    // How many subjects match in all; MatchCount::kUnknown when the count failed.
+    int matchCount = 0;
 };
 
 // The Query command without the document: builds the statement, stops with a
@@ -33,4 +35,8 @@ public:
     // read (0 when the statement failed: the database layer has reported it,
     // and a stale result set is not read).
     static int Execute(MyADO& ado, const QString& sql, std::span<ResultEntry> results, Frontend* frontend);
+
+    // How many subjects the built query matches in all, by one counting
+    // statement over the same conditions; MatchCount::kUnknown when it failed.
+    static int CountMatches(MyADO& ado, const BuiltQuery& built);
 };

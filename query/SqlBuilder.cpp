@@ -279,13 +279,29 @@ BuiltQuery SqlBuilder::Build(const QueryFieldList& params, const CriteriaPointLi
         clauses.append(QLatin1String("aud.testid in (select distinct testid from audpts where ") +
                        criteria.join(QLatin1String("and ")) + QLatin1Char(')'));
 
-    QString sql = QLatin1String(kHead) + JoinText(built.joins) + QLatin1String(kWhere);
+    QString conditions = JoinText(built.joins) + QLatin1String(kWhere);
     // Without any clause the where text stands alone, so that the statement
     // stays valid and finds every active subject.
     if (!clauses.isEmpty())
-        sql += QLatin1String("and ") + clauses.join(QLatin1String("and "));
-    sql += QLatin1String(kOrder);
-    built.sql = sql;
+        conditions += QLatin1String("and ") + clauses.join(QLatin1String("and "));
+    built.sql = QLatin1String(kHead) + conditions + QLatin1String(kOrder);
+    built.matching = QLatin1String("from subjects ") + conditions;
     built.ok = true;
     return built;
+}
+
+QString SqlBuilder::CountStatement(const BuiltQuery& built) {
+    // The joins repeat a subject once per joined row, as the listing's
+    // "distinct" knows; without a join every row is one subject, and the
+    // database need not sort the ids to count them.
+    const JoinFlags& j = built.joins;
+    const bool joined =
+        j.m_bJoinAud || j.m_bJoinCi || j.m_bJoinCiSpeech || j.m_bJoinSpeech || j.m_bJoinParticipation;
+    return QLatin1String(joined ? "select count(distinct subjects.subjectid) as total "
+                                : "select count(*) as total ") +
+           built.matching;
+}
+
+QString SqlBuilder::MatchingSubjects(const BuiltQuery& built) {
+    return QLatin1String("select subjects.subjectid ") + built.matching;
 }

@@ -16,9 +16,12 @@ struct JoinFlags {
 
 // The statement and description built from parameters and criteria.
 struct BuiltQuery {
-    bool ok = false;     // false: error says why; nothing may run
-    QString error;       // the message to show when ok is false
-    QString sql;         // the full statement (complete only when ok)
+    bool ok = false; // false: error says why; nothing may run
+    QString error;   // the message to show when ok is false
+    QString sql;     // the full statement (complete only when ok)
+    // "from subjects ... where ...": the joins and conditions of sql without
+    // its select list and order, for statements over the same subjects.
+    QString matching;
     QString description; // "QUERY PARAMETERS\r\n" and one line per clause built
     JoinFlags joins;
     int m_bHasCriteria = 0;
@@ -37,6 +40,12 @@ public:
     static const char* const kMsgUnpairedMinimum;
 
     static BuiltQuery Build(const QueryFieldList& params, const CriteriaPointList& points);
+
+    // How many subjects the built query matches in all: one row, column "total".
+    static QString CountStatement(const BuiltQuery& built);
+    // The ids of every subject the built query matches, for use in
+    // "... subjectid in (...)" (the inner table is named subjects).
+    static QString MatchingSubjects(const BuiltQuery& built);
 
     // The joins of a parameter list (criteria add the aud join).
     static JoinFlags ComputeJoins(const QueryFieldList& params, const CriteriaPointList& points);

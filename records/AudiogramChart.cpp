@@ -1,5 +1,6 @@
 #include "records/AudiogramChart.h"
 
+#include "query/MatchCount.h"
 #include "records/Audiogram.h"
 #include "records/LevelCode.h"
 #include "records/Subject.h"
@@ -162,6 +163,16 @@ void CAudiogramChart::Paint(QPainter& painter, const ChartInput& input, QList<Ch
     painter.restore();
 }
 
+void CAudiogramChart::PaintGridOnly(QPainter& painter, QList<ChartText>* texts) const {
+    painter.save();
+    painter.fillRect(QRect(0, 0, m_width, m_height), Qt::white);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    Writer writer(painter, texts);
+    PaintGrid(painter, writer, ChartInput());
+    painter.restore();
+}
+
 QImage CAudiogramChart::RenderImage(const ChartInput& input) const {
     QImage image(std::max(1, m_width), std::max(1, m_height), QImage::Format_RGB32);
     QPainter painter(&image);
@@ -189,7 +200,7 @@ void CAudiogramChart::PaintGrid(QPainter& painter, Writer& writer, const ChartIn
     if (input.showRecordsFound) {
         writer.setColour(RightColour());
         writer.text({50, Trunc(14.5 * m_unitY + kOrigin)},
-                    QStringLiteral("%1 Records Found").arg(input.recordsFound), TextH::Left);
+                    MatchCount::Text(input.recordsFound, input.matchCount), TextH::Left);
         writer.setColour(NeutralColour());
     }
     for (const AxisMark& mark : kOctaves) {

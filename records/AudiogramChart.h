@@ -20,14 +20,17 @@ struct ChartInput {
     const CAudiogram* audiogram = nullptr;
     // The red header line, see CAudiogramChart::ResultHeader / ReleaseHeader.
     QString header;
-    // The result view writes "%d Records Found" under the grid; the released
-    // view does not.
+    // The result view writes "%d Records Found" (or how many of how many are
+    // listed, see MatchCount::Text) under the grid; the released view does not.
     bool showRecordsFound = false;
     int recordsFound = 0; // the document's m_nLastResultIndex + 1
     // "Audiogram %d of %d" once the history is loaded (m_bHistoryLoaded).
     bool historyLoaded = false;
     int audiogramNumber = 1; // m_nAudiogramNumber
     int historyCount = 0;    // m_nHistoryCount: earlier audiograms; the counter shows it + 1
+    // How many subjects match in all (MatchCount): the records-found line
+    // says so when the list holds fewer, or when nobody matches.
+    int matchCount = -1;
 };
 
 // One text the chart wrote, with the rectangle its cell covers, so that
@@ -79,6 +82,9 @@ public:
     // Paints the whole chart on a white background at the painter's origin.
     // When texts is given, every text written is appended to it.
     void Paint(QPainter& painter, const ChartInput& input, QList<ChartText>* texts = nullptr) const;
+    // Paints the white background and the grid alone: no key, no records-found
+    // line (the cohort picture draws its own marks on it).
+    void PaintGridOnly(QPainter& painter, QList<ChartText>* texts = nullptr) const;
     // The chart as a picture of the chart's size (for saving as PNG).
     QImage RenderImage(const ChartInput& input) const;
 

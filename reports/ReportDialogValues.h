@@ -9,11 +9,11 @@
 //
 // "reports" (the Reports dialog) carries, in and out: kIrb (text),
 // kAvailable and kIncluded (text lists, in array order), kKind (0 Subject
-// Data, 1 Demographics), kFrom and kTo (texts as typed), and kQuery, the
+// Data, 1 Demographics, 2 Inclusion Enrollment), kFrom and kTo (texts as typed), and kQuery, the
 // handler that its "Query" button calls with the dialog's current values
 // while the dialog stays open. The dialog closes with "Done".
 //
-// "subjects" and "demographics" (the result dialogs) carry in: kDatasets
+// "subjects", "demographics" and "inclusion" (the result dialogs) carry in: kDatasets
 // (the included datasets) and kRows (the report's rows, reportrows::ToVariant).
 namespace reportvalues {
 
@@ -29,11 +29,13 @@ inline constexpr char kRows[] = "rows";
 
 inline constexpr int kSubjectData = 0;
 inline constexpr int kDemographics = 1;
+inline constexpr int kInclusion = 2;
 
 // The dialog names.
 inline constexpr char kReportsDialog[] = "reports";
 inline constexpr char kSubjectsDialog[] = "subjects";
 inline constexpr char kDemographicsDialog[] = "demographics";
+inline constexpr char kInclusionDialog[] = "inclusion";
 
 } // namespace reportvalues
 

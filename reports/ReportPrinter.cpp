@@ -41,16 +41,41 @@ QFont FontWithLineHeight(const QString& family, bool bold, double height) {
     return font;
 }
 
+// Tables of up to this many columns keep the fixed column step; wider ones
+// (the inclusion enrollment table) share the width, the first column (the
+// row labels) taking kLabelExtra steps more than the others.
+constexpr int kFixedStepColumns = 7;
+constexpr double kLabelExtra = 2.5;
+
 struct PageGeometry {
     double H;
     double V;
+    int columns = 0; // of the widest row
 
-    double ColumnX(int c) const { return kLeft * H + c * kColumnStep * H; }
+    double Step() const {
+        return columns <= kFixedStepColumns ? kColumnStep : (1.0 - kLeft) / (columns + kLabelExtra);
+    }
+    double ColumnX(int c) const {
+        const double extra = columns <= kFixedStepColumns || c == 0 ? 0.0 : kLabelExtra;
+        return kLeft * H + (c + extra) * Step() * H;
+    }
     // Room for column c before the next one starts; the last runs to the edge.
-    double ColumnWidth(int c, int columns) const {
-        return c + 1 < columns ? (kColumnStep - kColumnGap) * H : H - ColumnX(c);
+    double ColumnWidth(int c, int rowColumns) const {
+        return c + 1 < rowColumns ? ColumnX(c + 1) - ColumnX(c) - kColumnGap * H : H - ColumnX(c);
+    }
+    // The fixed layout cuts every cell to ReportPrinter::kCellChars characters;
+    // a wide table's cells keep their text and are condensed to their room.
+    QString CellText(const QString& cell) const {
+        return columns <= kFixedStepColumns ? ReportPrinter::CellText(cell) : cell;
     }
 };
+
+int WidestRow(const ReportRows& rows) {
+    int widest = 0;
+    for (const QStringList& row : rows)
+        widest = std::max(widest, static_cast<int>(row.size()));
+    return widest;
+}
 
 // The widest a cell may be drawn condensed before it is shortened instead.
 constexpr int kMinStretch = 75;
@@ -62,8 +87,16 @@ void PaintRow(QPainter& painter, const PageGeometry& g, const QStringList& cells
     const QFont font = painter.font();
     const double height = QFontMetricsF(font).height();
     for (int c = 0; c < cells.size(); ++c) {
-        const double width = g.ColumnWidth(c, static_cast<int>(cells.size()));
-        QString text = ReportPrinter::CellText(cells.at(c));
+        // A cell runs on over the empty cells after it (a heading over the
+        // columns it names).
+        int last = c;
+        while (last + 1 < cells.size() && cells.at(last + 1).isEmpty())
+            ++last;
+        const double width =
+            last + 1 < cells.size()
+                ? g.ColumnX(last) + g.ColumnWidth(last, static_cast<int>(cells.size())) - g.ColumnX(c)
+                : g.H - g.ColumnX(c);
+        QString text = g.CellText(cells.at(c));
         QFont cellFont = font;
         const double natural = QFontMetricsF(font).horizontalAdvance(text);
         if (natural > width) {
@@ -91,7 +124,7 @@ QList<ReportPrinter::PageSpan> ReportPrinter::Pages(int bodyRows) {
 void ReportPrinter::PaintPage(QPainter& painter, const QSizeF& area, const QString& title,
                               const ReportRows& rows, PageSpan span, int pageNumber, int pageCount,
                               const QString& footerText) {
-    const PageGeometry g{area.width(), area.height()};
+    const PageGeometry g{area.width(), area.height(), WidestRow(rows)};
     const QFont titleFont = FontWithLineHeight(QStringLiteral("Times New Roman"), false, kTitleHeight * g.V);
     const QFont headingFont = FontWithLineHeight(QStringLiteral("Arial"), true, kLineHeight * g.V);
     const QFont bodyFont = FontWithLineHeight(QStringLiteral("Times New Roman"), false, kLineHeight * g.V);

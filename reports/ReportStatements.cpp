@@ -66,6 +66,18 @@ ReportQuery ReportStatements::Demographic(Count count, const QString& irb, const
     return q;
 }
 
+ReportQuery ReportStatements::InclusionCounts(const QString& irb, const QStringList& datasets) {
+    ReportQuery q;
+    q.sql = QStringLiteral(
+                "SELECT Subjects.Race, Subjects.Ethnicity, Subjects.Sex, count(*) AS total FROM Subjects "
+                "WHERE Subjects.SubjectId IN (SELECT release.SubjectId FROM release "
+                "WHERE release.Irb = ? AND release.Title IN (%1)) "
+                "GROUP BY Subjects.Race, Subjects.Ethnicity, Subjects.Sex")
+                .arg(Markers(datasets.size()));
+    q.values << irb << datasets;
+    return q;
+}
+
 QString ReportStatements::Markers(qsizetype n) {
     QStringList marks;
     for (qsizetype i = 0; i < n; ++i)

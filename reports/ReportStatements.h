@@ -23,6 +23,11 @@ public:
     static ReportQuery Demographic(Count count, const QString& irb, const QStringList& datasets,
                                    const ReportDateRange& range);
 
+    // Race, Ethnicity, Sex and the number of subjects (column total) among
+    // the subjects released to the IRB in the included datasets, each subject
+    // counted once however many of the datasets released it.
+    static ReportQuery InclusionCounts(const QString& irb, const QStringList& datasets);
+
     // Age at the start of participation from which a subject counts as an
     // adult: the difference in calendar years of birth date and start date.
     static constexpr int kAdultYears = 19;

@@ -5,6 +5,7 @@
 #include "app/ui/Icons.h"
 #include "app/ui/TabTree.h"
 #include "app/ui/View.h"
+#include "query/MatchCount.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -177,9 +178,10 @@ CMainFrame::CMainFrame(CDoc* doc, QWidget* parent) : QMainWindow(parent), m_pDoc
     });
     m_idleTimer->start();
 
-    if (doc)
+    if (doc) {
+        connect(doc, &CDoc::viewsUpdate, this, [this] { showMatchCount(); });
         attachDocument(doc, doc, doc->GetTitle());
-    else
+    } else
         OnTitleChanged(QString());
 }
 
@@ -340,6 +342,9 @@ void CMainFrame::createStatusBar() {
     auto* ready = new QLabel("Ready", bar);
     ready->setObjectName("readyPrompt");
     bar->addWidget(ready, 1);
+    m_matchLabel = new QLabel(bar);
+    m_matchLabel->setObjectName("matchCount");
+    bar->addPermanentWidget(m_matchLabel);
     for (const char* text : kLockTexts) {
         auto* label = new QLabel(bar);
         label->setObjectName(QString("indicator") + text);
@@ -350,6 +355,14 @@ void CMainFrame::createStatusBar() {
         m_lockLabels.append(label);
     }
     showLockIndicators();
+}
+
+// After a query: "500 of 1,897 subjects listed (the youngest first)" and the
+// like; nothing before the first query.
+void CMainFrame::showMatchCount() {
+    const bool counted = m_pDoc && m_pDoc->m_nMatchCount != MatchCount::kUnknown;
+    m_matchLabel->setText(counted ? MatchCount::Text(m_pDoc->m_nResultCount, m_pDoc->m_nMatchCount)
+                                  : QString());
 }
 
 // --- command routing ---

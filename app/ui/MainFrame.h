@@ -119,6 +119,7 @@ private:
     void onFocusChanged(QWidget* now);
     void trackLockKeys(QEvent* event);
     void showLockIndicators();
+    void showMatchCount();
 
     CDoc* m_pDoc;
     CommandTarget* m_docTarget = nullptr;
@@ -136,7 +137,8 @@ private:
     QAction* m_recentAnchor = nullptr;
     QMenu* m_clickMenu = nullptr;
     QToolBar* m_toolBar = nullptr;
-    QList<QLabel*> m_lockLabels; // CAP, NUM, SCRL
+    QList<QLabel*> m_lockLabels;    // CAP, NUM, SCRL
+    QLabel* m_matchLabel = nullptr; // how many subjects the last query matched
     bool m_locks[3] = {false, false, false};
     QTimer* m_idleTimer = nullptr;
     QMetaObject::Connection m_focusConnection;

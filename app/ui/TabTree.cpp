@@ -41,6 +41,7 @@ const NodeSpec kTree[] = {
      0},
     {19, "SLL", "Results/SLL", Kind::View, "CFormSLL", "Results/Tabs", 137, North, 0},
     {16, "Feedback", "Results/Feedback", Kind::View, "FormFeedback", "Results/Tabs", 137, North, 0},
+    {21, "Cohort", "Results/Cohort", Kind::View, "CViewCohort", "Results/Tabs", 137, North, 0},
     {12, "Released Data", "Released Data", Kind::TabWindow, nullptr, "Tabs", 152, South, 0},
     {13, "List", "Released Data/List", Kind::View, "CListRelease", "Released Data", 152, North, 0},
     {14, "Audiogram", "Released Data/Audiogram", Kind::View, "CViewReleaseAud", "Released Data", 152, North,

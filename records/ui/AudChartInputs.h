@@ -31,6 +31,7 @@ inline ChartInput Result(const CDoc& doc) {
     ChartInput input = Common(doc);
     input.showRecordsFound = true;
     input.recordsFound = doc.m_nLastResultIndex + 1;
+    input.matchCount = doc.m_nMatchCount;
     if (doc.m_bResultSubjectLoaded == 1) {
         input.audiogram = &doc.m_audResult;
         input.header = CAudiogramChart::ResultHeader(doc.m_subject, doc.m_audResult);

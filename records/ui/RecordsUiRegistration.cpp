@@ -7,6 +7,7 @@
 #include "records/ui/FormViewAud1.h"
 #include "records/ui/ListResults.h"
 #include "records/ui/ViewAud.h"
+#include "records/ui/ViewCohort.h"
 #include "records/ui/ViewReleaseAud.h"
 
 namespace {
@@ -18,6 +19,7 @@ template <class View> QWidget* Create(CDoc* doc, QWidget* parent) {
 void RegisterRecordViews() {
     ViewFactory::registerClass(QStringLiteral("CListResults"), Create<CListResults>);
     ViewFactory::registerClass(QStringLiteral("CViewAud"), Create<CViewAud>);
+    ViewFactory::registerClass(QStringLiteral("CViewCohort"), Create<CViewCohort>);
     ViewFactory::registerClass(QStringLiteral("CViewReleaseAud"), Create<CViewReleaseAud>);
     ViewFactory::registerClass(QStringLiteral("CFormData"), Create<CFormData>);
     ViewFactory::registerClass(QStringLiteral("CFormViewAud1"), Create<CFormViewAud1>);

@@ -3,6 +3,7 @@
 #include "reports/ReportDialogValues.h"
 #include "reports/ReportRows.h"
 #include "reports/ui/DemographicsDlg.h"
+#include "reports/ui/InclusionDlg.h"
 #include "reports/ui/ReportsDlg.h"
 #include "reports/ui/SubjectsDlg.h"
 
@@ -39,5 +40,6 @@ QMap<QString, ReportDialogRunner> ReportDialogRunners(Frontend* frontend) {
     });
     runners.insert(rv::kSubjectsDialog, RunResults<CSubjectsDlg>);
     runners.insert(rv::kDemographicsDialog, RunResults<CDemographicsDlg>);
+    runners.insert(rv::kInclusionDialog, RunResults<CInclusionDlg>);
     return runners;
 }

@@ -28,7 +28,8 @@ CReportsDlg::CReportsDlg(Frontend* frontend, QWidget* parent)
         list->header()->setStretchLastSection(true);
         list->viewport()->installEventFilter(this);
     }
-    connect(m_ui->radio1141, &QRadioButton::toggled, this, [this] { EnableDates(); });
+    for (QRadioButton* radio : {m_ui->radio1141, m_ui->radio1142, m_ui->radioInclusion})
+        connect(radio, &QRadioButton::toggled, this, [this] { EnableDates(); });
     connect(m_ui->button1137, &QPushButton::clicked, this, [this] { OnQuery(); });
     connect(m_ui->button2, &QPushButton::clicked, this, &QDialog::reject);
     ShowValues();
@@ -40,8 +41,8 @@ void CReportsDlg::setValues(const QVariantMap& values) {
     m_strIrb = values.value(rv::kIrb).toString();
     m_available = values.value(rv::kAvailable).toStringList();
     m_included = values.value(rv::kIncluded).toStringList();
-    m_nKind = values.value(rv::kKind, rv::kDemographics).toInt() == rv::kSubjectData ? rv::kSubjectData
-                                                                                     : rv::kDemographics;
+    const int kind = values.value(rv::kKind, rv::kDemographics).toInt();
+    m_nKind = kind == rv::kSubjectData || kind == rv::kInclusion ? kind : rv::kDemographics;
     m_strFrom = values.value(rv::kFrom).toString();
     m_strTo = values.value(rv::kTo).toString();
     m_query = values.value(rv::kQuery).value<ReportQueryHook>();
@@ -60,7 +61,9 @@ QVariantMap CReportsDlg::values() {
 }
 
 void CReportsDlg::UpdateData() {
-    m_nKind = m_ui->radio1141->isChecked() ? rv::kSubjectData : rv::kDemographics;
+    m_nKind = m_ui->radio1141->isChecked()        ? rv::kSubjectData
+              : m_ui->radioInclusion->isChecked() ? rv::kInclusion
+                                                  : rv::kDemographics;
     m_strFrom = m_ui->edit1169->text();
     m_strTo = m_ui->edit1138->text();
 }
@@ -68,7 +71,10 @@ void CReportsDlg::UpdateData() {
 void CReportsDlg::ShowValues() {
     m_ui->static1116->setText(m_strIrb);
     RebuildLists();
-    (m_nKind == rv::kSubjectData ? m_ui->radio1141 : m_ui->radio1142)->setChecked(true);
+    (m_nKind == rv::kSubjectData ? m_ui->radio1141
+     : m_nKind == rv::kInclusion ? m_ui->radioInclusion
+                                 : m_ui->radio1142)
+        ->setChecked(true);
     m_ui->edit1169->setText(m_strFrom);
     m_ui->edit1138->setText(m_strTo);
     EnableDates();
@@ -80,8 +86,9 @@ void CReportsDlg::RebuildLists() {
 }
 
 void CReportsDlg::EnableDates() {
-    // The subject list covers every date: the range is for the summary only.
-    const bool demographics = !m_ui->radio1141->isChecked();
+    // The subject list and the enrollment table cover every date: the range
+    // is for the summary only.
+    const bool demographics = m_ui->radio1142->isChecked();
     for (QWidget* w : {static_cast<QWidget*>(m_ui->edit1169), static_cast<QWidget*>(m_ui->edit1138),
                        static_cast<QWidget*>(m_ui->labelFrom), static_cast<QWidget*>(m_ui->labelTo)})
         w->setEnabled(demographics);

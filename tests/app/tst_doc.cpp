@@ -1,6 +1,7 @@
 // The document: login loop, person lookup, File > New, reset, password change,
 // the Query command and query files, and the batch frame.
 #include "app/Doc.h"
+#include "query/MatchCount.h"
 #include "support/FakeFrontend.h"
 #include "support/TestRegistry.h"
 
@@ -178,8 +179,17 @@ private slots:
         doc.m_strIrb = "IRB";
         doc.m_history.m_nAudiogramNumber = 5;
         doc.m_subject.m_nSubjectId = 9;
+        doc.m_nMatchCount = 1897;
+        doc.m_strMatchingSubjects = "select subjects.subjectid from subjects where subjects.status = 0 ";
+        doc.m_bCohortLoaded = 1;
+        doc.m_cohort.total = 1897;
         doc.ResetQuery();
         QCOMPARE(doc.m_nResultCount, 0);
+        QCOMPARE(doc.m_nMatchCount, MatchCount::kUnknown);
+        QVERIFY(doc.m_strMatchingSubjects.isEmpty());
+        QCOMPARE(doc.m_bCohortLoaded, 0);
+        QCOMPARE(doc.m_cohort.total, 0);
+        QVERIFY(!doc.LoadCohort()); // no query, no cohort
         QCOMPARE(doc.m_nLastResultIndex, -1);
         QCOMPARE(doc.m_nCheckedCount, 0);
         QCOMPARE(doc.m_bJoinAud, 0);
@@ -259,6 +269,13 @@ private slots:
         QVERIFY(fe.messages.isEmpty());
         QVERIFY(doc.m_nResultCount > 0);
         QCOMPARE(fe.tabsShown.last(), QString("Results"));
+        // The count and the cohort cover the same subjects: every one that matched.
+        QVERIFY(doc.m_nMatchCount >= doc.m_nResultCount);
+        QCOMPARE(doc.m_bCohortLoaded, 0);
+        QVERIFY(doc.LoadCohort());
+        QCOMPARE(doc.m_cohort.total, doc.m_nMatchCount);
+        QCOMPARE(doc.m_cohort.genders.size(), 1);
+        QCOMPARE(doc.m_cohort.genders.first().sex, QString("Female"));
         QList<int> first;
         for (int i = 0; i < doc.m_nResultCount; ++i)
             first.append(doc.m_results[i].m_nSubjectId);

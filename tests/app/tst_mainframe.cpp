@@ -28,9 +28,9 @@
 #include <memory>
 
 namespace {
-const QStringList kViewClasses{"CFormQuery",   "CViewQuery",      "CListResults", "CViewAud",
-                               "CFormData",    "CFormCi",         "CFormSLL",     "FormFeedback",
-                               "CListRelease", "CViewReleaseAud", "CFormViewAud1"};
+const QStringList kViewClasses{"CFormQuery",  "CViewQuery",   "CListResults",    "CViewAud",
+                               "CFormData",   "CFormCi",      "CFormSLL",        "FormFeedback",
+                               "CViewCohort", "CListRelease", "CViewReleaseAud", "CFormViewAud1"};
 
 // Everything the probe views were told, in order ("init:path", "on:path",
 // "off:path", "cmd:path:id").
@@ -181,6 +181,8 @@ private slots:
                              << "Results/Tabs" << 3 << "SLL" << 19 << 137 << "CFormSLL";
         QTest::newRow("Feedback") << "Results/Feedback"
                                   << "Results/Tabs" << 4 << "Feedback" << 16 << 137 << "FormFeedback";
+        QTest::newRow("Cohort") << "Results/Cohort"
+                                << "Results/Tabs" << 5 << "Cohort" << 21 << 137 << "CViewCohort";
         QTest::newRow("Released Data") << "Released Data"
                                        << "Tabs" << 2 << "Released Data" << 12 << 152 << "";
         QTest::newRow("List") << "Released Data/List"
@@ -232,9 +234,9 @@ private slots:
             QCOMPARE(placeholder->viewClass(), viewClass);
     }
 
-    void treeHasEighteenNodesAndThirteenViews() {
+    void treeHasNineteenNodesAndFourteenViews() {
         CMainFrame frame(nullptr);
-        QCOMPARE(int(frame.tabTree()->nodes().size()), 18);
+        QCOMPARE(int(frame.tabTree()->nodes().size()), 19);
         QCOMPARE(frame.tabTree()->root()->count(), 3);
         QStringList order;
         for (QWidget* view : frame.tabTree()->views())
@@ -242,8 +244,8 @@ private slots:
         QCOMPARE(order,
                  QStringList({"Query/General Data", "Query/Audiometrics", "Results/List", "Results/Audiogram",
                               "Results/Data", "Results/Cochlear Implant", "Results/SLL", "Results/Feedback",
-                              "Released Data/List", "Released Data/Audiogram", "Released Data/Data",
-                              "Released Data/Cochlear Implant", "Released Data/SLL"}));
+                              "Results/Cohort", "Released Data/List", "Released Data/Audiogram",
+                              "Released Data/Data", "Released Data/Cochlear Implant", "Released Data/SLL"}));
     }
 
     void tabWindows_data() {
@@ -252,7 +254,7 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::newRow("root") << "Tabs" << int(QTabWidget::North) << 3;
         QTest::newRow("Query") << "Query" << int(QTabWidget::South) << 2;
-        QTest::newRow("results tabs") << "Results/Tabs" << int(QTabWidget::South) << 5;
+        QTest::newRow("results tabs") << "Results/Tabs" << int(QTabWidget::South) << 6;
         QTest::newRow("Released Data") << "Released Data" << int(QTabWidget::South) << 5;
     }
 

@@ -114,11 +114,40 @@ private slots:
         QVERIFY(text.contains(QRegularExpression("Asian +Male +1")));
     }
 
+    // The enrollment table of the IRB's largest released dataset: as text its
+    // total is the dataset's released subjects; printed, it fits one page.
+    void inclusionAsTextAndPdf() {
+        QVERIFY(m_fx.ado.RunTextQuery(
+            qPrintable(QString("select Title, count(distinct SubjectId) as n from release where Irb = '%1' "
+                               "group by Title order by count(distinct SubjectId) desc")
+                           .arg(TestRegistry::irb()))));
+        QVERIFY(!m_fx.ado.IsEOF());
+        const QString dataset = m_fx.ado.GetStringField("Title");
+        const int released = m_fx.ado.GetIntField("n");
+        QVERIFY(released > 0);
+        const Result r = Run({"inclusion", "--datasets", dataset});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, QString());
+        QVERIFY(r.out.contains("Inclusion Enrollment"));
+        QVERIFY(r.out.contains("Racial Categories"));
+        QVERIFY2(r.out.contains(QRegularExpression(QString("\\nTotal( +\\d+){9} +%1\\s*\\n").arg(released))),
+                 qPrintable(r.out));
+
+        const QString pdf = m_tmp.filePath("inclusion.pdf");
+        QCOMPARE(Run({"inclusion", "--datasets", dataset, "--pdf", pdf}).code, 0);
+        QCOMPARE(pdftools::Info(pdf, "Pages"), QString("1"));
+        const QString page = pdftools::Pages(pdf).value(0);
+        QVERIFY(page.contains("Inclusion Enrollment"));
+        QVERIFY(page.contains("Native Hawaiian"));
+        QVERIFY(page.contains(QRegularExpression(QString("Total( +\\d+){9} +%1").arg(released))));
+        QCOMPARE(Run({"inclusion", "--datasets", dataset, "--from", "1/1/2000"}).code, 1);
+    }
+
     void errorsEndWithOneLine_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown kind")
-            << QStringList{"everything", "--datasets", "Edge Set"} << "subjects or demographics expected";
+        QTest::newRow("unknown kind") << QStringList{"everything", "--datasets", "Edge Set"}
+                                      << "subjects, demographics or inclusion expected";
         QTest::newRow("no datasets") << QStringList{"demographics"} << "--datasets A,B expected";
         QTest::newRow("unknown dataset") << QStringList{"demographics", "--datasets", "Edge Set,Nope"}
                                          << "IRB TEST-IRB has no dataset \"Nope\"";

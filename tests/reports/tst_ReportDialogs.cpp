@@ -252,7 +252,7 @@ private slots:
     void runnersShowTheValues() {
         FakeFrontend fe;
         const auto runners = ReportDialogRunners(&fe);
-        QCOMPARE(runners.keys(), (QStringList{"demographics", "reports", "subjects"}));
+        QCOMPARE(runners.keys(), (QStringList{"demographics", "inclusion", "reports", "subjects"}));
 
         QVariantMap results{{rv::kDatasets, QStringList{"A"}},
                             {rv::kRows, reportrows::ToVariant({{"Total Subjects", "7"}})}};

@@ -1,0 +1,143 @@
+// Times, for a few typical queries on a registry: the listing statement as the
+// Query command reads it (at most 500 rows), the counting statement that tells
+// how many match in all (and its share of the listing's time), and the whole
+// cohort picture (its three statements, the percentiles and the painting).
+//
+//   QUERY_PASSWORD=... bench_cohort --server DIR --user U
+#include "pindle/MyADO.h"
+#include "query/CriteriaPoint.h"
+#include "query/FieldCatalogue.h"
+#include "query/QueryParams.h"
+#include "query/QueryRunner.h"
+#include "query/SqlBuilder.h"
+#include "records/CohortChart.h"
+#include "records/CohortSummary.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+ResultEntry g_results[RESULT_CAPACITY];
+
+// The best of three runs in milliseconds: the first also warms the page cache.
+double best(const std::function<void()>& work) {
+    double fastest = 1e12;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        fastest = std::min(fastest, timer.nsecsElapsed() / 1e6);
+    }
+    return fastest;
+}
+
+CCriteriaPoint point(int type, int ear, int code) {
+    CCriteriaPoint p;
+    p.m_nType = type;
+    p.m_nEar = ear;
+    p.m_nCode = code;
+    p.m_x = 10 * (code / 100) + 1000 * ear;
+    p.m_y = 5 * (code % 100);
+    p.m_nResponse = RESPONSE_LEVEL;
+    return p;
+}
+
+struct Case {
+    QString name;
+    QueryFieldList params;
+    CriteriaPointList points;
+};
+
+std::vector<Case> cases() {
+    std::vector<Case> out;
+    out.push_back({"empty query", {}, {}});
+    Case female{"Gender = Female", {}, {}};
+    ParamInput in;
+    in.selectionText = "Female";
+    QueryParams::Add(female.params, FieldCatalogue::FindByExpr(FieldCatalogue::Reference(), "Subjects.Sex"),
+                     in, nullptr);
+    out.push_back(std::move(female));
+    Case notch{"right AC 4000 Hz 40-70 dB", {}, {}};
+    notch.points.append(point(AC_MIN, EAR_RIGHT, 809));
+    notch.points.append(point(AC_MAX, EAR_RIGHT, 815));
+    out.push_back(std::move(notch));
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({"server", "Registry directory or server.", "S"});
+    parser.addOption({"user", "User name.", "U"});
+    parser.addOption({"size", "Picture size (default 1000x600).", "WxH"});
+    parser.process(app);
+    QTextStream out(stdout);
+
+    MyADO ado;
+    if (!ado.SetDataSource(parser.value("server").toLocal8Bit(), parser.value("user").toLocal8Bit(),
+                           qgetenv("QUERY_PASSWORD").constData(), "Core")) {
+        out << "Login Failed!\n";
+        return 1;
+    }
+    const QStringList size =
+        parser.value("size").isEmpty() ? QStringList{"1000", "600"} : parser.value("size").split('x');
+    const int width = size.value(0).toInt();
+    const int height = size.value(1).toInt();
+
+    out << QString("%1 %2 %3 %4 %5 %6\n")
+               .arg("query", -28)
+               .arg("list ms", 9)
+               .arg("count ms", 9)
+               .arg("count %", 8)
+               .arg("cohort ms", 10)
+               .arg("matched", 8);
+    for (const Case& c : cases()) {
+        const BuiltQuery built = SqlBuilder::Build(c.params, c.points);
+        if (!built.ok) {
+            out << c.name << ": " << built.error << "\n";
+            continue;
+        }
+        int matched = 0;
+        const double list = best([&] { QueryRunner::Execute(ado, built.sql, g_results, nullptr); });
+        const double count = best([&] { matched = QueryRunner::CountMatches(ado, built); });
+        const QString matching = SqlBuilder::MatchingSubjects(built);
+        const double cohort = best([&] {
+            CohortSummary summary;
+            CohortQuery::Load(ado, matching, summary);
+            CCohortChart(width, height).RenderImage(&summary);
+        });
+        // Each statement of the picture alone, to see where its time goes.
+        const auto statement = [&](const QString& sql) {
+            return best([&] {
+                ado.RemoveParams();
+                ado.RunTextQuery(sql.toUtf8().constData());
+                while (!ado.IsEOF())
+                    ado.MoveNext();
+            });
+        };
+        const double ages = statement(CohortQuery::DemographicStatement(matching));
+        const double tested = statement(CohortQuery::TestedStatement(matching));
+        const double thresholds = statement(CohortQuery::ThresholdStatement(matching));
+        out << QString("%1 %2 %3 %4 %5 %6  (ages %7, tested %8, thresholds %9)\n")
+                   .arg(c.name, -28)
+                   .arg(list, 9, 'f', 1)
+                   .arg(count, 9, 'f', 1)
+                   .arg(100.0 * count / std::max(list, 0.001), 8, 'f', 1)
+                   .arg(cohort, 10, 'f', 1)
+                   .arg(matched, 8)
+                   .arg(ages, 0, 'f', 1)
+                   .arg(tested, 0, 'f', 1)
+                   .arg(thresholds, 0, 'f', 1);
+        out.flush();
+    }
+    return 0;
+}

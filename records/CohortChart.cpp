@@ -1,0 +1,320 @@
+#include "records/CohortChart.h"
+
+#include "query/MatchCount.h"
+#include "records/CohortSummary.h"
+#include "records/LevelCode.h"
+#include "records/SymbolPainter.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kRowHeight = 14;   // pixels of a count row under the grid
+constexpr int kBottomLevel = 27; // 130 dB HL, the grid's bottom line
+constexpr int kPanelGap = 16;
+
+int GridWidth(int width) {
+    return std::max(200, width * 66 / 100);
+}
+
+int GridHeight(int height) {
+    return std::max(120, height - CCohortChart::kCountRows * kRowHeight - 8);
+}
+
+QFont Font(int cellHeight, int weight = 400) {
+    return FontForCellHeight(QStringLiteral("Arial"), cellHeight, weight);
+}
+
+QColor EarColour(int ear) {
+    return ear == CohortSummary::Right ? CAudiogramChart::RightColour() : CAudiogramChart::LeftColour();
+}
+
+// The right ear's median is its air-conduction circle, the left ear's its cross.
+int EarSymbol(int ear) {
+    return ear == CohortSummary::Right ? AudSymbol::AirRightTdh : AudSymbol::AirLeftTdh;
+}
+
+} // namespace
+
+// Writes texts in the current font and colour and keeps a note of each.
+class CCohortChart::Writer {
+public:
+    Writer(QPainter& painter, QList<ChartText>* log) : m_painter(painter), m_log(log) {}
+
+    void setFont(const QFont& font) { m_painter.setFont(font); }
+    void setColour(const QColor& colour) { m_colour = colour; }
+
+    int text(QPoint at, const QString& text, TextH h = TextH::Left) {
+        m_painter.setPen(m_colour);
+        PaintAnchoredText(m_painter, at, text, h, TextV::Top);
+        const QFontMetrics metrics = m_painter.fontMetrics();
+        const int width = metrics.horizontalAdvance(text);
+        if (m_log) {
+            int left = at.x();
+            if (h == TextH::Centre)
+                left -= width / 2;
+            else if (h == TextH::Right)
+                left -= width;
+            m_log->append({text, QRect(left, at.y(), width, metrics.height()), m_colour});
+        }
+        return width;
+    }
+
+private:
+    QPainter& m_painter;
+    QList<ChartText>* m_log;
+    QColor m_colour = Qt::black;
+};
+
+CCohortChart::CCohortChart(int width, int height)
+    : m_width(width), m_height(height), m_rowHeight(kRowHeight),
+      m_grid(GridWidth(width), GridHeight(height)) {
+    const int left = GridWidth(width) + kPanelGap;
+    const int panelWidth = std::max(40, width - left - 10);
+    const int split = height * 55 / 100;
+    m_ageArea = QRect(left, 10, panelWidth, split - 20);
+    m_genderArea = QRect(left, split + 10, panelWidth, std::max(40, height - split - 20));
+}
+
+QColor CCohortChart::BandColour(int ear) {
+    QColor colour = EarColour(ear);
+    colour.setAlpha(56);
+    return colour;
+}
+
+int CCohortChart::LevelY(int levelIndex) const {
+    return m_grid.PixelY(levelIndex == LevelHistogram::kNoResponse ? kBottomLevel
+                                                                   : std::min(levelIndex, kBottomLevel));
+}
+
+void CCohortChart::Paint(QPainter& painter, const CohortSummary* summary, QList<ChartText>* texts) const {
+    painter.save();
+    painter.fillRect(QRect(0, 0, m_width, m_height), Qt::white);
+    m_grid.PaintGridOnly(painter, texts);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    Writer writer(painter, texts);
+    writer.setFont(Font(14));
+    writer.setColour(CAudiogramChart::RightColour());
+    if (!summary) {
+        writer.text({10, 0}, QStringLiteral("Run a query to see its cohort."));
+    } else if (summary->total == 0) {
+        writer.text({10, 0}, MatchCount::Text(0, 0));
+        writer.setColour(CAudiogramChart::NeutralColour());
+        writer.text({(CAudiogramChart::kOrigin + m_grid.gridRight()) / 2,
+                     (CAudiogramChart::kOrigin + m_grid.gridBottom()) / 2},
+                    QStringLiteral("No subject matches: nothing to show."), TextH::Centre);
+    } else {
+        writer.text({10, 0}, QStringLiteral("%1 subjects match").arg(MatchCount::Number(summary->total)));
+        PaintThresholds(painter, *summary);
+        PaintCounts(writer, *summary);
+    }
+    if (summary) {
+        PaintLegend(painter, writer, *summary);
+        PaintAges(painter, writer, *summary);
+        PaintGenders(painter, writer, *summary);
+    }
+    painter.restore();
+}
+
+QImage CCohortChart::RenderImage(const CohortSummary* summary) const {
+    QImage image(std::max(1, m_width), std::max(1, m_height), QImage::Format_RGB32);
+    QPainter painter(&image);
+    Paint(painter, summary);
+    painter.end();
+    return image;
+}
+
+void CCohortChart::PaintThresholds(QPainter& painter, const CohortSummary& summary) const {
+    const SymbolStyle style = SymbolStyle::Screen(m_grid.gridBottom() + 30);
+    for (int ear : {CohortSummary::Right, CohortSummary::Left}) {
+        QList<QPoint> low, median, high;
+        QList<bool> noResponse;
+        for (int f = 0; f < LevelCode::kFrequencyCount; ++f) {
+            const LevelHistogram& h = summary.thresholds[ear][f];
+            if (h.Count() == 0)
+                continue;
+            const int x = m_grid.PixelX(f);
+            low.append({x, LevelY(h.Percentile(10))});
+            median.append({x, LevelY(h.Percentile(50))});
+            high.append({x, LevelY(h.Percentile(90))});
+            noResponse.append(h.Percentile(50) == LevelHistogram::kNoResponse);
+        }
+        if (median.isEmpty())
+            continue;
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QPolygon band(low);
+        for (auto it = high.crbegin(); it != high.crend(); ++it)
+            band.append(*it);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(BandColour(ear));
+        painter.drawPolygon(band);
+        // The band's edges and a whisker per frequency, so that a band of one
+        // frequency or of no height still shows.
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(BandColour(ear).darker(110), 1));
+        for (qsizetype i = 0; i < low.size(); ++i)
+            painter.drawLine(low[i], high[i]);
+        painter.setPen(QPen(EarColour(ear), 2));
+        painter.drawPolyline(QPolygon(median));
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        for (qsizetype i = 0; i < median.size(); ++i)
+            SymbolPainter::Paint(painter, median[i], EarSymbol(ear), EarColour(ear), noResponse[i], style);
+    }
+}
+
+namespace {
+
+// A count that fits the room between two frequencies: in full, or in
+// thousands ("8.0k", "82k") when the full number would run into its neighbour.
+QString CountText(int n, int room, const QFontMetrics& metrics) {
+    const QString full = QString::number(n);
+    if (n < 1000 || metrics.horizontalAdvance(full) < room)
+        return full;
+    return QString::number(n / 1000.0, 'f', n < 10000 ? 1 : 0) + QLatin1Char('k');
+}
+
+} // namespace
+
+void CCohortChart::PaintCounts(Writer& writer, const CohortSummary& summary) const {
+    writer.setFont(Font(12));
+    // The narrowest gap between two frequencies that show a count.
+    int room = m_width;
+    int previous = -1;
+    for (int f = 0; f < LevelCode::kFrequencyCount; ++f) {
+        if (summary.thresholds[CohortSummary::Right][f].Count() +
+                summary.thresholds[CohortSummary::Left][f].Count() ==
+            0)
+            continue;
+        if (previous >= 0)
+            room = std::min(room, m_grid.PixelX(f) - m_grid.PixelX(previous));
+        previous = f;
+    }
+    const QFontMetrics metrics(Font(12));
+    struct Row {
+        int ear;
+        bool noResponse;
+        const char* label;
+    };
+    const Row rows[kCountRows] = {{CohortSummary::Right, false, "n R"},
+                                  {CohortSummary::Right, true, "NR R"},
+                                  {CohortSummary::Left, false, "n L"},
+                                  {CohortSummary::Left, true, "NR L"}};
+    int y = m_grid.gridBottom() + 24;
+    for (const Row& row : rows) {
+        writer.setColour(EarColour(row.ear));
+        writer.text({10, y}, QString::fromLatin1(row.label));
+        for (int f = 0; f < LevelCode::kFrequencyCount; ++f) {
+            const LevelHistogram& h = summary.thresholds[row.ear][f];
+            if (h.Count() > 0)
+                writer.text({m_grid.PixelX(f), y},
+                            CountText(row.noResponse ? h.NoResponse() : h.Count(), room - 4, metrics),
+                            TextH::Centre);
+        }
+        y += m_rowHeight;
+    }
+}
+
+void CCohortChart::PaintLegend(QPainter& painter, Writer& writer, const CohortSummary& summary) const {
+    const int x = m_grid.gridRight() + 10;
+    int y = 60;
+    const int line = 16;
+    writer.setFont(Font(13, 700));
+    writer.setColour(CAudiogramChart::NeutralColour());
+    writer.text({x, y}, QStringLiteral("Latest audiograms"));
+    y += line;
+    writer.setFont(Font(13));
+    const QString lines[] = {
+        QStringLiteral("%1 subjects").arg(MatchCount::Number(summary.total)),
+        QStringLiteral("%1 with an audiogram").arg(MatchCount::Number(summary.withAudiogram)),
+        QStringLiteral("%1 without (not in").arg(MatchCount::Number(summary.WithoutAudiogram())),
+        QStringLiteral("the thresholds)"),
+    };
+    for (const QString& text : lines) {
+        writer.text({x, y}, text);
+        y += line;
+    }
+    y += line / 2;
+    const SymbolStyle style = SymbolStyle::Screen(m_grid.gridBottom() + 30);
+    for (int ear : {CohortSummary::Right, CohortSummary::Left}) {
+        const QString side = QLatin1String(ear == CohortSummary::Right ? "Right" : "Left");
+        painter.fillRect(QRect(x, y + 2, 18, 10), BandColour(ear));
+        writer.setColour(EarColour(ear));
+        writer.text({x + 24, y}, side + QStringLiteral(" 10th-90th"));
+        y += line;
+        SymbolPainter::Paint(painter, {x + 9, y + 7}, EarSymbol(ear), EarColour(ear), false, style);
+        writer.text({x + 24, y}, side + QStringLiteral(" median"));
+        y += line;
+    }
+    writer.setColour(CAudiogramChart::NeutralColour());
+    writer.text({x, y + line / 2}, QStringLiteral("NR: no response,"));
+    writer.text({x, y + line / 2 + line}, QStringLiteral("drawn on 130 dB"));
+}
+
+void CCohortChart::PaintAges(QPainter& painter, Writer& writer, const CohortSummary& summary) const {
+    const QRect area = m_ageArea;
+    writer.setFont(Font(14, 700));
+    writer.setColour(CAudiogramChart::NeutralColour());
+    writer.text(area.topLeft(), QStringLiteral("Age in years"));
+    writer.setFont(Font(12));
+    const QList<CohortAgeBin> bins = summary.AgeBins();
+    int peak = 0;
+    for (const CohortAgeBin& bin : bins)
+        peak = std::max(peak, bin.n);
+    const int top = area.top() + 36;
+    const int bottom = area.bottom() - 16;
+    if (peak == 0 || bottom <= top) {
+        writer.text({area.left(), top}, QStringLiteral("No ages known"));
+        return;
+    }
+    writer.text(
+        {area.left(), area.top() + 18},
+        QStringLiteral("tallest bar: %1").arg(MatchCount::Number(peak)) +
+            (summary.ageUnknown ? QStringLiteral(", age unknown: %1").arg(summary.ageUnknown) : QString()));
+    const double slot = double(area.width()) / bins.size();
+    const int labelEvery = std::max<int>(1, int(std::ceil(40.0 / slot)));
+    painter.setPen(Qt::NoPen);
+    for (qsizetype i = 0; i < bins.size(); ++i) {
+        const int left = area.left() + int(i * slot);
+        const int right = area.left() + int((i + 1) * slot) - 1;
+        const int height = int(double(bins[i].n) / peak * (bottom - top));
+        painter.fillRect(QRect(QPoint(left, bottom - height), QPoint(std::max(left, right - 1), bottom)),
+                         QColor(110, 110, 110));
+        if (i % labelEvery == 0)
+            writer.text({left, bottom + 2}, QString::number(bins[i].from));
+    }
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawLine(area.left(), bottom + 1, area.right(), bottom + 1);
+}
+
+void CCohortChart::PaintGenders(QPainter& painter, Writer& writer, const CohortSummary& summary) const {
+    const QRect area = m_genderArea;
+    writer.setFont(Font(14, 700));
+    writer.setColour(CAudiogramChart::NeutralColour());
+    writer.text(area.topLeft(), QStringLiteral("Gender"));
+    writer.setFont(Font(12));
+    int y = area.top() + 22;
+    if (summary.total == 0) {
+        writer.text({area.left(), y}, QStringLiteral("No subjects"));
+        return;
+    }
+    const int labelWidth = std::min(area.width() / 3, 90);
+    const int barWidth = std::max(10, area.width() - labelWidth - 80);
+    for (const CohortGender& g : summary.genders) {
+        if (y + 14 > area.bottom())
+            break;
+        writer.text({area.left(), y}, CohortSummary::GenderText(g.sex));
+        const int length = int(double(g.n) / summary.total * barWidth);
+        painter.fillRect(QRect(area.left() + labelWidth, y + 2, std::max(1, length), 10),
+                         QColor(110, 110, 110));
+        writer.text({area.left() + labelWidth + length + 4, y},
+                    QStringLiteral("%1 (%2%)")
+                        .arg(MatchCount::Number(g.n))
+                        .arg(100.0 * g.n / summary.total, 0, 'f', 0));
+        y += 18;
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "records/AudiogramChart.h"
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+
+struct CohortSummary;
+class QPainter;
+
+// The cohort picture: on the audiogram grid, per ear, the 10th-90th percentile
+// band and the median of the air-conduction thresholds of each subject's latest
+// audiogram, in the ear colours, with how many subjects contributed (and how
+// many gave no response) at each frequency under the grid; at the right the age
+// histogram and the split by gender. Scaled from the size painted into.
+class CCohortChart {
+public:
+    CCohortChart(int width, int height);
+
+    // The audiogram grid part (at the painter's origin) and the panels.
+    const CAudiogramChart& Grid() const { return m_grid; }
+    QRect AgeArea() const { return m_ageArea; }
+    QRect GenderArea() const { return m_genderArea; }
+    // Pixel row of a percentile's level index; no response lies on the
+    // grid's bottom line (the top level), as the audiogram draws it.
+    int LevelY(int levelIndex) const;
+
+    // Paints the whole picture on a white background. summary null: no query
+    // was run yet. When texts is given, every text written is appended to it.
+    void Paint(QPainter& painter, const CohortSummary* summary, QList<ChartText>* texts = nullptr) const;
+    QImage RenderImage(const CohortSummary* summary) const;
+
+    static constexpr int kCountRows = 4; // n and NR per ear under the grid
+    static QColor BandColour(int ear);
+
+private:
+    class Writer;
+
+    void PaintThresholds(QPainter& painter, const CohortSummary& summary) const;
+    void PaintCounts(Writer& writer, const CohortSummary& summary) const;
+    void PaintLegend(QPainter& painter, Writer& writer, const CohortSummary& summary) const;
+    void PaintAges(QPainter& painter, Writer& writer, const CohortSummary& summary) const;
+    void PaintGenders(QPainter& painter, Writer& writer, const CohortSummary& summary) const;
+
+    int m_width;
+    int m_height;
+    int m_rowHeight;
+    CAudiogramChart m_grid;
+    QRect m_ageArea;
+    QRect m_genderArea;
+};

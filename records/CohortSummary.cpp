@@ -1,0 +1,146 @@
+#include "records/CohortSummary.h"
+
+#include "pindle/MyADO.h"
+
+#include <algorithm>
+#include <exception>
+
+void LevelHistogram::Add(int levelIndex, int count) {
+    if (count <= 0)
+        return;
+    m_counts[levelIndex] += count;
+    m_total += count;
+}
+
+int LevelHistogram::NoResponse() const {
+    const auto it = m_counts.find(kNoResponse);
+    return it == m_counts.end() ? 0 : it->second;
+}
+
+int LevelHistogram::Percentile(int percent) const {
+    if (m_total == 0)
+        return kEmpty;
+    const long long rank = std::max(1LL, (static_cast<long long>(percent) * m_total + 99) / 100);
+    long long seen = 0;
+    for (const auto& [level, count] : m_counts) {
+        seen += count;
+        if (seen >= rank)
+            return level;
+    }
+    return m_counts.rbegin()->first;
+}
+
+QList<CohortAgeBin> CohortSummary::AgeBins() const {
+    QList<CohortAgeBin> bins;
+    if (ageYears.isEmpty())
+        return bins;
+    const int youngest = std::max(0, ageYears.firstKey());
+    const int oldest = std::max(youngest, ageYears.lastKey());
+    int width = 1;
+    for (int w : {1, 2, 5, 10, 20}) {
+        width = w;
+        if (oldest / w - youngest / w + 1 <= kMaxAgeBins)
+            break;
+    }
+    for (int from = youngest / width * width; from <= oldest; from += width)
+        bins.append({from, from + width - 1, 0});
+    for (auto it = ageYears.constBegin(); it != ageYears.constEnd(); ++it)
+        bins[(std::max(0, it.key()) / width) - youngest / width].n += it.value();
+    return bins;
+}
+
+QString CohortSummary::GenderText(const QString& sex) {
+    return sex.isEmpty() ? QStringLiteral("Not recorded") : sex;
+}
+
+namespace {
+
+// The right ear's air-conduction symbols (both transducers, with and
+// without response); the left ear's are 3, 4, 131 and 132.
+const char* const kRightAir = "1, 2, 129, 130";
+const char* const kAllAir = "1, 2, 3, 4, 129, 130, 131, 132";
+
+bool Run(MyADO& ado, const QString& sql) {
+    ado.RemoveParams();
+    return ado.RunTextQuery(sql.toUtf8().constData()) != 0;
+}
+
+} // namespace
+
+QString CohortQuery::ThresholdStatement(const QString& matching) {
+    // Inner: one threshold per latest audiogram, ear and frequency (the best
+    // of the two transducers; a response before a no-response). A test is the
+    // latest of its subject when no other test is later, as the loaders order
+    // them (date, then test id; a test without a date comes before any dated).
+    const QString ear =
+        QStringLiteral("case when p.symbol in (%1) then 0 else 1 end").arg(QLatin1String(kRightAir));
+    return QStringLiteral("select t.f, t.ear, t.k, count(*) as n from ("
+                          "select a.testid, p.xy / 100 as f, %1 as ear, "
+                          "min(case when p.symbol > 128 then %2 else p.xy - 100 * (p.xy / 100) end) as k "
+                          "from aud a inner join audpts p on p.testid = a.testid "
+                          "where p.symbol in (%3) and a.subjectid in (%4) "
+                          "and not exists (select b.testid from aud b where b.subjectid = a.subjectid and "
+                          "(b.testdate > a.testdate or (b.testdate = a.testdate and b.testid > a.testid) "
+                          "or (b.testdate is not null and a.testdate is null) "
+                          "or (b.testdate is null and a.testdate is null and b.testid > a.testid))) "
+                          "group by a.testid, p.xy / 100, %1) t "
+                          "group by t.f, t.ear, t.k")
+        .arg(ear)
+        .arg(LevelHistogram::kNoResponse)
+        .arg(QLatin1String(kAllAir), matching);
+}
+
+QString CohortQuery::DemographicStatement(const QString& matching) {
+    const QString years = QStringLiteral("datediff(mm,subjects.birthdate,GetDate()) / 12");
+    return QStringLiteral("select subjects.sex, %1 as years, count(*) as n from subjects "
+                          "where subjects.subjectid in (%2) group by subjects.sex, %1")
+        .arg(years, matching);
+}
+
+QString CohortQuery::TestedStatement(const QString& matching) {
+    return QStringLiteral(
+               "select count(distinct aud.subjectid) as total from aud where aud.subjectid in (%1)")
+        .arg(matching);
+}
+
+bool CohortQuery::Load(MyADO& ado, const QString& matching, CohortSummary& summary) {
+    summary = CohortSummary();
+    try {
+        if (!Run(ado, DemographicStatement(matching)))
+            return false;
+        QMap<QString, int> genders;
+        for (; !ado.IsEOF(); ado.MoveNext()) {
+            const int n = ado.GetIntField("n");
+            const int years = ado.GetIntField("years");
+            summary.total += n;
+            genders[ado.GetStringField("sex")] += n;
+            // A missing birth date reads as -1; so would an impossible one.
+            if (years < 0)
+                summary.ageUnknown += n;
+            else
+                summary.ageYears[years] += n;
+        }
+        for (auto it = genders.constBegin(); it != genders.constEnd(); ++it)
+            summary.genders.append({it.key(), it.value()});
+        std::stable_sort(summary.genders.begin(), summary.genders.end(),
+                         [](const CohortGender& a, const CohortGender& b) { return a.n > b.n; });
+
+        if (!Run(ado, TestedStatement(matching)))
+            return false;
+        summary.withAudiogram = ado.IsEOF() ? 0 : std::max(0, ado.GetIntField("total"));
+
+        if (!Run(ado, ThresholdStatement(matching)))
+            return false;
+        for (; !ado.IsEOF(); ado.MoveNext()) {
+            const int f = ado.GetIntField("f");
+            const int ear = ado.GetIntField("ear");
+            if (f < 0 || f >= LevelCode::kFrequencyCount ||
+                (ear != CohortSummary::Right && ear != CohortSummary::Left))
+                continue;
+            summary.thresholds[ear][f].Add(ado.GetIntField("k"), ado.GetIntField("n"));
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}

@@ -1,0 +1,43 @@
+#include "records/ui/ViewCohort.h"
+
+#include "records/CohortChart.h"
+
+#include <QPainter>
+#include <QTimer>
+
+CViewCohort::CViewCohort(CDoc* doc, QWidget* parent) : QWidget(parent), CView(doc) {
+    setAttribute(Qt::WA_OpaquePaintEvent); // the picture paints every pixel
+    setMinimumSize(200, 120);
+    ConnectDocument(this);
+}
+
+void CViewCohort::OnUpdate(QObject*, int) {
+    if (isVisible())
+        // After the update round, so that the other views show the query first.
+        QTimer::singleShot(0, this, [this] { LoadWhenStale(); });
+    update();
+}
+
+void CViewCohort::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    LoadWhenStale();
+}
+
+void CViewCohort::LoadWhenStale() {
+    CDoc* doc = GetDocument();
+    if (!doc || doc->m_bCohortLoaded || doc->m_strMatchingSubjects.isEmpty())
+        return;
+    doc->LoadCohort();
+    update();
+}
+
+void CViewCohort::OnDraw(QPainter& painter, QSize size) {
+    const CDoc* doc = GetDocument();
+    const CohortSummary* summary = doc && doc->m_bCohortLoaded ? &doc->m_cohort : nullptr;
+    CCohortChart(size.width(), size.height()).Paint(painter, summary);
+}
+
+void CViewCohort::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    OnDraw(painter, size());
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "reports/ReportRows.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class MyADO;
+
+// The "Inclusion Enrollment" table that grant agencies ask for, over the
+// released subjects of the chosen datasets (each subject once): the racial
+// categories as rows, ethnicity split by sex as columns, with totals. The
+// registry's race, ethnicity and sex values are mapped by fixed tables; a value
+// the tables do not know counts as "Unknown or Not Reported" and is listed
+// under the table.
+class InclusionReport {
+public:
+    static constexpr int kRaces = 7;
+    static constexpr int kEthnicities = 3;
+    static constexpr int kSexes = 3;
+
+    // One mapping of a registry value (compared without regard to letter case
+    // and surrounding blanks) to a category of the table.
+    struct Mapping {
+        const char* registryValue;
+        const char* category;
+    };
+    static const QList<Mapping>& RaceMapping();
+    static const QList<Mapping>& EthnicityMapping();
+    static const QList<Mapping>& SexMapping();
+
+    static const QStringList& RaceCategories();      // table rows, in order
+    static const QStringList& EthnicityCategories(); // column groups, in order
+    static const QStringList& SexCategories();       // columns within a group
+    static QString UnknownCategory() { return QStringLiteral("Unknown or Not Reported"); }
+
+    // The counts of one report.
+    struct Table {
+        int cells[kRaces][kEthnicities][kSexes] = {};
+        // Registry values the tables do not know ("Race: Pacific") and how
+        // many subjects have them.
+        QMap<QString, int> unmapped;
+
+        int Total() const;
+        void Add(const QString& race, const QString& ethnicity, const QString& sex, int n);
+    };
+    // The heading of the list of unmapped values under the table.
+    static QString UnmappedHeading() { return QStringLiteral("Values not in the mapping"); }
+
+    // The category index of a registry value; the unknown category's index
+    // when the value is empty or not in the mapping (known is then false for
+    // a non-empty value).
+    static int Category(const QList<Mapping>& mapping, const QStringList& categories, const QString& value,
+                        bool* known);
+
+    static Table Count(MyADO& ado, const QString& irb, const QStringList& datasets, bool* complete = nullptr);
+    // The report's rows: the ethnicity heading, the sex heading, one row per
+    // racial category, the totals, then the list of unmapped values.
+    static ReportRows Rows(const Table& table);
+    static QList<int> ColumnWidths();
+};
