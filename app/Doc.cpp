@@ -32,7 +32,9 @@ void WipeString(QString& text) {
 }
 } // namespace
 
-CDoc::CDoc(Frontend* frontend, QObject* parent) : QObject(parent), m_frontend(frontend) {}
+CDoc::CDoc(Frontend* frontend, QObject* parent) : QObject(parent), m_frontend(frontend) {
+    MarkQueryUnchanged();
+}
 
 CDoc::~CDoc() {
     EndSession();
@@ -121,6 +123,37 @@ void CDoc::ResetQuery() {
 
     m_strQueryFile.clear();
     m_strQueryDescription.clear();
+    MarkQueryUnchanged();
+}
+
+QByteArray CDoc::QuerySnapshot() const {
+    // Points move with the window size; their codes are the query.
+    CriteriaPointList points = m_criteriaPoints.clone();
+    for (CCriteriaPoint& point : points)
+        point.m_x = point.m_y = 0;
+    return QueryFile::Format(m_queryParams, points);
+}
+
+void CDoc::MarkQueryUnchanged() {
+    m_savedQuery = QuerySnapshot();
+}
+
+bool CDoc::IsQueryModified() const {
+    return QuerySnapshot() != m_savedQuery;
+}
+
+bool CDoc::SaveModified() {
+    if (!m_frontend || !IsQueryModified())
+        return true;
+    switch (m_frontend->askYesNoCancel("Save changes to the query?")) {
+    case Frontend::Yes:
+        OnFileSave();
+        return !IsQueryModified();
+    case Frontend::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void CDoc::UpdateAllViews(QObject* sender, int hint) {
@@ -217,7 +250,11 @@ bool CDoc::WriteQueryFile() {
         return false;
     m_bHasParams = m_queryParams.isEmpty() ? 0 : 1;
     m_bHasCriteria = m_criteriaPoints.isEmpty() ? 0 : 1;
-    return QueryFile::Write(m_strQueryFile, m_queryParams, m_criteriaPoints, m_frontend);
+    if (!QueryFile::Write(m_strQueryFile, m_queryParams, m_criteriaPoints, m_frontend))
+        return false;
+    MarkQueryUnchanged();
+    emit queryFileUsed(m_strQueryFile);
+    return true;
 }
 
 void CDoc::OnFileSave() {
@@ -238,7 +275,7 @@ void CDoc::OnFileSaveAs() {
 }
 
 void CDoc::OnFileOpen() {
-    if (!m_frontend)
+    if (!m_frontend || !SaveModified())
         return;
     const QString path = m_frontend->openFileName("Open", QueryFile::kFilter, "qry");
     if (!path.isEmpty())
@@ -258,9 +295,18 @@ bool CDoc::ReadQueryFile(const QString& path) {
     const bool ok = QueryFile::Read(text, m_fieldCatalogue, m_queryParams, m_criteriaPoints, m_frontend);
     m_bHasParams = m_queryParams.isEmpty() ? 0 : 1;
     m_bHasCriteria = m_criteriaPoints.isEmpty() ? 0 : 1;
-    if (ok)
+    // What was read (all of it, or the part before a bad line) is what the
+    // user opened: nothing to save yet.
+    MarkQueryUnchanged();
+    if (ok) {
         UpdateAllViews(nullptr, HINT_PLAIN);
+        emit queryFileUsed(path);
+    }
     return ok;
+}
+
+bool CDoc::OpenQueryFile(const QString& path) {
+    return SaveModified() && ReadQueryFile(path);
 }
 
 void CDoc::OnViewQueryParams() {

@@ -52,6 +52,17 @@ public:
     void OnFileSave();
     void OnFileSaveAs();
     void OnFileOpen();
+    // Opens a query file chosen without the file dialog (a recent file),
+    // after offering to save the changed query. False when nothing was read.
+    bool OpenQueryFile(const QString& path);
+
+    // Whether the query (parameters, NOT, values, criteria) differs from the
+    // one last saved, opened or started afresh.
+    bool IsQueryModified() const;
+    // Before the query is replaced or the program ends: when it changed,
+    // asks "Save changes to the query?" and saves on Yes. False when the
+    // user cancelled (or the save did not happen): the caller stops.
+    bool SaveModified();
     void OnViewQueryParams();
 
     // The subject shown and its audiogram history.
@@ -85,6 +96,8 @@ signals:
     // Every view connects to this and runs its OnUpdate(sender, hint).
     void viewsUpdate(QObject* sender, int hint);
     void titleChanged(const QString& title);
+    // A query file was opened or saved (the recent-file list follows it).
+    void queryFileUsed(const QString& path);
 
 public:
     CCiData m_ciData;
@@ -152,6 +165,11 @@ private:
     void LoadPerson();
     void OnChangePassword();
 
+    // The query as a text that ignores pixel positions, to compare with.
+    QByteArray QuerySnapshot() const;
+    void MarkQueryUnchanged();
+
     Frontend* m_frontend;
     QString m_strTitle;
+    QByteArray m_savedQuery; // QuerySnapshot() when last saved, opened or reset
 };

@@ -2,6 +2,7 @@
 
 #include "pindle/MyADO.h"
 
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <vector>
@@ -20,6 +21,8 @@ enum Join : unsigned {
 
 // Marks a prefill that takes today's date.
 const char* const TODAY = "\x01today";
+// The lower prefill of every date range, by which date fields are known.
+const char* const FIRST_DATE = "1/1/1900";
 
 struct Row {
     const char* label;
@@ -55,7 +58,7 @@ std::vector<Category> CatalogueTable() {
     return {
         {"Demographics",
          {
-             {"Birth Date", "Subjects.BirthDate", 0, NONE, "1/1/1900", TODAY, {}},
+             {"Birth Date", "Subjects.BirthDate", 0, NONE, FIRST_DATE, TODAY, {}},
              {"Current Age (Years, Months)", "datediff(mm,birthdate,GetDate())", 3, NONE, "0", "", {}},
              {"Age At Time of Test (Years, Months)",
               "datediff(mm,birthdate,aud.testdate)",
@@ -125,7 +128,7 @@ std::vector<Category> CatalogueTable() {
          }},
         {"Hearing Test Results",
          {
-             {"Test Date", "Aud.TestDate", 0, AUD, "1/1/1900", TODAY, {}},
+             {"Test Date", "Aud.TestDate", 0, AUD, FIRST_DATE, TODAY, {}},
              {"Method",
               "Aud.Method",
               2,
@@ -222,9 +225,9 @@ std::vector<Category> CatalogueTable() {
                "Nucleus 24k", "Nucleus 24M", "Nucleus 24R(CS)", "Nucleus Freedom 24RE(CA)",
                "Nucleus Freedom 24RE(ST)"}},
              {"Positioner", "cidevice.Positioner", 2, CI, "", "", {"Yes", "No"}},
-             {"Surgery Date", "cidevice.SurgeryDate", 0, CI, "1/1/1900", TODAY, {}},
+             {"Surgery Date", "cidevice.SurgeryDate", 0, CI, FIRST_DATE, TODAY, {}},
              {"Age at Implant (Years, Months)", "cidevice.AgeAtImplant", 3, CI, "0", "", {}},
-             {"Initial Stimulation Date", "cidevice.StimDate", 0, CI, "1/1/1900", TODAY, {}},
+             {"Initial Stimulation Date", "cidevice.StimDate", 0, CI, FIRST_DATE, TODAY, {}},
              {"Processor",
               "cidata.Processor1",
               1,
@@ -281,7 +284,7 @@ std::vector<Category> CatalogueTable() {
                "Preschool Language Assessment Instrument", "Test of Problem Solving",
                "MacArthur Communication Development Inventory", "PPVT-III", "PPVT-IV",
                "Expressive One Word Vocab Test", "GFTA", "GFTA-II", "BBQSPS"}},
-             {"Test Date", "speech.TestDate", 0, SPEECH, "1/1/1900", "1/1/2020", {}},
+             {"Test Date", "speech.TestDate", 0, SPEECH, FIRST_DATE, "1/1/2020", {}},
              {"Age At Test (Years, Months)",
               "datediff(mm,birthdate,speech.testdate)",
               3,
@@ -302,7 +305,7 @@ std::vector<Category> CatalogueTable() {
               "Subjects.LastDateofConsent",
               0,
               NONE,
-              "1/1/1900",
+              FIRST_DATE,
               TODAY,
               {}},
              {"Previous Participation in any IRB protocol",
@@ -425,6 +428,26 @@ QList<const CQueryField*> FieldCatalogue::EntriesOfCategory(const QueryFieldList
         if (entry.m_strCategory == category)
             entries.append(&entry);
     return entries;
+}
+
+bool FieldCatalogue::IsDateField(const CQueryField& field) {
+    if (field.m_nKind != KIND_RANGE)
+        return false;
+    const CQueryField* entry = FindByExpr(Reference(), field.m_strSqlExpr);
+    return entry && entry->m_strMin == QLatin1String(FIRST_DATE);
+}
+
+bool FieldCatalogue::IsDateText(const QString& text) {
+    // M/D/YYYY or M-D-YYYY as the form prefills and users type them, or
+    // YYYY-MM-DD; the day must exist in its month.
+    static const QRegularExpression us(QStringLiteral("^(\\d{1,2})[/-](\\d{1,2})[/-](\\d{4})$"));
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    const QString trimmed = text.trimmed();
+    if (const QRegularExpressionMatch m = us.match(trimmed); m.hasMatch())
+        return QDate(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt()).isValid();
+    if (const QRegularExpressionMatch m = iso.match(trimmed); m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid();
+    return false;
 }
 
 const QueryFieldList& FieldCatalogue::Reference() {

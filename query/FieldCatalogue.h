@@ -45,6 +45,13 @@ public:
     static QList<const CQueryField*> EntriesOfCategory(const QueryFieldList& catalogue,
                                                        const QString& category);
 
+    // Whether the parameter is one of the date ranges (Birth Date, Test Date,
+    // ...), whose bounds must be dates.
+    static bool IsDateField(const CQueryField& field);
+    // Whether the text is a date as the date ranges take them: M/D/YYYY,
+    // M-D-YYYY or YYYY-MM-DD, naming a day that exists.
+    static bool IsDateText(const QString& text);
+
     // A catalogue built once without the database (today's date of the first
     // call, no IRB numbers): enough wherever only expressions, labels, kinds,
     // join needs and categories matter, as when a query file is checked.

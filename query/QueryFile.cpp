@@ -1,12 +1,19 @@
 #include "query/QueryFile.h"
 
 #include "app/Frontend.h"
+#include "query/CriteriaGrid.h"
+#include "query/CriteriaPairs.h"
 #include "query/FieldCatalogue.h"
+#include "query/TextCodec.h"
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringView>
+
+#include <climits>
 
 const char* const QueryFile::kVersion = "V1.1";
+const char* const QueryFile::kVersionNot = "V1.2";
 const char* const QueryFile::kSeparator = "DATA POINTS";
 const char* const QueryFile::kEnd = ".";
 const char* const QueryFile::kFilter = "Query Files (*.qry);;All Files (*)";
@@ -41,15 +48,47 @@ bool IsKnownKind(int kind) {
     }
 }
 
-// One parameter line; nullptr-free: false when the line is malformed.
-bool ParseParam(QString line, const QueryFieldList& catalogue, CQueryField* param) {
-    QString fields[6];
-    for (QString& field : fields)
-        if (!QueryFile::NextToken(line, field))
+// Pixel positions of points: a window's coordinates, never negative.
+constexpr int kMaxPixel = 65535;
+
+// A whole decimal int in [low, high]; false for anything else (signs, blanks,
+// overflow and trailing text included).
+bool ParseNumber(const QString& text, int low, int high, int* value) {
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    const QStringView digits = QStringView(text).mid(negative ? 1 : 0);
+    if (digits.isEmpty() || digits.size() > 10)
+        return false;
+    long long number = 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
-    bool ok = false;
-    const int kind = fields[1].toInt(&ok);
-    if (!ok || !IsKnownKind(kind))
+        number = number * 10 + (c.unicode() - '0');
+    }
+    if (negative)
+        number = -number;
+    if (number < low || number > high)
+        return false;
+    *value = static_cast<int>(number);
+    return true;
+}
+
+// A flag field: "0" or "1".
+bool ParseFlag(const QString& text, int* value) {
+    return ParseNumber(text, 0, 1, value);
+}
+
+// One parameter line; false when the line is malformed. Version 1.2 holds the
+// NOT flag after the upper value.
+bool ParseParam(QString line, bool withNot, const QueryFieldList& catalogue, CQueryField* param) {
+    QString fields[7];
+    for (int i = 0; i < (withNot ? 7 : 6); ++i)
+        if (!QueryFile::NextToken(line, fields[i]))
+            return false;
+    int needsAud = 0;
+    int kind = -1;
+    int negate = 0;
+    if (!ParseFlag(fields[0], &needsAud) || !ParseNumber(fields[1], 0, KIND_EXACT, &kind) ||
+        !IsKnownKind(kind) || (withNot && !ParseFlag(fields[6], &negate)))
         return false;
     const CQueryField* entry = FieldCatalogue::FindByExpr(catalogue, fields[2]);
     if (!entry || entry->m_nKind != kind)
@@ -64,11 +103,16 @@ bool ParseParam(QString line, const QueryFieldList& catalogue, CQueryField* para
     // else means a text held a ";" or the line was cut.
     if (kind == KIND_LIST_TEXT ? values.size() != 1 : (kind != KIND_LIST_INDEX && !values.isEmpty()))
         return false;
-    if (kind == KIND_LIST_INDEX) {
-        const int index = values.value(0).toInt(&ok);
-        if (!ok || index < 0 || index + 1 >= values.size())
-            return false;
-    }
+    // The chosen index must name one of the list entries that follow it.
+    int index = 0;
+    if (kind == KIND_LIST_INDEX &&
+        (values.isEmpty() || !ParseNumber(values[0], 0, int(values.size()) - 2, &index)))
+        return false;
+    // Ages are stored as whole months, as the form writes them.
+    int months = 0;
+    if (kind == KIND_YEARS_MONTHS && (!ParseNumber(fields[4], INT_MIN, INT_MAX, &months) ||
+                                      !ParseNumber(fields[5], INT_MIN, INT_MAX, &months)))
+        return false;
     param->m_strSqlExpr = entry->m_strSqlExpr;
     param->m_strLabel = entry->m_strLabel;
     param->m_nKind = entry->m_nKind;
@@ -81,45 +125,67 @@ bool ParseParam(QString line, const QueryFieldList& catalogue, CQueryField* para
     param->m_bNeedsSpeech = entry->m_bNeedsSpeech;
     param->m_bNeedsParticipation = entry->m_bNeedsParticipation;
     param->m_strCategory = entry->m_strCategory;
-    param->m_bNot = 0;
+    param->m_bNot = negate;
     return true;
 }
 
-// One point line: six integers, each followed by ";", naming a grid point.
+// One point line: six integers, each followed by ";", naming a grid point
+// whose response agrees with its level code.
 bool ParsePoint(QString line, CCriteriaPoint* point) {
-    int numbers[6];
-    QString field;
-    for (int& number : numbers) {
-        bool ok = false;
+    QString fields[6];
+    for (QString& field : fields)
         if (!QueryFile::NextToken(line, field))
             return false;
-        number = field.toInt(&ok);
-        if (!ok)
-            return false;
-    }
     if (!line.isEmpty())
         return false;
-    point->m_nResponse = numbers[0];
-    point->m_nCode = numbers[1];
-    point->m_nType = numbers[2];
-    point->m_nEar = numbers[3];
-    point->m_x = numbers[4];
-    point->m_y = numbers[5];
-    const int f = point->m_nCode / 100;
-    const int k = point->m_nCode - 100 * f;
-    return point->m_nResponse >= RESPONSE_LEVEL && point->m_nResponse <= RESPONSE_NONE && f >= 1 && f <= 10 &&
-           k >= 0 && k <= 28 && point->m_nType >= AC_MIN && point->m_nType <= BC_MAX &&
-           (point->m_nEar == EAR_RIGHT || point->m_nEar == EAR_LEFT);
+    return ParseNumber(fields[0], RESPONSE_LEVEL, RESPONSE_NONE, &point->m_nResponse) &&
+           ParseNumber(fields[1], 100, 100 * CriteriaGrid::kFrequencies + CriteriaGrid::kNoResponseLevelIndex,
+                       &point->m_nCode) &&
+           ParseNumber(fields[2], AC_MIN, BC_MAX, &point->m_nType) &&
+           ParseNumber(fields[3], EAR_RIGHT, EAR_LEFT, &point->m_nEar) &&
+           ParseNumber(fields[4], 0, kMaxPixel, &point->m_x) &&
+           ParseNumber(fields[5], 0, kMaxPixel, &point->m_y) &&
+           CriteriaPairs::IsValidCode(point->m_nCode, point->m_nResponse);
+}
+
+// Whether the points are a set the criteria editor could have made: no two
+// points of one type in one column, and every minimum's maximum at the
+// minimum's frequency.
+bool PointsAgree(const CriteriaPointList& points) {
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const CCriteriaPoint& p = points[i];
+        for (qsizetype j = 0; j < i; ++j)
+            if (points[j].m_x == p.m_x && points[j].m_nType == p.m_nType && points[j].m_nEar == p.m_nEar)
+                return false;
+        if (!CriteriaPairs::IsMinimum(p))
+            continue;
+        const CCriteriaPoint* max = CriteriaPairs::MaximumOf(points, p);
+        if (max && CriteriaPairs::FrequencyIndex(max->m_nCode) != CriteriaPairs::FrequencyIndex(p.m_nCode))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
+bool QueryFile::NeedsNotField(const QueryFieldList& params) {
+    for (const CQueryField& param : params)
+        if (param.m_bNot == 1)
+            return true;
+    return false;
+}
+
 QByteArray QueryFile::Format(const QueryFieldList& params, const CriteriaPointList& points) {
-    QString text = QLatin1String(kVersion) + QLatin1Char('\n');
+    // Without NOT the file stays in the first version, which every reader of
+    // the format knows; a reader of that version refuses the second.
+    const bool withNot = NeedsNotField(params);
+    QString text = QLatin1String(withNot ? kVersionNot : kVersion) + QLatin1Char('\n');
     for (const CQueryField& param : params) {
         text += QStringLiteral("%1;%2;").arg(param.m_bNeedsAud).arg(param.m_nKind);
         text += param.m_strSqlExpr + QLatin1Char(';') + param.m_strLabel + QLatin1Char(';') + param.m_strMin +
                 QLatin1Char(';') + param.m_strMax;
+        if (withNot)
+            text += QLatin1Char(';') + QString::number(param.m_bNot == 1 ? 1 : 0);
         for (const QString& value : param.m_values)
             text += QLatin1Char(';') + value;
         text += QLatin1String(";\n");
@@ -184,20 +250,26 @@ bool QueryFile::Load(const QString& path, QByteArray* text, Frontend* frontend) 
 
 bool QueryFile::Parse(const QByteArray& bytes, const QueryFieldList& catalogue, QueryFieldList& params,
                       CriteriaPointList& points) {
-    const QString text = QString::fromUtf8(bytes);
+    // Files of older systems are Windows-1252; anything that is not valid
+    // UTF-8 is read as such rather than turned into replacement characters.
+    const QString text = TextCodec::DecodeUtf8OrWindows1252(bytes);
     if (text.contains(QLatin1Char('\r')))
         return false; // the format uses line feeds alone
     const QStringList lines = Lines(text);
     qsizetype i = 0;
-    if (lines.isEmpty() || lines[i++] != QLatin1String(kVersion))
+    if (lines.isEmpty())
         return false;
+    const QString& version = lines[i++];
+    if (version != QLatin1String(kVersion) && version != QLatin1String(kVersionNot))
+        return false;
+    const bool withNot = version == QLatin1String(kVersionNot);
     for (;; ++i) {
         if (i >= lines.size())
             return false; // no "DATA POINTS" line
         if (lines[i] == QLatin1String(kSeparator))
             break;
         CQueryField param;
-        if (!ParseParam(lines[i], catalogue, &param))
+        if (!ParseParam(lines[i], withNot, catalogue, &param))
             return false;
         if (FieldCatalogue::FindByExpr(params, param.m_strSqlExpr))
             return false; // a field appears once in a query
@@ -207,7 +279,7 @@ bool QueryFile::Parse(const QByteArray& bytes, const QueryFieldList& catalogue, 
         if (i >= lines.size())
             return false; // no "." line
         if (lines[i] == QLatin1String(kEnd))
-            return true;
+            return PointsAgree(points);
         CCriteriaPoint point;
         if (!ParsePoint(lines[i], &point))
             return false;

@@ -128,7 +128,8 @@ QString QueryParams::ChosenText(const CQueryField& param) {
         return v;
     bool ok = false;
     const int index = v.toInt(&ok);
-    if (!ok || index < 0 || index + 1 >= param.m_values.size())
+    // Compared without index + 1, which overflows for the largest index.
+    if (!ok || index < 0 || index >= param.m_values.size() - 1)
         return v;
     return param.m_values.at(index + 1);
 }

@@ -1,6 +1,8 @@
 #include "query/SqlBuilder.h"
 
 #include "query/CriteriaGrid.h"
+#include "query/CriteriaPairs.h"
+#include "query/FieldCatalogue.h"
 #include "query/QueryParams.h"
 #include "query/SqlLiteral.h"
 
@@ -128,23 +130,56 @@ QString Description(const CQueryField& param) {
     }
 }
 
-// The criteria clauses, one per minimum with its maximum; false (with the lines
-// built so far in description) on an unpaired minimum.
-bool CriteriaClauses(const CriteriaPointList& points, QStringList& clauses, QString& description) {
+// "60 dB", or "No Response" on that row.
+QString LevelText(int code) {
+    const int k = CriteriaPairs::LevelIndex(code);
+    return k == CriteriaGrid::kNoResponseLevelIndex
+               ? QStringLiteral("No Response")
+               : QStringLiteral("%1 dB").arg(CriteriaGrid::LevelOfIndex(k));
+}
+
+// "Right Ear AC at 1000 Hz"
+QString PlaceText(const CCriteriaPoint& point) {
+    return QStringLiteral("%1 at %2 Hz")
+        .arg(CriteriaPairs::SideText(point),
+             CriteriaGrid::FrequencyLabel(CriteriaPairs::FrequencyIndex(point.m_nCode)));
+}
+
+// Why a minimum and its maximum make no band, or an empty text.
+QString PairProblem(const CCriteriaPoint& min, const CCriteriaPoint& max) {
+    if (!CriteriaPairs::IsValidCode(min.m_nCode, min.m_nResponse) ||
+        !CriteriaPairs::IsValidCode(max.m_nCode, max.m_nResponse))
+        return QStringLiteral("%1: a point lies off the grid.").arg(CriteriaPairs::SideText(min));
+    if (CriteriaPairs::FrequencyIndex(min.m_nCode) != CriteriaPairs::FrequencyIndex(max.m_nCode))
+        return QStringLiteral(
+                   "%1: the minimum and its maximum lie at different frequencies (%2 Hz and %3 Hz).")
+            .arg(CriteriaPairs::SideText(min),
+                 CriteriaGrid::FrequencyLabel(CriteriaPairs::FrequencyIndex(min.m_nCode)),
+                 CriteriaGrid::FrequencyLabel(CriteriaPairs::FrequencyIndex(max.m_nCode)));
+    if (min.m_nCode > max.m_nCode)
+        return QStringLiteral("%1:\r\nthe minimum (%2) lies below the maximum (%3).\r\n"
+                              "Place the minimum at or above the maximum.")
+            .arg(PlaceText(min), LevelText(min.m_nCode), LevelText(max.m_nCode));
+    return QString();
+}
+
+// The criteria clauses, one per minimum with its maximum; false (with the
+// message in *error and the lines built so far in description) when a
+// minimum or a maximum has no partner or a pair makes no band.
+bool CriteriaClauses(const CriteriaPointList& points, QStringList& clauses, QString& description,
+                     QString* error) {
     for (const CCriteriaPoint& min : points) {
-        if (min.m_nType != AC_MIN && min.m_nType != BC_MIN)
+        if (!CriteriaPairs::IsMinimum(min))
             continue;
-        const CCriteriaPoint* max = nullptr;
-        for (const CCriteriaPoint& candidate : points) {
-            if (candidate.m_x == min.m_x && candidate.m_nEar == min.m_nEar &&
-                candidate.m_nType == min.m_nType + 1) {
-                max = &candidate;
-                break;
-            }
-        }
-        if (!max)
+        const CCriteriaPoint* max = CriteriaPairs::MaximumOf(points, min);
+        if (!max) {
+            *error = QString::fromLatin1(SqlBuilder::kMsgUnpairedMinimum);
             return false;
-        const int f = min.m_nCode / 100;
+        }
+        *error = PairProblem(min, *max);
+        if (!error->isEmpty())
+            return false;
+        const int f = CriteriaPairs::FrequencyIndex(min.m_nCode);
         const QString frequency = CriteriaGrid::FrequencyLabel(f);
         const int minLevel = 5 * (min.m_nCode - 100 * f) - 5;
         const int maxLevel = 5 * (max->m_nCode - 100 * f) - 5;
@@ -154,8 +189,7 @@ bool CriteriaClauses(const CriteriaPointList& points, QStringList& clauses, QStr
         // 6 unmasked BC (either ear); 7 left masked BC; +128 no response.
         const int s1 = air ? (right ? 1 : 3) : (right ? 5 : 6);
         const int s2 = s1 + 1;
-        const QString side =
-            QLatin1String(right ? "Right Ear " : "Left Ear ") + QLatin1String(air ? "AC" : "BC");
+        const QString side = CriteriaPairs::SideText(min);
         QString symbols = QStringLiteral("symbol = %1 or symbol = %2").arg(s1).arg(s2);
         QString line;
         if (max->m_nResponse == RESPONSE_NONE) {
@@ -178,7 +212,31 @@ bool CriteriaClauses(const CriteriaPointList& points, QStringList& clauses, QStr
                 .arg(max->m_nCode));
         description += line + QLatin1String("\r\n");
     }
+    // A maximum alone would narrow the results through the aud join while
+    // testing nothing.
+    for (const CCriteriaPoint& max : points) {
+        if (CriteriaPairs::IsMinimum(max) || CriteriaPairs::HasMinimum(points, max))
+            continue;
+        *error = QStringLiteral("%1: a maximum without a minimum.\r\n%2")
+                     .arg(PlaceText(max), QString::fromLatin1(SqlBuilder::kMsgUnpairedMinimum));
+        return false;
+    }
     return true;
+}
+
+// Why a parameter's values cannot be tested, or an empty text.
+QString ValueProblem(const CQueryField& param) {
+    if (!FieldCatalogue::IsDateField(param))
+        return QString();
+    for (const QString& bound : {param.m_strMin, param.m_strMax}) {
+        if (bound.trimmed().isEmpty())
+            return QStringLiteral("%1: a date is missing.\r\nPlease enter both dates as MM/DD/YYYY.")
+                .arg(param.m_strLabel);
+        if (!FieldCatalogue::IsDateText(bound))
+            return QStringLiteral("%1: \"%2\" is not a date.\r\nPlease enter dates as MM/DD/YYYY.")
+                .arg(param.m_strLabel, bound);
+    }
+    return QString();
 }
 
 } // namespace
@@ -264,17 +322,15 @@ BuiltQuery SqlBuilder::Build(const QueryFieldList& params, const CriteriaPointLi
     for (const CQueryField& param : params) {
         QString clause;
         QString line;
-        if (!ParamClause(param, &clause, &line, &built.error))
+        built.error = ValueProblem(param);
+        if (!built.error.isEmpty() || !ParamClause(param, &clause, &line, &built.error))
             return built;
         built.description += line + QLatin1String("\r\n");
         clauses.append(clause);
     }
     QStringList criteria;
-    if (built.m_bHasCriteria && !CriteriaClauses(points, criteria, built.description)) {
-        built.error = QString::fromLatin1(kMsgUnpairedMinimum);
+    if (built.m_bHasCriteria && !CriteriaClauses(points, criteria, built.description, &built.error))
         return built;
-    }
-    // Maxima alone make no clause: an empty subquery would be no valid SQL.
     if (!criteria.isEmpty())
         clauses.append(QLatin1String("aud.testid in (select distinct testid from audpts where ") +
                        criteria.join(QLatin1String("and ")) + QLatin1Char(')'));

@@ -2,6 +2,7 @@
 
 #include "app/CommandIds.h"
 #include "app/Doc.h"
+#include "app/RecentFiles.h"
 #include "app/ui/Icons.h"
 #include "app/ui/TabTree.h"
 #include "app/ui/View.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -194,6 +196,14 @@ CMainFrame::~CMainFrame() {
     delete takeCentralWidget();
 }
 
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (m_pDoc && m_pDoc->m_adoCore.IsConnected() && !m_pDoc->SaveModified()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void CMainFrame::attachDocument(QObject* titleSource, CommandTarget* target, const QString& title) {
     if (m_titleSource)
         disconnect(m_titleSource, nullptr, this, nullptr);
@@ -289,15 +299,7 @@ void CMainFrame::createMenus() {
 }
 
 QStringList CMainFrame::recentFiles() {
-    QSettings settings;
-    settings.beginGroup("Recent File List");
-    QStringList files;
-    for (int i = 1; i <= kRecentFileCount; ++i) {
-        const QString file = settings.value(QString("File%1").arg(i)).toString();
-        if (!file.isEmpty())
-            files.append(file);
-    }
-    return files;
+    return RecentFiles::List();
 }
 
 // The entries replace "Recent File" in the File menu, as "&1 path" with the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandTarget.h"
+#include "app/RecentFiles.h"
 
 #include <QHash>
 #include <QList>
@@ -33,7 +34,7 @@ public:
     static constexpr int kNextPane = 57680;
     static constexpr int kPrevPane = 57681;
     // The recent-file entries use FileMru and the three ids after it.
-    static constexpr int kRecentFileCount = 4;
+    static constexpr int kRecentFileCount = RecentFiles::kCount;
 
     // Builds the whole window with every view attached to doc (may be null in
     // tests). The views get their initial update from InitialUpdateFrame.
@@ -99,6 +100,9 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Exit and the window's close button: a changed query is offered for
+    // saving first, and Cancel keeps the program running.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void createActions();

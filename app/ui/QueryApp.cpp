@@ -1,6 +1,7 @@
 #include "app/ui/QueryApp.h"
 
 #include "app/Doc.h"
+#include "app/RecentFiles.h"
 #include "app/ui/AboutDlg.h"
 #include "app/ui/LoginDlg.h"
 #include "app/ui/MainFrame.h"
@@ -62,6 +63,7 @@ int CQueryApp::Run(const QStringList& arguments) {
         m_pFrontend = nullptr;
     });
     frame.setApplicationTarget(this);
+    QObject::connect(&doc, &CDoc::queryFileUsed, &doc, [](const QString& path) { RecentFiles::Add(path); });
 
     // A file named on the command line goes through the plain open path,
     // which reads nothing and logs nobody in; File > New logs in later.
@@ -100,6 +102,9 @@ bool CQueryApp::OnCmdMsg(int id) {
         return true;
     }
     if (id == cmd::FileNew) {
+        // A changed query is offered for saving first; Cancel keeps it.
+        if (m_pDoc->m_adoCore.IsConnected() && !m_pDoc->SaveModified())
+            return true;
         // Cancelling the login ends the program, as at start-up.
         if (!NewDocument())
             std::exit(1);
@@ -108,8 +113,14 @@ bool CQueryApp::OnCmdMsg(int id) {
     if (id >= cmd::FileMru && id < cmd::FileMru + CMainFrame::kRecentFileCount) {
         const QStringList recent = CMainFrame::recentFiles();
         const int index = id - cmd::FileMru;
-        if (index < recent.size())
-            OpenDocumentFile(recent.at(index));
+        // In a session the entry opens the query file; before the login
+        // (started with a file name) it takes the plain open path.
+        if (index < recent.size()) {
+            if (m_pDoc->m_adoCore.IsConnected())
+                m_pDoc->OpenQueryFile(recent.at(index));
+            else
+                OpenDocumentFile(recent.at(index));
+        }
         return true;
     }
     return false;

@@ -43,22 +43,91 @@ private slots:
 
     void exactFormat() {
         QueryFieldList params;
-        add(params, "Subjects.Sex", text("Female", true));
+        add(params, "Subjects.Sex", text("Female"));
         add(params, "Aud.Method", index(0));
         add(params, "datediff(mm,birthdate,GetDate())", range("2,6", "3"));
         CriteriaPointList points;
         points.append(point(AC_MIN, EAR_RIGHT, 405, 655));
         points.append(point(AC_MAX, EAR_RIGHT, 413, 655));
-        QCOMPARE(QueryFile::Format(params, points),
-                 QByteArray(
-                     "V1.1\n"
-                     "0;1;Subjects.Sex;Gender;;;Female;\n"
-                     "1;2;Aud.Method;Method;;;0;VRA;CPA - Traditional;CPA - Computer;Conventional;ABR;OAE;\n"
-                     "0;3;datediff(mm,birthdate,GetDate());Current Age (Years, Months);30;36;\n"
-                     "DATA POINTS\n"
-                     "1;405;1;1;655;26;\n"
-                     "1;413;2;1;655;66;\n"
-                     ".\n"));
+        const QByteArray expected(
+            "V1.1\n"
+            "0;1;Subjects.Sex;Gender;;;Female;\n"
+            "1;2;Aud.Method;Method;;;0;VRA;CPA - Traditional;CPA - Computer;Conventional;ABR;OAE;\n"
+            "0;3;datediff(mm,birthdate,GetDate());Current Age (Years, Months);30;36;\n"
+            "DATA POINTS\n"
+            "1;405;1;1;655;26;\n"
+            "1;413;2;1;655;66;\n"
+            ".\n");
+        QCOMPARE(QueryFile::Format(params, points), expected);
+
+        // With NOT on one parameter the file is "V1.2", every parameter line
+        // holding its NOT flag after the upper value.
+        params[0].m_bNot = 1;
+        QCOMPARE(
+            QueryFile::Format(params, points),
+            QByteArray(
+                "V1.2\n"
+                "0;1;Subjects.Sex;Gender;;;1;Female;\n"
+                "1;2;Aud.Method;Method;;;0;0;VRA;CPA - Traditional;CPA - Computer;Conventional;ABR;OAE;\n"
+                "0;3;datediff(mm,birthdate,GetDate());Current Age (Years, Months);30;36;0;\n"
+                "DATA POINTS\n"
+                "1;405;1;1;655;26;\n"
+                "1;413;2;1;655;66;\n"
+                ".\n"));
+        // Both versions read back to the same query, NOT included.
+        for (const bool negate : {false, true}) {
+            params[0].m_bNot = negate ? 1 : 0;
+            QueryFieldList read;
+            CriteriaPointList readPoints;
+            QVERIFY(QueryFile::Parse(QueryFile::Format(params, points), catalogue(), read, readPoints));
+            QCOMPARE(read.size(), 3);
+            QCOMPARE(read[0].m_bNot, negate ? 1 : 0);
+            QCOMPARE(read[1].m_bNot, 0);
+            QCOMPARE(read[1].m_values, params[1].m_values);
+            QCOMPARE(SqlBuilder::Build(read, readPoints).sql, SqlBuilder::Build(params, points).sql);
+        }
+    }
+
+    // A reader of the first version alone refuses the second (its version
+    // line) instead of reading the NOT flag as a value.
+    void notFieldIsNoValueOfTheFirstVersion() {
+        QueryFieldList params;
+        CriteriaPointList points;
+        QVERIFY(!QueryFile::Parse("V1.1\n0;1;Subjects.Sex;Gender;;;1;Female;\nDATA POINTS\n.\n", catalogue(),
+                                  params, points));
+        QVERIFY(!QueryFile::Parse("V1.2\n0;1;Subjects.Sex;Gender;;;Female;\nDATA POINTS\n.\n", catalogue(),
+                                  params, points));
+        QVERIFY(QueryFile::Parse("V1.2\n0;1;Subjects.Sex;Gender;;;1;Female;\nDATA POINTS\n.\n", catalogue(),
+                                 params, points));
+        QCOMPARE(params.size(), 1);
+        QCOMPARE(params[0].m_bNot, 1);
+        QCOMPARE(params[0].m_values, QStringList{"Female"});
+    }
+
+    // Files that are not valid UTF-8 come from older systems: Windows-1252.
+    void eightBitText_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("UTF-8") << QByteArray("Caf\xc3\xa9 District")
+                               << QString::fromUtf8("Caf\u00e9 District");
+        QTest::newRow("Windows-1252 e acute")
+            << QByteArray("Caf\xe9 District") << QString::fromUtf8("Caf\u00e9 District");
+        QTest::newRow("Windows-1252 quotes and euro")
+            << QByteArray("\x93O\x92Neil\x94 \x80") << QString::fromUtf8("\u201cO\u2019Neil\u201d \u20ac");
+        QTest::newRow("undefined byte keeps its number")
+            << QByteArray("A\x81") << QString::fromUtf8("A\u0081");
+        QTest::newRow("cut UTF-8 sequence") << QByteArray("Caf\xc3") << QString::fromUtf8("Caf\u00c3");
+    }
+    void eightBitText() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, value);
+        QueryFieldList params;
+        CriteriaPointList points;
+        QVERIFY(
+            QueryFile::Parse("V1.1\n0;1;Subjects.School;School District;;;" + bytes + ";\nDATA POINTS\n.\n",
+                             catalogue(), params, points));
+        QCOMPARE(params[0].m_values, QStringList{value});
+        QVERIFY(SqlBuilder::Build(params, points).sql.contains("Subjects.School = '" + value + "'"));
     }
 
     void emptyQuery() {
@@ -97,7 +166,7 @@ private slots:
             QCOMPARE(b.m_strMin, a.m_strMin);
             QCOMPARE(b.m_strMax, a.m_strMax);
             QCOMPARE(b.m_values, a.m_values);
-            QCOMPARE(b.m_bNot, 0); // not stored
+            QCOMPARE(b.m_bNot, a.m_bNot);
         }
         // Join needs and category come from the catalogue entry.
         QCOMPARE(readParams[0].m_bNeedsCi, 1);
@@ -112,8 +181,7 @@ private slots:
             QCOMPARE(readPoints[i].m_x, points[i].m_x);
             QCOMPARE(readPoints[i].m_y, points[i].m_y);
         }
-        // A query read back builds the statement of the original (NOT aside).
-        params[0].m_bNot = 0;
+        // A query read back builds the statement of the original.
         QCOMPARE(SqlBuilder::Build(readParams, readPoints).sql, SqlBuilder::Build(params, points).sql);
     }
 
@@ -185,6 +253,47 @@ private slots:
             << QByteArray("V1.1\nDATA POINTS\n1;405;5;1;10;20;\n.\n") << 0 << 0;
         QTest::newRow("point of no ear") << QByteArray("V1.1\nDATA POINTS\n1;405;1;0;10;20;\n.\n") << 0 << 0;
         QTest::newRow("binary junk") << QByteArray("V1.1\n\xff\xfe;\x01;\nDATA POINTS\n.\n") << 0 << 0;
+        // Every number is checked against its range before use.
+        QTest::newRow("largest index (overflowed index + 1)")
+            << QByteArray("V1.1\n1;2;Aud.ImpressL;Left Ear Impression;;;2147483647;Normal;\nDATA POINTS\n.\n")
+            << 0 << 0;
+        QTest::newRow("index beyond the int range")
+            << QByteArray("V1.1\n1;2;Aud.OAEL;OAE: Left Ear;;;4294967296;Pass;Fail;\nDATA POINTS\n.\n") << 0
+            << 0;
+        QTest::newRow("negative index")
+            << QByteArray("V1.1\n1;2;Aud.OAEL;OAE: Left Ear;;;-1;Pass;Fail;\nDATA POINTS\n.\n") << 0 << 0;
+        QTest::newRow("index list without entries")
+            << QByteArray("V1.1\n1;2;Aud.OAEL;OAE: Left Ear;;;0;\nDATA POINTS\n.\n") << 0 << 0;
+        QTest::newRow("aud flag not 0 or 1")
+            << QByteArray("V1.1\n7;1;Subjects.Sex;Gender;;;Female;\nDATA POINTS\n.\n") << 0 << 0;
+        QTest::newRow("kind beyond the int range")
+            << QByteArray("V1.1\n0;4294967297;Subjects.Sex;Gender;;;Female;\nDATA POINTS\n.\n") << 0 << 0;
+        QTest::newRow("months not a number")
+            << QByteArray("V1.1\n0;3;datediff(mm,birthdate,GetDate());Current Age (Years, Months);x;36;\n"
+                          "DATA POINTS\n.\n")
+            << 0 << 0;
+        QTest::newRow("months beyond the int range")
+            << QByteArray("V1.1\n0;3;datediff(mm,birthdate,GetDate());Current Age (Years, Months);0;"
+                          "99999999999;\nDATA POINTS\n.\n")
+            << 0 << 0;
+        QTest::newRow("NOT flag not 0 or 1")
+            << QByteArray("V1.2\n0;1;Subjects.Sex;Gender;;;2;Female;\nDATA POINTS\n.\n") << 0 << 0;
+        QTest::newRow("code beyond the int range")
+            << QByteArray("V1.1\nDATA POINTS\n1;4294967701;1;1;10;20;\n.\n") << 0 << 0;
+        QTest::newRow("negative pixel") << QByteArray("V1.1\nDATA POINTS\n1;405;1;1;-10;20;\n.\n") << 0 << 0;
+        QTest::newRow("pixel beyond any window")
+            << QByteArray("V1.1\nDATA POINTS\n1;405;1;1;10;2147483647;\n.\n") << 0 << 0;
+        QTest::newRow("level index 27")
+            << QByteArray("V1.1\nDATA POINTS\n1;405;1;1;10;20;\n1;427;2;1;10;30;\n.\n") << 0 << 1;
+        QTest::newRow("No Response code read as a level")
+            << QByteArray("V1.1\nDATA POINTS\n1;405;1;1;10;20;\n1;428;2;1;10;30;\n.\n") << 0 << 1;
+        QTest::newRow("level code read as No Response")
+            << QByteArray("V1.1\nDATA POINTS\n2;413;2;1;10;30;\n.\n") << 0 << 0;
+        QTest::newRow("unknown response") << QByteArray("V1.1\nDATA POINTS\n3;405;1;1;10;20;\n.\n") << 0 << 0;
+        QTest::newRow("pair at two frequencies")
+            << QByteArray("V1.1\nDATA POINTS\n1;405;1;1;655;26;\n1;1020;2;1;655;66;\n.\n") << 0 << 2;
+        QTest::newRow("two minima in one column")
+            << QByteArray("V1.1\nDATA POINTS\n1;405;1;1;655;26;\n1;409;1;1;655;46;\n.\n") << 0 << 2;
     }
     void malformed() {
         QFETCH(QByteArray, text);

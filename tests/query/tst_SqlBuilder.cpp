@@ -86,9 +86,6 @@ QList<Case> Cases() {
          "Left Ear AC: between 0 dB and 55 dB at 250 Hz\r\n"
          "Right Ear BC: between 10 dB and 40 dB at 8000 Hz\r\n"
          "Left Ear BC: between 10 dB and No Response at 500 Hz\r\n"},
-        {"maxima alone make no criteria clause",
-         [](QueryFieldList&, CriteriaPointList& c) { c.append(point(AC_MAX, EAR_RIGHT, 413)); },
-         H + JAud + W + O, ""},
         {"aud field and criteria share one aud join",
          [](QueryFieldList& p, CriteriaPointList& c) {
              add(p, "datediff(mm,birthdate,aud.testdate)", range("2,6", "3"));
@@ -223,14 +220,14 @@ QList<Case> Cases() {
          [](QueryFieldList& p, CriteriaPointList&) {
              add(p, "Subjects.Zip", text("x' or '1'='1"));
              add(p, "Subjects.School", text("O'Brien's"));
-             add(p, "Subjects.BirthDate", range("1'", "'2"));
+             add(p, "speech.RawScore", range("1'", "'2"));
          },
-         H + W +
+         H + JSpeech + W +
              "and Subjects.Zip = 'x'' or ''1''=''1'and Subjects.School = 'O''Brien''s' and "
-             "Subjects.BirthDate "
+             "speech.RawScore "
              "between '1''' and '''2' " +
              O,
-         "Zipcode equals x' or '1'='1\r\nSchool District = O'Brien's\r\nBirth Date between 1' and '2\r\n"},
+         "Zipcode equals x' or '1'='1\r\nSchool District = O'Brien's\r\nRaw Score between 1' and '2\r\n"},
         {"every join, in the fixed order",
          [](QueryFieldList& p, CriteriaPointList&) {
              add(p, "ParticipationHistory.Participate", index(1));
@@ -316,6 +313,107 @@ private slots:
         QCOMPARE(built.error, QString("You must enter a min and max for each frequency you use!"));
         QCOMPARE(built.description, QString("QUERY PARAMETERS\r\nGender = Female\r\nRight Ear AC: between 20 "
                                             "dB and 60 dB at 1000 Hz\r\n"));
+    }
+
+    // What the user drew or typed that no statement could honour stops the
+    // Query with a message naming it, before anything runs.
+    void problemsStopBeforeAnythingRuns_data() {
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("maximum without a minimum")
+            << "maximum"
+            << "Right Ear AC at 1000 Hz: a maximum without a minimum.\r\n"
+               "You must enter a min and max for each frequency you use!";
+        QTest::newRow("minimum below its maximum")
+            << "band"
+            << "Left Ear BC at 500 Hz:\r\nthe minimum (60 dB) lies below the maximum (20 dB).\r\n"
+               "Place the minimum at or above the maximum.";
+        QTest::newRow("No Response minimum below a level")
+            << "noResponseMinimum"
+            << "Right Ear AC at 8000 Hz:\r\nthe minimum (No Response) lies below the "
+               "maximum (125 dB).\r\nPlace the minimum at or above the maximum.";
+        QTest::newRow("pair at two frequencies")
+            << "frequencies"
+            << "Right Ear AC: the minimum and its maximum lie at different frequencies "
+               "(1000 Hz and 8000 Hz).";
+        QTest::newRow("birth date abc") << "date"
+                                        << "Birth Date: \"abc\" is not a date.\r\n"
+                                           "Please enter dates as MM/DD/YYYY.";
+        QTest::newRow("day that does not exist")
+            << "february"
+            << "Test Date: \"2/30/2020\" is not a date.\r\nPlease enter dates as MM/DD/YYYY.";
+        QTest::newRow("empty date") << "emptyDate"
+                                    << "Surgery Date: a date is missing.\r\n"
+                                       "Please enter both dates as MM/DD/YYYY.";
+    }
+    void problemsStopBeforeAnythingRuns() {
+        QFETCH(QString, problem);
+        QFETCH(QString, message);
+        QueryFieldList params;
+        add(params, "Subjects.Sex", text("Female"));
+        CriteriaPointList points;
+        // A good pair beside the problem, so that only the problem stops it.
+        points.append(point(AC_MIN, EAR_LEFT, 405));
+        points.append(point(AC_MAX, EAR_LEFT, 413));
+        if (problem == "maximum") {
+            points.append(point(AC_MAX, EAR_RIGHT, 413));
+        } else if (problem == "band") {
+            points.append(point(BC_MIN, EAR_LEFT, 213));
+            points.append(point(BC_MAX, EAR_LEFT, 205));
+        } else if (problem == "noResponseMinimum") {
+            points.append(point(AC_MIN, EAR_RIGHT, 1028));
+            points.append(point(AC_MAX, EAR_RIGHT, 1026));
+        } else if (problem == "frequencies") {
+            points.append(point(AC_MIN, EAR_RIGHT, 405, 700));
+            points.append(point(AC_MAX, EAR_RIGHT, 1020, 700));
+        } else if (problem == "date") {
+            add(params, "Subjects.BirthDate", range("abc", "1/1/2020"));
+        } else if (problem == "february") {
+            add(params, "Aud.TestDate", range("1/1/2020", "2/30/2020"));
+        } else if (problem == "emptyDate") {
+            add(params, "cidevice.SurgeryDate", range("1/1/2000", " "));
+        }
+        const BuiltQuery built = SqlBuilder::Build(params, points);
+        QVERIFY(!built.ok);
+        QVERIFY(built.sql.isEmpty());
+        QCOMPARE(built.error, message);
+    }
+
+    void datesTheRangesTake_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("prefill") << "1/1/1900" << true;
+        QTest::newRow("two digits") << "12/31/2026" << true;
+        QTest::newRow("dashes") << "02-29-2024" << true;
+        QTest::newRow("ISO") << "2024-02-29" << true;
+        QTest::newRow("blanks around") << " 3/5/2025 " << true;
+        QTest::newRow("no leap day") << "2/29/2023" << false;
+        QTest::newRow("month 13") << "13/1/2020" << false;
+        QTest::newRow("two-digit year") << "1/1/20" << false;
+        QTest::newRow("words") << "abc" << false;
+        QTest::newRow("trailing text") << "1/1/2020 or 1=1" << false;
+    }
+    void datesTheRangesTake() {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(FieldCatalogue::IsDateText(text), valid);
+        QueryFieldList params;
+        add(params, "Subjects.LastDateofConsent", range("1/1/1900", text));
+        QCOMPARE(SqlBuilder::Build(params, CriteriaPointList()).ok, valid);
+    }
+
+    void onlyDateRangesNeedDates() {
+        const QueryFieldList& catalogue = FieldCatalogue::Reference();
+        QStringList dates;
+        for (const CQueryField& entry : catalogue)
+            if (FieldCatalogue::IsDateField(entry))
+                dates << entry.m_strSqlExpr;
+        QCOMPARE(dates, QStringList({"Subjects.BirthDate", "Aud.TestDate", "cidevice.SurgeryDate",
+                                     "cidevice.StimDate", "speech.TestDate", "Subjects.LastDateofConsent"}));
+        // Other ranges are taken as typed.
+        QueryFieldList params;
+        add(params, "speech.RawScore", range("abc", ""));
+        QVERIFY(SqlBuilder::Build(params, CriteriaPointList()).ok);
     }
 
     void bcMinimumNeedsBcMaximum() {
