@@ -2,6 +2,7 @@
 
 #include "app/BatchCommands.h"
 #include "app/ConsoleFrontend.h"
+#include "app/DatabaseErrorRoute.h"
 #include "app/Doc.h"
 
 #include <QCoreApplication>
@@ -119,6 +120,8 @@ int run(const QStringList& arguments) {
     }
 
     ConsoleFrontend frontend;
+    // Database errors are printed like every other message, and count as one.
+    const DatabaseErrorRoute databaseErrors(&frontend);
     CDoc doc(&frontend);
     Context ctx{parser, parser.positionalArguments(), out, err, frontend, nullptr};
     if (command->needsLogin) {
@@ -133,7 +136,11 @@ int run(const QStringList& arguments) {
             return 1; // "Login Failed!" is already on standard error
         ctx.doc = &doc;
     }
-    const int code = command->run(ctx);
+    int code = command->run(ctx);
+    // Whatever went wrong was reported on standard error, by the command, the
+    // document or the database: output that may lack part of its rows is no success.
+    if (code == 0 && frontend.errorCount() > 0)
+        code = 1;
     out.flush();
     err.flush();
     return code;

@@ -4,12 +4,12 @@
 #include "app/Doc.h"
 #include "query/FieldCatalogue.h"
 #include "query/MatchCount.h"
+#include "query/OutputFile.h"
 #include "query/QueryFile.h"
 #include "query/QueryRunner.h"
 #include "query/SqlBuilder.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace batch {
 
@@ -62,9 +62,9 @@ int runQuery(Context& ctx) {
         ctx.out << rows;
         return 0;
     }
-    QSaveFile file(csv);
-    if (!file.open(QIODevice::WriteOnly) || file.write(rows.toUtf8()) < 0 || !file.commit())
-        return fail(ctx, QString("query run: cannot write %1").arg(csv));
+    QString error;
+    if (!OutputFile::WriteAll(csv, rows.toUtf8(), &error))
+        return fail(ctx, QString("query run: %1").arg(error));
     return 0;
 }
 

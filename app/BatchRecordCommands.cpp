@@ -2,6 +2,7 @@
 
 #include "app/ConsoleFrontend.h"
 #include "app/Doc.h"
+#include "query/OutputFile.h"
 #include "query/SqlBuilder.h"
 #include "records/CohortChart.h"
 #include "records/CohortCsv.h"
@@ -11,7 +12,6 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSize>
 
 namespace batch {
@@ -38,6 +38,25 @@ int parseCount(const QString& text) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     return ok && n >= 0 ? n : -1;
+}
+
+// The picture as a PNG file that replaces path only when completely written.
+bool writePng(const QString& path, const QImage& image, QString* error) {
+    OutputFile file(path);
+    if (!file.open()) {
+        *error = file.errorString();
+        return false;
+    }
+    QImageWriter writer(file.device(), "png");
+    if (!writer.write(image)) {
+        *error = QString("cannot write %1: %2").arg(path, writer.errorString());
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 int audiogram(Context& ctx) {
@@ -74,9 +93,9 @@ int audiogram(Context& ctx) {
     AudChartInputs::PrepareResult(doc);
     const QImage image =
         CAudiogramChart(size.width(), size.height()).RenderImage(AudChartInputs::Result(doc));
-    QImageWriter writer(out, "png");
-    if (!writer.write(image))
-        return fail(ctx, QString("query audiogram: cannot write %1: %2").arg(out, writer.errorString()));
+    QString error;
+    if (!writePng(out, image, &error))
+        return fail(ctx, QString("query audiogram: %1").arg(error));
     return 0;
 }
 
@@ -102,15 +121,15 @@ int cohort(Context& ctx) {
     const QString png = ctx.parser.value("png");
     const QString csv = ctx.parser.value("csv");
     if (!png.isEmpty()) {
-        QImageWriter writer(png, "png");
-        if (!writer.write(CCohortChart(size.width(), size.height()).RenderImage(&summary)))
-            return fail(ctx, QString("query cohort: cannot write %1: %2").arg(png, writer.errorString()));
+        QString error;
+        if (!writePng(png, CCohortChart(size.width(), size.height()).RenderImage(&summary), &error))
+            return fail(ctx, QString("query cohort: %1").arg(error));
     }
     const QString numbers = CohortCsv::Format(summary);
     if (!csv.isEmpty()) {
-        QSaveFile file(csv);
-        if (!file.open(QIODevice::WriteOnly) || file.write(numbers.toUtf8()) < 0 || !file.commit())
-            return fail(ctx, QString("query cohort: cannot write %1").arg(csv));
+        QString error;
+        if (!OutputFile::WriteAll(csv, numbers.toUtf8(), &error))
+            return fail(ctx, QString("query cohort: %1").arg(error));
     } else if (png.isEmpty()) {
         ctx.out << numbers;
     }

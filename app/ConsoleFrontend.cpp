@@ -9,8 +9,10 @@ void ConsoleFrontend::setLogin(const QString& server, const QString& user, const
     m_loginGiven = false;
 }
 
-void ConsoleFrontend::message(const QString& text, Icon) {
+void ConsoleFrontend::message(const QString& text, Icon icon) {
     ++m_messages;
+    if (icon == Error)
+        ++m_errors;
     // A box's lines stay lines; blank ones are left out.
     QString lines = text;
     lines.replace("\r\n", "\n").replace('\r', '\n');

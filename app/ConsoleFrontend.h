@@ -25,10 +25,14 @@ public:
     void busy(bool on) override;
 
     int messageCount() const { return m_messages; }
+    // Messages shown with the error icon: each one fails the command. (A
+    // warning, such as the notice that no audit trail is kept, does not.)
+    int errorCount() const { return m_errors; }
 
 private:
     QTextStream m_err;
     QVariantMap m_login;
     bool m_loginGiven = false;
     int m_messages = 0;
+    int m_errors = 0;
 };

@@ -86,11 +86,18 @@ bool CDoc::Login() {
 
 void CDoc::LoadPerson() {
     m_adoCore.BindStringParam("@name", m_strUserName);
-    if (m_adoCore.RunStoredProcedure("uspLoadPersbyUsername") && !m_adoCore.IsEOF()) {
+    const bool ran = m_adoCore.RunStoredProcedure("uspLoadPersbyUsername");
+    const bool found = ran && !m_adoCore.IsEOF();
+    if (found) {
         m_nPersId = m_adoCore.GetIntField("PersId");
         m_strIrb = m_adoCore.GetStringField("IRB");
     }
     m_adoCore.RemoveParams();
+    // Without a person the session has no IRB: nothing released can be shown,
+    // and a request could not be recorded. (A failed run has reported itself.)
+    if (ran && !found && m_frontend)
+        m_frontend->message(QStringLiteral("No person is registered for the login %1.").arg(m_strUserName),
+                            Frontend::Error);
 }
 
 void CDoc::ResetQuery() {

@@ -76,6 +76,14 @@ public:
     // through information_schema.routines (names compared without letter case).
     virtual bool hasProcedure(const QString& name);
 
+    // One transaction around the statements that follow, until commit or
+    // rollback; a procedure run inside it joins it. The embedded registry takes
+    // its write lock at the start, so two sessions' transactions never interleave.
+    virtual bool beginTransaction() = 0;
+    virtual bool commitTransaction() = 0;
+    // Also true when there was no transaction left to roll back.
+    virtual bool rollbackTransaction() = 0;
+
     // "Pindle SQLite" or "Pindle ODBC": the source named in error reports.
     virtual QString sourceName() const = 0;
 

@@ -158,6 +158,31 @@ int MyADO::run(const QString& text, bool procedure) {
     return 1;
 }
 
+int MyADO::BeginTrans() {
+    return transaction(&pindle::Connection::beginTransaction);
+}
+
+int MyADO::CommitTrans() {
+    return transaction(&pindle::Connection::commitTransaction);
+}
+
+int MyADO::RollbackTrans() {
+    return transaction(&pindle::Connection::rollbackTransaction);
+}
+
+int MyADO::transaction(bool (pindle::Connection::*step)()) {
+    if (!m_pConnection || !m_pConnection->isOpen())
+        return 0;
+    m_pConnection->clearErrors();
+    if (m_pRecordset)
+        m_pRecordset->settle();
+    if (!((*m_pConnection).*step)()) {
+        reportProviderFailure(pindle::comerror::kErrorsInCommand);
+        return 0;
+    }
+    return 1;
+}
+
 int MyADO::SetDataSourceFrom(const MyADO& verified, const char* database) {
     const auto* session = dynamic_cast<const pindle::SqliteConnection*>(verified.m_pConnection.get());
     if (!session || !verified.m_bConnected)

@@ -100,6 +100,14 @@ public:
     // error report (a failing look-up answers 0).
     int HasProcedure(const char* name);
 
+    // One transaction around the statements between BeginTrans and CommitTrans
+    // (or RollbackTrans), as ADO's connection has them: all of them are kept, or
+    // none. 1 on success; 0 after reporting the failure. A failed CommitTrans
+    // has rolled everything back.
+    int BeginTrans();
+    int CommitTrans();
+    int RollbackTrans();
+
     // Closes the connection (the owner calls this before destruction).
     void Close();
 
@@ -149,6 +157,7 @@ protected:
 
 private:
     int run(const QString& text, bool procedure);
+    int transaction(bool (pindle::Connection::*step)());
     void bind(const QString& name, const QVariant& value);
     // The current result set when it has a row and the column, else null after reporting.
     const pindle::ResultSet* currentRow(const char* column);

@@ -175,6 +175,59 @@ void OdbcConnection::closeConnection() {
     QSqlDatabase::removeDatabase(m_name);
 }
 
+namespace {
+
+SQLHDBC connectionHandle(const QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "SQLHANDLE") != 0)
+        return SQL_NULL_HDBC;
+    return *static_cast<const SQLHANDLE*>(handle.constData());
+}
+
+void setIsolation(const QSqlDatabase& db, SQLULEN level) {
+    if (SQLHDBC hdbc = connectionHandle(db))
+        SQLSetConnectAttr(hdbc, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(level), 0);
+}
+
+} // namespace
+
+bool OdbcConnection::endTransaction(bool commit) {
+    QSqlDatabase& db = m_db;
+    const bool ended = commit ? db.commit() : db.rollback();
+    if (!ended) {
+        const ProviderError e = toProviderError(db.lastError());
+        fail(e.number, e.text);
+    }
+    if (ended || !commit)
+        setIsolation(db, SQL_TXN_READ_COMMITTED);
+    return ended;
+}
+
+bool OdbcConnection::beginTransaction() {
+    QSqlDatabase& db = m_db;
+    // Serializable: a server lets two sessions read at once, and only this
+    // level makes the later of two transactions that read the same name and
+    // then both write it fail, instead of both going through.
+    setIsolation(db, SQL_TXN_SERIALIZABLE);
+    if (db.transaction())
+        return true;
+    const ProviderError e = toProviderError(db.lastError());
+    fail(e.number, e.text);
+    setIsolation(db, SQL_TXN_READ_COMMITTED);
+    return false;
+}
+
+bool OdbcConnection::commitTransaction() {
+    if (endTransaction(true))
+        return true;
+    endTransaction(false);
+    return false;
+}
+
+bool OdbcConnection::rollbackTransaction() {
+    return endTransaction(false);
+}
+
 std::shared_ptr<ResultSet> OdbcConnection::runProcedure(const QString& name,
                                                         const std::vector<BoundParam>& params) {
     // The name goes into the call text: only a (qualified) identifier may.

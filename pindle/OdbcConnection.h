@@ -31,6 +31,9 @@ public:
     std::shared_ptr<ResultSet> runProcedure(const QString& name,
                                             const std::vector<BoundParam>& params) override;
     std::shared_ptr<ResultSet> runText(const QString& sql, const std::vector<BoundParam>& params) override;
+    bool beginTransaction() override;
+    bool commitTransaction() override;
+    bool rollbackTransaction() override;
     // On a database server: the calls go as one batch of "{call}"s, each
     // followed by a marker query, and the result sets come back in order; a
     // failing call ends the batch and the calls after it are sent again.
@@ -51,6 +54,7 @@ protected:
 private:
     bool openPostgres(const QString& server, const QString& user, const QString& password,
                       const QString& database);
+    bool endTransaction(bool commit);
     std::shared_ptr<ResultSet> execute(const QString& sql, const std::vector<BoundParam>& params);
     // Runs the calls from `first` on in one statement; returns the index of the
     // first call that did not complete (calls.size() when all did).

@@ -169,6 +169,38 @@ void SqliteConnection::closeConnection() {
     m_db = nullptr;
 }
 
+bool SqliteConnection::exec(const char* sql) {
+    if (!m_db) {
+        fail(kCannotOpenDatabase, QStringLiteral("The database is not open."));
+        return false;
+    }
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    const ProviderError e = sqlitevalues::lastError(m_db);
+    fail(e.number, e.text);
+    return false;
+}
+
+bool SqliteConnection::beginTransaction() {
+    // IMMEDIATE: the write lock now (waiting out the busy timeout), not at the
+    // first write, where a session that read first could no longer get it.
+    return exec("BEGIN IMMEDIATE");
+}
+
+bool SqliteConnection::commitTransaction() {
+    if (exec("COMMIT"))
+        return true;
+    rollbackTransaction(); // a commit that failed (a full disk) must not stay open
+    return false;
+}
+
+bool SqliteConnection::rollbackTransaction() {
+    // Some failures (a full disk, for one) have ended the transaction already.
+    if (!m_db || sqlite3_get_autocommit(m_db))
+        return true;
+    return exec("ROLLBACK");
+}
+
 void SqliteConnection::interruptStatement() {
     if (sqlite3* db = m_running.load())
         sqlite3_interrupt(db);

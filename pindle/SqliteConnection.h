@@ -35,6 +35,9 @@ public:
     // with the same login, without checking its password again.
     bool openSibling(const SqliteConnection& verified, const QString& database);
     bool hasProcedure(const QString& name) override;
+    bool beginTransaction() override;
+    bool commitTransaction() override;
+    bool rollbackTransaction() override;
     QString sourceName() const override { return QStringLiteral("Pindle SQLite"); }
 
     // Whether a server text names an embedded registry rather than an SQL Server:
@@ -53,6 +56,8 @@ private:
     bool openFile(const QString& path, bool readOnly);
     bool configure(const QString& login, const QString& dir, bool readOnly);
     void failOpening(long number, const QString& text);
+    // Runs a statement without parameters or rows; false after recording the error.
+    bool exec(const char* sql);
     std::shared_ptr<ResultSet> runSingle(sqlite3_stmt* st, const std::vector<BoundParam>& params);
 
     QString m_name;

@@ -224,8 +224,16 @@ std::optional<QVariant> SqliteProcedure::coerce(const QVariant& value, const QSt
     if (base.endsWith(QLatin1String("char")) || base.endsWith(QLatin1String("text"))) {
         QString t = value.toString();
         const int size = typeSize(type);
-        if (size > 0 && t.size() > size)
-            t.truncate(size); // a bound parameter is cut to its declared size
+        if (size > 0 && t.size() > size) {
+            // A bound parameter is cut to its declared size in characters; a
+            // character outside the basic plane (two UTF-16 units) stays whole.
+            qsizetype end = 0;
+            for (int n = 0; n < size && end < t.size(); ++n)
+                end += t.at(end).isHighSurrogate() && end + 1 < t.size() && t.at(end + 1).isLowSurrogate()
+                           ? 2
+                           : 1;
+            t.truncate(end);
+        }
         return QVariant(t);
     }
     return value;

@@ -4,10 +4,12 @@
 #include "query/CriteriaGrid.h"
 #include "query/CriteriaPairs.h"
 #include "query/FieldCatalogue.h"
+#include "query/OutputFile.h"
+
+#include <QFile>
 #include "query/TextCodec.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringView>
 
 #include <climits>
@@ -222,14 +224,7 @@ bool QueryFile::Write(const QString& path, const QueryFieldList& params, const C
         return false;
     }
     // Written aside and renamed, so that a failed save leaves the old file whole.
-    QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly)) {
-        if (frontend)
-            frontend->message(QString::fromLatin1(kMsgCantOpenOutput), Frontend::Error);
-        return false;
-    }
-    file.write(Format(params, points));
-    if (!file.commit()) {
+    if (!OutputFile::WriteAll(path, Format(params, points))) {
         if (frontend)
             frontend->message(QString::fromLatin1(kMsgCantOpenOutput), Frontend::Error);
         return false;

@@ -5,10 +5,12 @@
 #include "records/Subject.h"
 #include "records/SymbolPainter.h"
 
+#include "query/OutputFile.h"
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+
 #include <QPdfWriter>
 
 #include <cmath>
@@ -580,14 +582,11 @@ bool CAudiogramReport::WritePdf(const QString& path, const QList<ReportPage>& pa
     for (const ReportPage& page : pages)
         if (!page.audiogram || !page.subject)
             return fail(QStringLiteral("A report page has no audiogram or no subject."));
-    // Checked first: the writer would otherwise report nothing but a painter
-    // that did not start.
-    QFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Cannot write %1: %2").arg(path, probe.errorString()));
-    probe.close();
-
-    QPdfWriter writer(path);
+    // The pages go to a file beside the target that replaces it only when complete.
+    OutputFile file(path);
+    if (!file.open())
+        return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    QPdfWriter writer(file.device());
     writer.setTitle(DocumentName());
     writer.setCreator(QStringLiteral("Query V1.0"));
     writer.setResolution(600);
@@ -607,6 +606,8 @@ bool CAudiogramReport::WritePdf(const QString& path, const QList<ReportPage>& pa
     }
     if (!painter.end())
         return fail(QStringLiteral("Cannot finish the PDF %1.").arg(path));
+    if (!file.commit())
+        return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     return true;
 }
 

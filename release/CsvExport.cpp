@@ -1,11 +1,12 @@
 #include "release/CsvExport.h"
 
+#include "query/OutputFile.h"
+
 #include "records/Subject.h"
 #include "release/ReleaseColumns.h"
 #include "release/ReleasedListModel.h"
 
 #include <QRegularExpression>
-#include <QSaveFile>
 
 const QString CsvExport::kHeader = QStringLiteral(
     "LastName,FirstName,Gender,Birthdate,Age,Parent,Phone,Phone,Email,Address,Preferred Contact,Ethnicity,"
@@ -71,12 +72,7 @@ QByteArray CsvExport::Build(const QString& datasetName, const QString& datasetPa
 }
 
 bool CsvExport::Write(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return OutputFile::WriteAll(path, bytes);
 }
 
 QString CsvExport::ProposedFileName(const QString& datasetName) {

@@ -1,6 +1,7 @@
 #include "release/FeedbackStore.h"
 
 #include "pindle/MyADO.h"
+#include "release/FeedbackValidator.h"
 
 void FeedbackStore::BindKey(int subjectId, const QString& irb, const QString& dataset) {
     m_ado.BindIntParam("@SubjectId", subjectId);
@@ -38,6 +39,8 @@ QList<FeedbackRecord> FeedbackStore::LoadForIrb(int subjectId, const QString& ir
 }
 
 bool FeedbackStore::Write(const FeedbackRecord& r, bool existing) {
+    if (FeedbackValidator::CheckSizes(r).action != FeedbackValidator::Verdict::Write)
+        return false;
     BindKey(r.subjectId, r.irb, r.dataset);
     m_ado.BindIntParam("@Contact", r.contact);
     m_ado.BindStringParam("@ExContact", r.exContact);

@@ -20,6 +20,8 @@ public:
     QList<FeedbackRecord> LoadForIrb(int subjectId, const QString& irb);
 
     // uspWriteNewFeedback for a new record, uspUpdateFeedback for an existing one.
+    // A text longer than its column is refused (false, nothing written) rather
+    // than cut by the database; FeedbackValidator::CheckSizes says which.
     bool Write(const FeedbackRecord& record, bool existing);
 
     // uspDeleteFeedback.

@@ -1,5 +1,6 @@
 #include "release/FeedbackValidator.h"
 
+#include "release/ColumnSizes.h"
 #include "release/FeedbackChoices.h"
 
 namespace {
@@ -24,6 +25,24 @@ Field FirstUnchosenDetail(const FeedbackRecord& r) {
 }
 } // namespace
 
+FeedbackValidator::Verdict FeedbackValidator::CheckSizes(const FeedbackRecord& r) {
+    using ColumnSizes::Column;
+    const struct {
+        const QString& text;
+        Column column;
+        Field field;
+    } texts[] = {
+        {r.exContact, Column::ContactExplanation, Field::ExContact},
+        {r.exParticipated, Column::ParticipationExplanation, Field::ExParticipated},
+        {r.lab, Column::Lab, Field::Lab},
+        {r.comments, Column::FeedbackComments, Field::Comments},
+    };
+    for (const auto& t : texts)
+        if (const QString message = ColumnSizes::TooLong(t.column, t.text); !message.isEmpty())
+            return {Verdict::Stay, message, Frontend::Error, t.field};
+    return {Verdict::Write, {}, Frontend::NoIcon, Field::None};
+}
+
 FeedbackValidator::Verdict FeedbackValidator::Check(const FeedbackRecord& r, int labPosition) {
     using namespace FeedbackChoices;
     if (r.contact < 0 && r.participated < 0)
@@ -31,6 +50,8 @@ FeedbackValidator::Verdict FeedbackValidator::Check(const FeedbackRecord& r, int
     // The blank contact entry is how a user removes feedback.
     if (r.contact == ContactBlank)
         return {Verdict::Delete, {}, Frontend::NoIcon, Field::None};
+    if (const Verdict sizes = CheckSizes(r); sizes.action == Verdict::Stay)
+        return sizes;
 
     if (r.participated == ParticipatedYes) {
         if (r.date1.isEmpty())

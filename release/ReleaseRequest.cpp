@@ -3,6 +3,7 @@
 #include "app/Frontend.h"
 #include "pindle/MyADO.h"
 #include "release/AuditTrail.h"
+#include "release/ColumnSizes.h"
 
 const QString ReleaseRequest::kNoSelection = QStringLiteral("You have not checked any selections!");
 const QString ReleaseRequest::kNameUsed = QStringLiteral(
@@ -72,58 +73,130 @@ int ReleaseRequest::DoRelease(MyADO& core, const QString& irb, const QString& ti
     return ran;
 }
 
-QString ReleaseRequest::RequestFailedText(int requested, int total) {
-    return kWriteError + QStringLiteral("\r\n%1 of %2 subjects were requested before the failure; "
-                                        "the dataset was not released.")
-                             .arg(requested)
-                             .arg(total);
+QString ReleaseRequest::CleanName(const QString& typed) {
+    return typed.trimmed();
 }
 
-QString ReleaseRequest::ReleaseFailedText(int requested) {
+QString ReleaseRequest::NameProblem(const QString& name) {
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("Please enter a dataset name for your request.");
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return QStringLiteral(
+                "A dataset name cannot hold line breaks, tabs or other control characters.");
+    return ColumnSizes::TooLong(ColumnSizes::Column::DatasetName, name);
+}
+
+QString ReleaseRequest::RequestFailedText(int subjectId) {
+    return kWriteError + QStringLiteral("\r\nThe request of subject %1 could not be written; nothing was "
+                                        "requested and the dataset was not released.")
+                             .arg(subjectId);
+}
+
+QString ReleaseRequest::ReleaseFailedText() {
     return kWriteError +
-           QStringLiteral("\r\nAll %1 subjects were requested, but the dataset could not be released.")
-               .arg(requested);
+           QStringLiteral("\r\nThe dataset could not be released; none of its subjects was requested.");
 }
 
-ReleaseRequest::Result ReleaseRequest::Submit(MyADO& core, Frontend* frontend, const Input& input) {
-    Result result;
-    const int used = CheckDataset(core, input.name, input.irb);
-    if (used < 0) {
-        result.outcome = Outcome::CheckFailed;
-        return result;
+ReleaseRequest::Outcome ReleaseRequest::InOneTransaction(MyADO& core, const std::function<Outcome()>& work) {
+    if (!core.BeginTrans())
+        return Outcome::CheckFailed;
+    const Outcome outcome = work();
+    if (outcome != Outcome::Released) {
+        core.RollbackTrans();
+        return outcome;
     }
-    if (used == 1 && input.mode == CreateNew && !(frontend && frontend->ask(kNameUsed))) {
-        result.outcome = Outcome::NameDeclined;
-        return result;
-    }
+    return core.CommitTrans() ? Outcome::Released : Outcome::ReleaseFailed;
+}
 
-    // A description that cannot be saved has been reported by MyADO; the
-    // subjects are still worth releasing.
-    SaveQuery(core, input.name, input.irb, input.description);
-
-    const QString date = RequestDate(input.date);
-    for (int subjectId : input.subjectIds) {
-        if (!DoRequest(core, input.irb, input.persId, subjectId, date, input.name)) {
-            result.outcome = Outcome::RequestFailed;
-            if (frontend)
-                frontend->message(RequestFailedText(result.requested, int(input.subjectIds.size())),
-                                  Frontend::Error);
-            return result;
+ReleaseRequest::Outcome ReleaseRequest::RequestSubjects(MyADO& core, const QString& irb, int persId,
+                                                        const QList<int>& subjectIds, const QString& date,
+                                                        const QString& title, int* failedSubject) {
+    for (int subjectId : subjectIds) {
+        if (!DoRequest(core, irb, persId, subjectId, date, title)) {
+            if (failedSubject)
+                *failedSubject = subjectId;
+            return Outcome::RequestFailed;
         }
-        ++result.requested;
     }
+    return Outcome::Released;
+}
 
-    // The requests are written but nothing is released until this succeeds:
-    // saying "Data Released!" after a failure would hide that.
-    if (!DoRelease(core, input.irb, input.name, date)) {
-        result.outcome = Outcome::ReleaseFailed;
-        if (frontend)
-            frontend->message(ReleaseFailedText(result.requested), Frontend::Error);
+namespace {
+
+// The message for each way a request can end; none when the user declined.
+void tell(Frontend* frontend, const ReleaseRequest::Result& result, const QString& nameProblem) {
+    using Outcome = ReleaseRequest::Outcome;
+    if (!frontend)
+        return;
+    switch (result.outcome) {
+    case Outcome::Released:
+        frontend->message(ReleaseRequest::kReleased, Frontend::NoIcon);
+        break;
+    case Outcome::NameRefused:
+        frontend->message(nameProblem, Frontend::Information);
+        break;
+    case Outcome::RequestFailed:
+        frontend->message(ReleaseRequest::RequestFailedText(result.failedSubject), Frontend::Error);
+        break;
+    case Outcome::SaveFailed:
+    case Outcome::ReleaseFailed:
+        frontend->message(ReleaseRequest::ReleaseFailedText(), Frontend::Error);
+        break;
+    case Outcome::CheckFailed: // MyADO has shown the database's reason
+    case Outcome::NameUsed:
+    case Outcome::NameDeclined:
+        break;
+    }
+}
+
+} // namespace
+
+ReleaseRequest::Result ReleaseRequest::Submit(MyADO& core, Frontend* frontend, const Input& given) {
+    Input input = given;
+    input.name = CleanName(given.name);
+    Result result;
+    const QString problem = NameProblem(input.name);
+    if (!problem.isEmpty()) {
+        result.outcome = Outcome::NameRefused;
+        tell(frontend, result, problem);
         return result;
     }
-    result.outcome = Outcome::Released;
-    AuditTrail::Record(core, frontend, AuditTrail::Action::Release, input.irb, input.name, input.subjectIds);
-    if (frontend)
-        frontend->message(kReleased, Frontend::NoIcon);
+    const QString date = RequestDate(input.date);
+    bool append = input.mode == AppendExisting;
+    for (;;) {
+        result.outcome = InOneTransaction(core, [&]() -> Outcome {
+            const int used = CheckDataset(core, input.name, input.irb);
+            if (used < 0)
+                return Outcome::CheckFailed;
+            if (used == 1 && !append)
+                return Outcome::NameUsed;
+            if (!SaveQuery(core, input.name, input.irb, input.description))
+                return Outcome::SaveFailed;
+            const Outcome requested = RequestSubjects(core, input.irb, input.persId, input.subjectIds, date,
+                                                      input.name, &result.failedSubject);
+            if (requested != Outcome::Released)
+                return requested;
+            return DoRelease(core, input.irb, input.name, date) ? Outcome::Released : Outcome::ReleaseFailed;
+        });
+        // A server may let two sessions past the check at once; the unique name
+        // stops the later one at its first write. Either way the name is used.
+        if (!append && result.outcome != Outcome::Released && result.outcome != Outcome::NameUsed &&
+            CheckDataset(core, input.name, input.irb) == 1)
+            result.outcome = Outcome::NameUsed;
+        if (result.outcome != Outcome::NameUsed)
+            break;
+        // Asked outside the transaction: nobody waits for the registry meanwhile.
+        if (!(frontend && frontend->ask(kNameUsed))) {
+            result.outcome = Outcome::NameDeclined;
+            break;
+        }
+        append = true;
+    }
+    if (result.outcome == Outcome::Released)
+        AuditTrail::Record(core, frontend, AuditTrail::Action::Release, input.irb, input.name,
+                           input.subjectIds);
+    tell(frontend, result, problem);
     return result;
 }

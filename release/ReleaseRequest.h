@@ -5,12 +5,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Frontend;
 class MyADO;
 
 // Requesting checked subjects for a dataset of the IRB and releasing it, on the
 // "Core" connection. Each call binds its parameters in the procedure's order,
 // runs and removes them again, so the next statement starts clean.
+//
+// A request is one transaction (see InOneTransaction): the name check, the
+// saved query, every subject's request and the release are kept together or
+// not at all, so an interrupted request leaves nothing pending for a later one
+// to release, and two sessions taking the same new name cannot merge.
 class ReleaseRequest {
 public:
     enum Mode { CreateNew = 0, AppendExisting = 1 };
@@ -31,33 +38,57 @@ public:
                          const QString& title);
     static int DoRelease(MyADO& core, const QString& irb, const QString& title, const QString& date);
 
+    // A dataset name as typed: without leading and trailing blanks.
+    static QString CleanName(const QString& typed);
+    // Empty when the (clean) name may be used; otherwise the message that says why not.
+    static QString NameProblem(const QString& name);
+
     struct Input {
         QString irb;
         int persId = -1;
         QList<int> subjectIds; // in the order they were checked
-        QString name;          // as typed or chosen: no trimming
+        QString name;          // as typed or chosen; blanks around it are dropped
         int mode = CreateNew;
         QString description; // the query description saved with the dataset
         QDate date;          // the request date
     };
-    enum class Outcome { Released, NameDeclined, CheckFailed, RequestFailed, ReleaseFailed };
+    enum class Outcome {
+        Released,
+        NameRefused,   // empty, with control characters or too long
+        NameUsed,      // create mode found the name taken (asked about outside the transaction)
+        NameDeclined,  // the user would not append to the used name
+        CheckFailed,   // the name check or the transaction could not start
+        SaveFailed,    // the query description could not be saved
+        RequestFailed, // a subject's request could not be written
+        ReleaseFailed, // the release or the final commit failed
+    };
     struct Result {
         Outcome outcome = Outcome::CheckFailed;
-        int requested = 0; // requests written before the outcome
+        int failedSubject = -1; // the subject whose request failed
     };
 
     // Checks the name (asking before appending to a used one in create mode),
     // saves the description, requests every subject in order and releases the
-    // dataset, with the messages the user sees at each way out. A failing
-    // request stops the run; the message says how many were written.
+    // dataset, all in one transaction, with the messages the user sees at each
+    // way out. Any failure rolls everything back.
     static Result Submit(MyADO& core, Frontend* frontend, const Input& input);
+
+    // Runs work inside one transaction of the "Core" connection: committed when
+    // it returns Released, rolled back otherwise (also when the commit fails,
+    // which then gives ReleaseFailed).
+    static Outcome InOneTransaction(MyADO& core, const std::function<Outcome()>& work);
+
+    // Requests every subject for the dataset, in order; inside a transaction.
+    // On failure, failedSubject names the subject whose request failed.
+    static Outcome RequestSubjects(MyADO& core, const QString& irb, int persId, const QList<int>& subjectIds,
+                                   const QString& date, const QString& title, int* failedSubject);
 
     // Texts shown by the request command.
     static const QString kNoSelection;
     static const QString kNameUsed;
     static const QString kWriteError;
     static const QString kReleased;
-    // The write error with the number of subjects requested before it.
-    static QString RequestFailedText(int requested, int total);
-    static QString ReleaseFailedText(int requested);
+    // The write error, saying that nothing was kept.
+    static QString RequestFailedText(int subjectId);
+    static QString ReleaseFailedText();
 };

@@ -1,5 +1,6 @@
 #include "reports/ReportPrinter.h"
 
+#include "query/OutputFile.h"
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +8,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+
 #include <QPdfWriter>
 
 namespace {
@@ -180,8 +182,7 @@ bool ReportPrinter::Print(QPagedPaintDevice& device, const QString& title, const
             device.newPage();
         PaintPage(painter, area, title, rows, pages.at(p), p + 1, static_cast<int>(pages.size()), printed);
     }
-    painter.end();
-    return true;
+    return painter.end();
 }
 
 bool ReportPrinter::WritePdf(const QString& path, const QString& title, const ReportRows& rows,
@@ -193,14 +194,10 @@ bool ReportPrinter::WritePdf(const QString& path, const QString& title, const Re
     };
     if (rows.isEmpty())
         return failed(QStringLiteral("there is nothing to print"));
-    // QPdfWriter opens the file only when painting starts and says nothing
-    // when it cannot: check first that the file can be written.
-    {
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly))
-            return failed(QStringLiteral("cannot write %1").arg(path));
-    }
-    QPdfWriter writer(path);
+    OutputFile file(path);
+    if (!file.open())
+        return failed(file.errorString());
+    QPdfWriter writer(file.device());
     writer.setTitle(DocumentName());
     writer.setCreator(QStringLiteral("Query"));
     writer.setResolution(300);
@@ -208,5 +205,7 @@ bool ReportPrinter::WritePdf(const QString& path, const QString& title, const Re
                                      QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
     if (!Print(writer, title, rows))
         return failed(QStringLiteral("cannot write %1").arg(path));
+    if (!file.commit())
+        return failed(file.errorString());
     return true;
 }

@@ -1,5 +1,6 @@
 #include "app/ui/QueryApp.h"
 
+#include "app/DatabaseErrorRoute.h"
 #include "app/Doc.h"
 #include "app/RecentFiles.h"
 #include "app/ui/AboutDlg.h"
@@ -48,6 +49,8 @@ void CQueryApp::RegisterViews() {
 
 int CQueryApp::Run(const QStringList& arguments) {
     WidgetFrontend frontend;
+    // A failed statement shows its error boxes instead of looking like an empty result.
+    const DatabaseErrorRoute errors(&frontend);
     RegisterDialogs(frontend);
     RegisterViews();
     CDoc doc(&frontend);

@@ -2,6 +2,7 @@
 
 #include "app/Doc.h"
 #include "app/ui/FieldExchange.h"
+#include "app/ui/InputLimit.h"
 #include "release/FeedbackChoices.h"
 #include "release/FeedbackStore.h"
 
@@ -16,6 +17,11 @@ CFeedbackDlg::CFeedbackDlg(CDoc* doc, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::FeedbackDlg>()), m_pDoc(doc) {
     m_ui->setupUi(this);
     FillLists();
+    using ColumnSizes::Column;
+    InputLimit::Apply(m_ui->edit1123, Column::ContactExplanation);
+    InputLimit::Apply(m_ui->edit1125, Column::ParticipationExplanation);
+    InputLimit::Apply(m_ui->combo1132, Column::Lab);
+    InputLimit::Apply(m_ui->edit1135, Column::FeedbackComments);
     connect(m_ui->combo1122, &QComboBox::activated, this, [this] { OnSelchangeContact(); });
     connect(m_ui->combo1124, &QComboBox::activated, this, [this] { OnSelchangeParticipated(); });
     connect(m_ui->button1, &QPushButton::clicked, this, &CFeedbackDlg::accept);
@@ -263,6 +269,8 @@ QWidget* CFeedbackDlg::Control(Field field) const {
         return m_ui->combo1131;
     case Field::Lab:
         return m_ui->combo1132;
+    case Field::Comments:
+        return m_ui->edit1135;
     case Field::None:
         break;
     }

@@ -103,16 +103,23 @@ bool CListRelease::AddReleasedSubject(int subjectId) {
     const QString name = m_dataset.m_strDatasetName;
     const QString date = ReleaseRequest::RequestDate(QDate::currentDate());
     // A subject whose request or release failed is not listed: the list shows
-    // (and exports) released subjects only.
-    if (!ReleaseRequest::DoRequest(doc.m_adoCore, doc.m_strIrb, doc.m_nPersId, subjectId, date, name)) {
+    // (and exports) released subjects only. Both are one transaction, so a
+    // failed release leaves no pending request behind.
+    using Outcome = ReleaseRequest::Outcome;
+    const Outcome outcome = ReleaseRequest::InOneTransaction(doc.m_adoCore, [&] {
+        const Outcome requested = ReleaseRequest::RequestSubjects(doc.m_adoCore, doc.m_strIrb, doc.m_nPersId,
+                                                                  {subjectId}, date, name, nullptr);
+        if (requested != Outcome::Released)
+            return requested;
+        return ReleaseRequest::DoRelease(doc.m_adoCore, doc.m_strIrb, name, date) ? Outcome::Released
+                                                                                  : Outcome::ReleaseFailed;
+    });
+    if (outcome != Outcome::Released) {
         if (fe)
-            fe->message(ReleaseRequest::kWriteError, Frontend::Error);
-        return false;
-    }
-    if (!ReleaseRequest::DoRelease(doc.m_adoCore, doc.m_strIrb, name, date)) {
-        if (fe)
-            fe->message(ReleaseRequest::kWriteError +
-                            QStringLiteral("\r\nThe subject was requested, but could not be released."),
+            fe->message(outcome == Outcome::RequestFailed
+                            ? ReleaseRequest::kWriteError
+                            : ReleaseRequest::kWriteError +
+                                  QStringLiteral("\r\nThe subject could not be released."),
                         Frontend::Error);
         return false;
     }

@@ -1,5 +1,8 @@
 #include "release/ui/RecordsRequestDlg.h"
 
+#include "app/ui/InputLimit.h"
+#include "release/ReleaseRequest.h"
+
 #include "ui_RecordsRequestDlg.h"
 
 #include <algorithm>
@@ -19,6 +22,7 @@ CRecordsRequestDlg::CRecordsRequestDlg(Frontend* frontend, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::RecordsRequestDlg>()), m_frontend(frontend) {
     m_ui->setupUi(this);
     m_ui->static1165->setText(kAgreement);
+    InputLimit::Apply(m_ui->edit1121, ColumnSizes::Column::DatasetName);
     connect(m_ui->radio1174, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             showMode(0);
@@ -69,15 +73,20 @@ void CRecordsRequestDlg::showMode(int mode) {
 }
 
 bool CRecordsRequestDlg::validate() {
-    m_strTypedName = m_ui->edit1121->text();
+    // The name as it will be listed: blanks around it would make a dataset
+    // that cannot be found again by its name.
+    m_strTypedName = ReleaseRequest::CleanName(m_ui->edit1121->text());
     m_strChosen = m_ui->combo1173->currentIndex() >= 0 ? m_ui->combo1173->currentText() : QString();
     m_nMode = m_ui->radio1175->isChecked() ? 1 : 0;
-    if (m_nMode == 0 && m_strTypedName.isEmpty()) {
-        if (m_frontend)
-            m_frontend->message(QStringLiteral("Please enter a dataset name for your request."),
-                                Frontend::Information);
-        m_ui->edit1121->setFocus(Qt::OtherFocusReason);
-        return false;
+    if (m_nMode == 0) {
+        const QString problem = ReleaseRequest::NameProblem(m_strTypedName);
+        if (!problem.isEmpty()) {
+            if (m_frontend)
+                m_frontend->message(problem, Frontend::Information);
+            m_ui->edit1121->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+        m_ui->edit1121->setText(m_strTypedName);
     }
     if (m_nMode == 1 && m_strChosen.isEmpty()) {
         if (m_frontend)

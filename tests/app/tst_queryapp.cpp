@@ -1,12 +1,29 @@
 // The application object: start-up through the login, and its commands.
 #include "app/CommandIds.h"
+#include "app/Doc.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/QueryApp.h"
 #include "app/ui/WidgetFrontend.h"
 #include "support/TestRegistry.h"
 
+#include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
+
+namespace {
+
+// The login dialog answers with the test registry's login.
+void answerLoginWithTestUser() {
+    WidgetFrontend::registerDialog("login", [](QWidget*, QVariantMap& v) {
+        const TestRegistry& reg = TestRegistry::shared();
+        v["user"] = reg.user();
+        v["password"] = TestRegistry::password();
+        v["server"] = reg.dir();
+        return true;
+    });
+}
+
+} // namespace
 
 class TestQueryApp : public QObject {
     Q_OBJECT
@@ -25,13 +42,7 @@ private slots:
     }
 
     void loginShowsTheMainWindowMaximised() {
-        const TestRegistry& reg = TestRegistry::shared();
-        WidgetFrontend::registerDialog("login", [&](QWidget*, QVariantMap& v) {
-            v["user"] = reg.user();
-            v["password"] = TestRegistry::password();
-            v["server"] = reg.dir();
-            return true;
-        });
+        answerLoginWithTestUser();
         CQueryApp app;
         bool shown = false;
         bool maximised = false;
@@ -49,6 +60,32 @@ private slots:
         QVERIFY(maximised);
         QCOMPARE(caption, QString("Zelvar Query Demo - Query"));
         QVERIFY(!app.m_pMainFrame);
+    }
+
+    void failingStatementShowsItsErrorBox() {
+        answerLoginWithTestUser();
+        CQueryApp app;
+        QStringList boxes;
+        QTimer closer; // reads and closes every box the statement opens
+        connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.append(box->text());
+                box->accept();
+            }
+        });
+        int ran = -1;
+        QTimer::singleShot(0, [&] {
+            CDoc* doc = app.m_pMainFrame ? app.m_pMainFrame->GetDocument() : nullptr;
+            if (doc) {
+                closer.start(10);
+                ran = doc->m_adoCore.RunTextQuery("select SubjectId from NoSuchTable");
+                closer.stop();
+            }
+            QApplication::exit(0);
+        });
+        QCOMPARE(app.Run({"query"}), 0);
+        QCOMPARE(ran, 0);
+        QVERIFY2(!boxes.isEmpty() && boxes.join("\n").contains("NoSuchTable"), qPrintable(boxes.join("\n")));
     }
 
     void fileOnCommandLineLogsNobodyIn() {

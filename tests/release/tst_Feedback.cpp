@@ -4,6 +4,7 @@
 #include "FollowUpSession.h"
 
 #include "app/Validators.h"
+#include "app/ui/InputLimit.h"
 #include "app/ui/ViewFactory.h"
 #include "release/FeedbackChoices.h"
 #include "release/FeedbackStore.h"
@@ -440,6 +441,98 @@ private slots:
             QCOMPARE(dlg.labPosition(), -1);
         }
         QVERIFY(Stored(s, subject, dataset).isEmpty());
+    }
+
+    // Texts longer than their column are refused whole, never cut by the
+    // database; a text of exactly the column's size is kept whole, also when
+    // its last character is an emoji (two UTF-16 units, one character).
+    void storedTextsFitTheirColumns_data() {
+        QTest::addColumn<QString>("column"); // of the record
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("comments") << "comments" << 1000 << "The comments";
+        QTest::newRow("contact explanation") << "exContact" << 255 << "The explanation of the contact";
+        QTest::newRow("participation explanation")
+            << "exParticipated" << 255 << "The explanation of the participation";
+        QTest::newRow("lab") << "lab" << 100 << "The lab name";
+    }
+    void storedTextsFitTheirColumns() {
+        QFETCH(QString, column);
+        QFETCH(int, limit);
+        QFETCH(QString, label);
+        FollowUpSession s;
+        QVERIFY(s.ok);
+        const QString dataset = s.LargestDataset();
+        const int subject = FreshSubject(s, dataset);
+        QVERIFY(subject > 0);
+        const QString emoji = QString::fromUtf8("\U0001F600");
+        auto record = [&](const QString& text) {
+            FeedbackRecord r;
+            r.subjectId = subject;
+            r.irb = s.doc.m_strIrb;
+            r.dataset = dataset;
+            r.contact = FeedbackChoices::CouldNotContact;
+            r.lab = "Psychoacoustics Lab";
+            QString* field = column == "comments"         ? &r.comments
+                             : column == "exContact"      ? &r.exContact
+                             : column == "exParticipated" ? &r.exParticipated
+                                                          : &r.lab;
+            *field = text;
+            return r;
+        };
+        FeedbackStore store(s.doc.m_adoCore);
+
+        const FeedbackRecord tooLong = record(QString(limit, 'x') + emoji);
+        const V::Verdict verdict = V::CheckSizes(tooLong);
+        QCOMPARE(verdict.action, V::Verdict::Stay);
+        QCOMPARE(verdict.message, QString("%1 can hold at most %2 characters; this one has %3.")
+                                      .arg(label)
+                                      .arg(limit)
+                                      .arg(limit + 1));
+        QVERIFY(!store.Write(tooLong, false));
+        QVERIFY(Stored(s, subject, dataset).isEmpty());
+
+        const QString longest = QString(limit - 1, 'x') + emoji;
+        QVERIFY(store.Write(record(longest), false));
+        const QList<QStringList> rows = Stored(s, subject, dataset);
+        QCOMPARE(rows.size(), 1);
+        const int at = column == "comments"         ? 11
+                       : column == "exContact"      ? 2
+                       : column == "exParticipated" ? 3
+                                                    : 8;
+        QCOMPARE(rows.first().at(at), longest);
+    }
+
+    void dialogRefusesTextBeyondTheColumn() {
+        FollowUpSession s;
+        QVERIFY(s.ok);
+        CFeedbackDlg dlg(&s.doc);
+        dlg.Setup("Doe, Sam", FreshSubject(s, s.LargestDataset()), s.LargestDataset(), -1);
+        Choose(dlg, 1122, FeedbackChoices::CouldNotContact);
+        // Typed or pasted beyond the limit: refused as a whole, with a note.
+        QLineEdit* explanation = Edit(dlg, 1123);
+        explanation->insert("Left a message.");
+        explanation->insert(QString(250, 'x'));
+        QCOMPARE(explanation->text(), QString("Left a message."));
+        QCOMPARE(
+            InputLimit::LastNote(),
+            QString("The explanation of the contact can hold at most 255 characters; this one has 265."));
+        Comments(dlg)->setPlainText("Call after six.");
+        Comments(dlg)->insertPlainText(QString(990, 'y'));
+        QCOMPARE(Comments(dlg)->toPlainText(), QString("Call after six."));
+        QCOMPARE(InputLimit::LastNote(),
+                 QString("The comments can hold at most 1000 characters; this one has 1005."));
+
+        // A value set past the edit's own check is refused on OK, with the focus there.
+        explanation->setText(QString(256, 'z'));
+        Choose(dlg, 1132, 2);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(!dlg.validate());
+        QCOMPARE(
+            s.fe.texts(),
+            QStringList{"The explanation of the contact can hold at most 255 characters; this one has 256."});
+        QCOMPARE(dlg.focusWidget(), explanation);
     }
 
     void otherDatasetsFeedbackIsNotShown() {

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <barrier>
+#include <thread>
+
 using namespace reltest;
 
 namespace {
@@ -98,8 +101,9 @@ private slots:
         QCOMPARE(s.fe.busyDepth, 0);
         QVERIFY(s.fe.busyCalls > 0);
 
-        // The name is stored as typed, blanks included.
-        const QString name = "  Spring, 2026 ";
+        // The name is stored without the blanks typed around it.
+        const QString name = "Spring, 2026";
+        QCOMPARE(requests(s, "  Spring, 2026 "), 0);
         QCOMPARE(requests(s, name), 3);
         QCOMPARE(released(s, name), 3);
         QCOMPARE(s.column("select SubjectId as v from release where Title = ? order by ReleaseId", {name}),
@@ -159,25 +163,173 @@ private slots:
                  3);
     }
 
-    void failingRequestSaysHowManyWereWritten() {
+    void failingRequestLeavesNothing_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("new dataset") << int(ReleaseRequest::CreateNew);
+        QTest::newRow("existing dataset") << int(ReleaseRequest::AppendExisting);
+    }
+    void failingRequestLeavesNothing() {
+        QFETCH(int, mode);
         Session s;
-        // 999999 has no subject row: its request cannot be written.
+        const QString name = mode == ReleaseRequest::CreateNew ? "Broken" : "Adults with CI";
+        const QStringList datasetsBefore = s.column("select Dataset || '|' || coalesce(Query, '') as v "
+                                                    "from dataset order by DatasetId");
+        const int requestsBefore = s.scalar("select count(*) as n from request");
+        const int releasedBefore = s.scalar("select count(*) as n from release");
+        const QString firstThree =
+            "select count(*) as n from release where Title = ? and SubjectId in (1010, 1011, 1012)";
+        const int firstThreeBefore = s.scalar(firstThree, {name});
+        // 999999 has no subject row: its request fails half-way through.
         check(*s.doc, {1010, 1011, 999999, 1012});
-        s.fe.dialogs["recordsRequest"].enqueue(request("Broken", 0));
+        s.fe.dialogs["recordsRequest"].enqueue(request(name, mode));
         s.doc->OnRequest();
-        QCOMPARE(s.fe.texts(),
-                 QStringList{"Error in data write!\r\n2 of 4 subjects were requested before the "
-                             "failure; the dataset was not released."});
+        QCOMPARE(s.fe.texts(), QStringList{"Error in data write!\r\nThe request of subject 999999 could not "
+                                           "be written; nothing was requested and the dataset was not "
+                                           "released."});
         QCOMPARE(s.fe.messages.first().icon, Frontend::Error);
         QVERIFY(!s.dbErrors.isEmpty()); // MyADO reported the database's reason
-        // Query saved, the first two requested and pending, nothing released.
-        QCOMPARE(s.column("select Query as v from dataset where Dataset = 'Broken'"),
-                 QStringList{"QUERY PARAMETERS\r\nGender = Female"});
-        QCOMPARE(s.column("select SubjectId as v from request where Title = 'Broken' and Released = 0 "
-                          "order by RequestId"),
-                 (QStringList{"1010", "1011"}));
-        QCOMPARE(released(s, "Broken"), 0);
         QCOMPARE(s.fe.busyDepth, 0);
+        // Nothing of it was kept: no dataset, no saved query, no pending request.
+        QCOMPARE(
+            s.column("select Dataset || '|' || coalesce(Query, '') as v from dataset order by DatasetId"),
+            datasetsBefore);
+        QCOMPARE(s.scalar("select count(*) as n from request"), requestsBefore);
+        QCOMPARE(s.scalar("select count(*) as n from release"), releasedBefore);
+
+        // A later request under the same name releases its own subjects only.
+        s.fe.messages.clear();
+        check(*s.doc, {1013});
+        s.fe.dialogs["recordsRequest"].enqueue(request(name, mode));
+        s.doc->OnRequest();
+        QCOMPARE(s.fe.texts(), QStringList{"Data Released!"});
+        QCOMPARE(s.scalar(firstThree, {name}), firstThreeBefore);
+        QCOMPARE(s.scalar("select count(*) as n from release where Title = ? and SubjectId = 1013", {name}),
+                 1);
+    }
+
+    void failedReleaseKeepsNoRequest() {
+        Session s;
+        // The release cannot be written: its table refuses every new row.
+        QVERIFY(s.exec("create trigger refuse_release before insert on release "
+                       "begin select raise(abort, 'refused'); end"));
+        check(*s.doc, kChecked);
+        s.fe.dialogs["recordsRequest"].enqueue(request("Unreleased", 0));
+        s.doc->OnRequest();
+        QCOMPARE(s.fe.texts(), QStringList{"Error in data write!\r\nThe dataset could not be released; none "
+                                           "of its subjects was requested."});
+        QCOMPARE(requests(s, "Unreleased"), 0);
+        QCOMPARE(s.scalar("select count(*) as n from dataset where Dataset = 'Unreleased'"), 0);
+    }
+
+    // Two sessions take the same new name at the same moment, again and again:
+    // one of them creates the dataset, the other is asked whether to append
+    // (and says No); the subjects of the two are never merged.
+    void racingSessionsNeverMergeANewName() {
+        TestRegistryCopy registry;
+        QVERIFY(registry.isValid());
+        QMutex errorsLock;
+        QStringList errors;
+        MyADO::SetErrorSink([&](const QString& text) {
+            QMutexLocker lock(&errorsLock);
+            errors.append(text);
+        });
+        constexpr int kRounds = 25;
+        const QList<int> subjects[2] = {{1010, 1011}, {1012, 1013}};
+        struct Seen {
+            QStringList texts;
+            QStringList questions;
+        };
+        QList<Seen> seen[2];
+        std::barrier start(2);
+        auto session = [&](int who) {
+            MyADO core; // a connection belongs to the thread that opened it
+            const bool connected = registry.connect(core);
+            for (int round = 0; round < kRounds; ++round) {
+                FakeFrontend fe;
+                fe.answers.enqueue(Frontend::No);
+                ReleaseRequest::Input input;
+                input.irb = TestRegistry::irb();
+                input.persId = 1;
+                input.subjectIds = subjects[who];
+                input.name = QString("Race %1").arg(round);
+                input.description = QString("QUERY PARAMETERS\r\nsession %1").arg(who);
+                input.date = QDate(2026, 3, 7);
+                start.arrive_and_wait();
+                if (connected)
+                    ReleaseRequest::Submit(core, &fe, input);
+                seen[who].append({fe.texts(), fe.questions});
+            }
+            core.Close();
+        };
+        std::thread first(session, 0);
+        std::thread second(session, 1);
+        first.join();
+        second.join();
+        MyADO::SetErrorSink(nullptr);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join("\n")));
+
+        MyADO core;
+        QVERIFY(registry.connect(core));
+        for (int round = 0; round < kRounds; ++round) {
+            const QString name = QString("Race %1").arg(round);
+            QStringList members;
+            core.BindStringParam("@Title", name);
+            QVERIFY(core.RunTextQuery("select SubjectId from release where Title = ? order by SubjectId"));
+            for (; !core.IsEOF(); core.MoveNext())
+                members.append(QString::number(core.GetIntField("SubjectId")));
+            core.RemoveParams();
+            // One session released its two subjects; the other wrote nothing.
+            const int winner = seen[0][round].texts == QStringList{"Data Released!"} ? 0 : 1;
+            const int loser = 1 - winner;
+            QCOMPARE(seen[winner][round].texts, QStringList{"Data Released!"});
+            QVERIFY(seen[winner][round].questions.isEmpty());
+            QVERIFY2(seen[loser][round].texts.isEmpty(), qPrintable(seen[loser][round].texts.join("; ")));
+            QCOMPARE(seen[loser][round].questions, QStringList{ReleaseRequest::kNameUsed});
+            QStringList expected;
+            for (int id : subjects[winner])
+                expected.append(QString::number(id));
+            QCOMPARE(members, expected);
+        }
+        core.Close();
+    }
+
+    void unusableNamesAreRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("only blanks") << "   "
+                                     << "Please enter a dataset name for your request.";
+        const QString control = "A dataset name cannot hold line breaks, tabs or other control characters.";
+        QTest::newRow("line break") << "Spring\r\n2026" << control;
+        QTest::newRow("tab") << "Spring\t2026" << control;
+        QTest::newRow("other control") << QString("Spring") + QChar(0x1b) << control;
+        QTest::newRow("101 characters")
+            << QString(101, 'x') << "The dataset name can hold at most 100 characters; this one has 101.";
+        QTest::newRow("emoji beyond 100 characters")
+            << QString(99, 'x') + QString::fromUtf8("\U0001F600\U0001F600")
+            << "The dataset name can hold at most 100 characters; this one has 101.";
+    }
+    void unusableNamesAreRefused() {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        Session s;
+        const int datasets = s.scalar("select count(*) as n from dataset");
+        check(*s.doc, kChecked);
+        s.fe.dialogs["recordsRequest"].enqueue(request(name, 0));
+        s.doc->OnRequest();
+        QCOMPARE(s.fe.texts(), QStringList{message});
+        QCOMPARE(s.scalar("select count(*) as n from dataset"), datasets);
+    }
+
+    void longestNameIsKeptWhole() {
+        Session s;
+        check(*s.doc, kChecked);
+        // 100 characters as the database counts them, the last an emoji.
+        const QString name = QString(99, 'x') + QString::fromUtf8("\U0001F600");
+        s.fe.dialogs["recordsRequest"].enqueue(request(name, 0));
+        s.doc->OnRequest();
+        QCOMPARE(s.fe.texts(), QStringList{"Data Released!"});
+        QCOMPARE(s.column("select Title as v from release where Title like 'xxx%'"),
+                 (QStringList{name, name, name}));
     }
 
     // --- the dialog ---
@@ -222,9 +374,18 @@ private slots:
             << 1 << "typed" << -1 << "Please select a dataset name for your request."
             << "combo1173"
             << "";
-        QTest::newRow("create keeps blanks") << 0 << " New " << -1 << ""
-                                             << ""
-                                             << " New ";
+        QTest::newRow("create drops blanks around the name") << 0 << " New name " << -1 << ""
+                                                             << ""
+                                                             << "New name";
+        QTest::newRow("create, only blanks")
+            << 0 << "   " << -1 << "Please enter a dataset name for your request."
+            << "edit1121"
+            << "";
+        QTest::newRow("create, control character")
+            << 0 << QString("New") + QChar(0x7) << -1
+            << "A dataset name cannot hold line breaks, tabs or other control characters."
+            << "edit1121"
+            << "";
         QTest::newRow("append takes the title") << 1 << "typed" << 1 << ""
                                                 << ""
                                                 << "Bravo";
