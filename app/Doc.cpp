@@ -11,7 +11,9 @@
 #include <QByteArray>
 #include <QDate>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 QByteArray local8(const QString& s) {
@@ -220,10 +222,19 @@ void CDoc::BuildFieldCatalogue() {
 
 void CDoc::RunQuery() {
     BusyScope busy(m_frontend);
+    // Read aside: a cancelled query leaves the session as it was, its results included.
+    std::vector<ResultEntry> found(RESULT_CAPACITY);
+    m_adoCore.ClearCancel();
+    const QueryOutcome outcome =
+        QueryRunner::Run(m_queryParams, m_criteriaPoints, m_adoCore, found, m_frontend);
+    if (m_adoCore.IsCancelled()) {
+        m_adoCore.ClearCancel();
+        return;
+    }
     m_bResultSubjectLoaded = 0;
     m_bResultsChanged = 1;
-    const QueryOutcome outcome =
-        QueryRunner::Run(m_queryParams, m_criteriaPoints, m_adoCore, m_results, m_frontend);
+    if (outcome.ran)
+        std::copy(found.begin(), found.begin() + outcome.resultCount, m_results);
     m_strQueryDescription = outcome.built.description;
     m_bJoinAud = outcome.built.joins.m_bJoinAud;
     m_bJoinCi = outcome.built.joins.m_bJoinCi;

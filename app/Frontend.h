@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+
 // How the document logic talks to a person. The windowed program answers with
 // message boxes, file dialogs and modal dialogs; tests with a scripted fake that
 // records every message; batch mode with the console.
@@ -39,6 +41,17 @@ public:
 
     // The wait cursor around long operations.
     virtual void busy(bool on) = 0;
+
+    // Runs long database work. The window runs it off its own thread and stays
+    // alive meanwhile, with a progress indicator and a Cancel button in the
+    // status bar that calls `cancel` (from the window's thread, while the work
+    // runs). The work must not talk to the person. Others run it at once.
+    virtual void runLong(const QString& what, const std::function<void()>& work,
+                         const std::function<void()>& cancel) {
+        (void)what;
+        (void)cancel;
+        work();
+    }
 };
 
 // Shows the wait cursor for the lifetime of the object.

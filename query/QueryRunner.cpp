@@ -41,25 +41,40 @@ int QueryRunner::CountMatches(MyADO& ado, const BuiltQuery& built) {
 
 int QueryRunner::Execute(MyADO& ado, const QString& sql, std::span<ResultEntry> results, Frontend* frontend) {
     int count = 0;
-    try {
-        ado.RemoveParams();
-        if (!ado.RunTextQuery(sql.toUtf8().constData()))
-            return 0;
-        while (!ado.IsEOF() && count < static_cast<int>(results.size())) {
-            ResultEntry& entry = results[static_cast<std::size_t>(count)];
-            entry.m_nSubjectId = ado.GetIntField("SubjectId");
-            const int age = ado.GetIntField("age");
-            entry.m_nYears = age / 12;
-            entry.m_nMonths = age % 12;
-            ++count;
-            ado.MoveNext();
+    bool failed = false;
+    // Off the window's thread: the window stays alive and Cancel stops the statement.
+    const auto work = [&] {
+        try {
+            count = ReadRows(ado, sql, results);
+        } catch (const std::exception&) {
+            failed = true;
         }
-        // The rows beyond those shown are never read.
-        ado.CloseRecordset();
-    } catch (const std::exception&) {
-        // An error that the database layer did not report itself.
-        if (frontend)
-            frontend->message(QString::fromLatin1(kMsgQueryError), Frontend::Error);
+    };
+    if (frontend)
+        frontend->runLong(QStringLiteral("Running the query..."), work, [&ado] { ado.Cancel(); });
+    else
+        work();
+    // An error that the database layer did not report itself.
+    if (failed && frontend)
+        frontend->message(QString::fromLatin1(kMsgQueryError), Frontend::Error);
+    return failed ? 0 : count;
+}
+
+int QueryRunner::ReadRows(MyADO& ado, const QString& sql, std::span<ResultEntry> results) {
+    int count = 0;
+    ado.RemoveParams();
+    if (!ado.RunTextQuery(sql.toUtf8().constData()))
+        return 0;
+    while (!ado.IsEOF() && count < static_cast<int>(results.size())) {
+        ResultEntry& entry = results[static_cast<std::size_t>(count)];
+        entry.m_nSubjectId = ado.GetIntField("SubjectId");
+        const int age = ado.GetIntField("age");
+        entry.m_nYears = age / 12;
+        entry.m_nMonths = age % 12;
+        ++count;
+        ado.MoveNext();
     }
+    // The rows beyond those shown are never read.
+    ado.CloseRecordset();
     return count;
 }

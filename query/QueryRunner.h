@@ -39,4 +39,8 @@ public:
     // How many subjects the built query matches in all, by one counting
     // statement over the same conditions; MatchCount::kUnknown when it failed.
     static int CountMatches(MyADO& ado, const BuiltQuery& built);
+
+private:
+    // Execute without the message: throws what the database layer did not report.
+    static int ReadRows(MyADO& ado, const QString& sql, std::span<ResultEntry> results);
 };

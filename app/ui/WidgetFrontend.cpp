@@ -2,10 +2,19 @@
 
 #include "app/ui/MainFrame.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QHash>
+#include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <thread>
 
 namespace {
 QHash<QString, WidgetFrontend::DialogRunner>& dialogs() {
@@ -137,4 +146,51 @@ void WidgetFrontend::busy(bool on) {
         if (--m_busyDepth == 0)
             QApplication::restoreOverrideCursor();
     }
+}
+
+void WidgetFrontend::runLong(const QString& what, const std::function<void()>& work,
+                             const std::function<void()>& cancel) {
+    QStatusBar* bar = m_frame ? m_frame->statusBar() : nullptr;
+    QWidget* progress = nullptr;
+    QList<QAction*> disabled;
+    if (bar) {
+        progress = new QWidget(bar);
+        progress->setObjectName(QStringLiteral("longWork"));
+        auto* layout = new QHBoxLayout(progress);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new QLabel(what, progress));
+        auto* spinner = new QProgressBar(progress);
+        spinner->setRange(0, 0); // busy: the work's length is not known
+        spinner->setMaximumWidth(120);
+        layout->addWidget(spinner);
+        auto* button = new QPushButton(QStringLiteral("Cancel"), progress);
+        button->setObjectName(QStringLiteral("longWorkCancel"));
+        QObject::connect(button, &QPushButton::clicked, progress, [button, cancel] {
+            button->setEnabled(false);
+            if (cancel)
+                cancel();
+        });
+        layout->addWidget(button);
+        bar->addPermanentWidget(progress);
+        // Nothing else may use the connection meanwhile: the commands and views wait.
+        for (QAction* action : m_frame->findChildren<QAction*>())
+            if (action->isEnabled()) {
+                action->setEnabled(false);
+                disabled.append(action);
+            }
+        if (m_frame->centralWidget())
+            m_frame->centralWidget()->setEnabled(false);
+    }
+    QEventLoop loop;
+    std::thread worker([&] {
+        work();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    if (m_frame && m_frame->centralWidget())
+        m_frame->centralWidget()->setEnabled(true);
+    for (QAction* action : disabled)
+        action->setEnabled(true);
+    delete progress;
 }

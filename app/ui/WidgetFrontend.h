@@ -44,6 +44,11 @@ public:
     // Nests: the wait cursor goes when every busy(true) has had its busy(false).
     void busy(bool on) override;
 
+    // On a worker thread while this thread runs its events; the frame's commands
+    // and views are disabled until the work ends (its menus still open).
+    void runLong(const QString& what, const std::function<void()>& work,
+                 const std::function<void()>& cancel) override;
+
     int busyDepth() const { return m_busyDepth; }
 
     // Message texts use CR LF between lines; the boxes show plain line breaks.

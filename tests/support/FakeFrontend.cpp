@@ -45,3 +45,11 @@ QStringList FakeFrontend::texts() const {
         out.append(m.text);
     return out;
 }
+
+void FakeFrontend::runLong(const QString& what, const std::function<void()>& work,
+                           const std::function<void()>& cancel) {
+    longWork.append(what);
+    if (cancelLongWork && cancel)
+        cancel();
+    work();
+}

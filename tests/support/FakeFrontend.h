@@ -29,6 +29,9 @@ public:
     bool runDialog(const QString& dialog, QVariantMap& values) override;
     void showTab(const QString& path) override;
     void busy(bool on) override;
+    // Runs the work at once, after pressing Cancel first when cancelLongWork is set.
+    void runLong(const QString& what, const std::function<void()>& work,
+                 const std::function<void()>& cancel) override;
 
     // Texts of the recorded messages, in order.
     QStringList texts() const;
@@ -41,5 +44,7 @@ public:
     QStringList dialogsRun;                      // names of the dialogs run, in order
     QStringList tabsShown;
     int busyDepth = 0;
+    bool cancelLongWork = false;
+    QStringList longWork; // the texts of the long work run
     int busyCalls = 0;
 };
