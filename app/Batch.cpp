@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <termios.h>
@@ -26,9 +28,49 @@ bool isCommand(const QString& name) {
     return false;
 }
 
+bool wantsBatch(const QStringList& arguments) {
+    if (arguments.size() < 2)
+        return false;
+    const QString& first = arguments.at(1);
+    if (isCommand(first))
+        return true;
+    for (const QString& arg : arguments.mid(1))
+        if (arg == "--server" || arg == "--user" || arg.startsWith("--server=") || arg.startsWith("--user="))
+            return true;
+    static const QRegularExpression word(QStringLiteral("^[A-Za-z][A-Za-z0-9_-]*$"));
+    return word.match(first).hasMatch() && !QFileInfo::exists(first);
+}
+
 int fail(Context& ctx, const QString& message) {
     ctx.err << message << Qt::endl;
     return 1;
+}
+
+void addDatasetOptions(QCommandLineParser& parser, const QString& description, bool commaList) {
+    parser.addOption(QCommandLineOption(
+        "dataset", description + " Repeat the option for several datasets; the name may hold commas.",
+        "NAME"));
+    if (commaList)
+        parser.addOption(
+            QCommandLineOption("datasets", "Comma-separated dataset names (none with a comma).", "A,B"));
+}
+
+QStringList namedDatasets(const QCommandLineParser& parser) {
+    QStringList names;
+    const auto add = [&names](const QString& name) {
+        if (!name.trimmed().isEmpty())
+            names.append(name.trimmed());
+    };
+    // optionNames() holds only the options given, so a command without
+    // --datasets is never asked about it.
+    const QStringList given = parser.optionNames();
+    if (given.contains("dataset"))
+        for (const QString& name : parser.values("dataset"))
+            add(name);
+    if (given.contains("datasets"))
+        for (const QString& part : parser.value("datasets").split(QLatin1Char(',')))
+            add(part);
+    return names;
 }
 
 QString readPasswordNoEcho(const QString& prompt) {
@@ -90,7 +132,12 @@ int run(const QStringList& arguments) {
     QTextStream err(stderr);
     const Command* command = arguments.size() > 1 ? find(arguments.at(1)) : nullptr;
     if (!command) {
-        err << "query: unknown sub-command" << Qt::endl;
+        QStringList known;
+        for (const auto& c : commands())
+            known << c.name;
+        err << QString("query: unknown sub-command \"%1\"; the sub-commands are %2 (query --help)")
+                   .arg(arguments.value(1), known.join(", "))
+            << Qt::endl;
         return 2;
     }
 

@@ -34,6 +34,10 @@ struct Command {
 
 const QList<Command>& commands();
 bool isCommand(const QString& name);
+// Whether the arguments ask for batch mode: a known sub-command, or a word
+// that is no file name (no '.' or '/', not an existing file) in its place,
+// or batch options such as --server. Anything else starts the window.
+bool wantsBatch(const QStringList& arguments);
 
 // The program's own help: how to start it and every sub-command.
 QString programHelp();
@@ -46,5 +50,13 @@ QString readPasswordNoEcho(const QString& prompt);
 
 // Prints "message" to err and returns 1: the one-line error exit of every sub-command.
 int fail(Context& ctx, const QString& message);
+
+// The repeatable option `--dataset NAME`, which takes any name, commas
+// included; addDatasetOptions also adds `--datasets A,B` (names without
+// commas) when commaList is true.
+void addDatasetOptions(QCommandLineParser& parser, const QString& description, bool commaList);
+// The datasets named by those options, in the order given: every --dataset,
+// then the parts of --datasets. Blanks around a name are dropped.
+QStringList namedDatasets(const QCommandLineParser& parser);
 
 } // namespace batch

@@ -28,30 +28,35 @@ int print(Context& ctx) {
         return fail(ctx, "query print: --pdf OUT is required");
     CDoc& doc = *ctx.doc;
     QList<int> ids;
-    QString dataset = ctx.parser.value("dataset");
-    if (ctx.parser.isSet("dataset")) {
+    // The subjects printed from each dataset, for the audit trail.
+    QList<QPair<QString, QList<int>>> printed;
+    const QStringList datasets = namedDatasets(ctx.parser);
+    if (!datasets.isEmpty()) {
         if (!ctx.args.isEmpty())
             return fail(ctx, "query print: give a subject id or --dataset, not both");
-        // The released list's subjects, in its order.
+        // Each dataset's released subjects, in the released list's order.
         ReleasedDatasetLoader loader(doc.m_adoCore, doc.m_strIrb);
-        QString query;
-        if (loader.LoadQuery(ctx.parser.value("dataset"), query))
-            ids = loader.SubjectIds(ctx.parser.value("dataset"), RELEASE_CAPACITY);
-        if (ids.isEmpty())
-            return fail(
-                ctx,
-                QString("query print: no released subjects in dataset %1").arg(ctx.parser.value("dataset")));
+        for (const QString& name : datasets) {
+            QString query;
+            const QList<int> members =
+                loader.LoadQuery(name, query) ? loader.SubjectIds(name, RELEASE_CAPACITY) : QList<int>();
+            if (members.isEmpty())
+                return fail(ctx, QString("query print: no released subjects in dataset %1").arg(name));
+            ids += members;
+            printed.append({name, members});
+        }
     } else {
         bool ok = false;
         const int id = ctx.args.value(0).toInt(&ok);
         if (ctx.args.size() != 1 || !ok || id <= 0)
             return fail(ctx, "query print: one subject id expected");
         ReleasedDatasetLoader loader(doc.m_adoCore, doc.m_strIrb);
-        dataset = releasedDatasetOf(loader, id);
+        const QString dataset = releasedDatasetOf(loader, id);
         if (dataset.isEmpty())
             return fail(
                 ctx, QString("query print: subject %1 is not released to IRB %2").arg(id).arg(doc.m_strIrb));
         ids.append(id);
+        printed.append({dataset, {id}});
     }
 
     // Each page is the released subject's view of the audiogram, as the
@@ -76,19 +81,21 @@ int print(Context& ctx) {
     QString error;
     if (!CAudiogramReport::WritePdf(pdf, pages, &error))
         return fail(ctx, "query print: " + error);
-    AuditTrail::Record(doc.m_adoCore, doc.frontend(), AuditTrail::Action::Print, doc.m_strIrb, dataset, ids);
+    for (const auto& [dataset, members] : printed)
+        AuditTrail::Record(doc.m_adoCore, doc.frontend(), AuditTrail::Action::Print, doc.m_strIrb, dataset,
+                           members);
     return 0;
 }
 
 void printOptions(QCommandLineParser& parser) {
     parser.addOption(QCommandLineOption("pdf", "The PDF file to write.", "OUT"));
-    parser.addOption(QCommandLineOption("dataset", "Prints every released subject of the dataset.", "NAME"));
+    addDatasetOptions(parser, "Prints every released subject of the dataset.", false);
 }
 
 } // namespace
 
 QList<Command> printCommands() {
-    return {{"print", "SUBJECTID --pdf OUT | --dataset NAME --pdf OUT",
+    return {{"print", "SUBJECTID --pdf OUT | --dataset NAME [--dataset NAME ...] --pdf OUT",
              "Writes the printed one-page audiogram report of a subject, or of every subject of a dataset.",
              true, printOptions, print}};
 }

@@ -22,9 +22,10 @@ int listDatasets(Context& ctx) {
 }
 
 int exportDataset(Context& ctx) {
-    if (ctx.args.size() != 1)
+    const QStringList named = namedDatasets(ctx.parser);
+    if (ctx.args.size() + named.size() != 1)
         return fail(ctx, "query export: exactly one dataset name expected");
-    const QString name = ctx.args.first();
+    const QString name = named.isEmpty() ? ctx.args.first() : named.first();
     CDoc& doc = *ctx.doc;
     ReleasedDatasetLoader loader(doc.m_adoCore, doc.m_strIrb);
     bool known = false;
@@ -51,8 +52,9 @@ int exportDataset(Context& ctx) {
     return 0;
 }
 
-void csvOption(QCommandLineParser& parser) {
+void exportOptions(QCommandLineParser& parser) {
     parser.addOption(QCommandLineOption("csv", "Writes the export to this file.", "OUT"));
+    addDatasetOptions(parser, "The dataset to export, instead of the DATASET argument.", false);
 }
 
 } // namespace
@@ -61,10 +63,10 @@ QList<Command> releaseCommands() {
     return {
         {"datasets", "", "Prints the IRB's released datasets: title and number of subjects.", true, nullptr,
          listDatasets},
-        {"export", "DATASET [--csv OUT]",
+        {"export", "DATASET | --dataset NAME [--csv OUT]",
          "Writes the released data list export of the dataset (to standard output "
          "without --csv).",
-         true, csvOption, exportDataset},
+         true, exportOptions, exportDataset},
     };
 }
 

@@ -19,14 +19,12 @@ namespace {
 
 constexpr char kName[] = "query report";
 
-// The --datasets names, each of which must be a dataset of the login's IRB.
+// The --dataset and --datasets names, each of which must be a dataset of the
+// login's IRB.
 bool includedDatasets(Context& ctx, QStringList& included) {
-    for (const QString& part : ctx.parser.value("datasets").split(QLatin1Char(','))) {
-        if (!part.trimmed().isEmpty())
-            included.append(part.trimmed());
-    }
+    included = namedDatasets(ctx.parser);
     if (included.isEmpty()) {
-        fail(ctx, QString("%1: --datasets A,B expected").arg(kName));
+        fail(ctx, QString("%1: --dataset NAME or --datasets A,B expected").arg(kName));
         return false;
     }
     const QStringList available = LoadAvailableDatasets(ctx.doc->m_adoCore, ctx.doc->m_strIrb);
@@ -88,8 +86,7 @@ int runReport(Context& ctx) {
 }
 
 void reportOptions(QCommandLineParser& parser) {
-    parser.addOption(
-        QCommandLineOption("datasets", "Comma-separated datasets of the IRB to report on.", "A,B"));
+    addDatasetOptions(parser, "A dataset of the IRB to report on.", true);
     parser.addOption(
         QCommandLineOption("from", "Demographics: first participation start date (MM/DD/YYYY).", "D"));
     parser.addOption(QCommandLineOption(
@@ -101,7 +98,8 @@ void reportOptions(QCommandLineParser& parser) {
 
 QList<Command> reportCommands() {
     return {
-        {"report", "subjects|demographics|inclusion --datasets A,B [--from D --to D] [--pdf OUT]",
+        {"report",
+         "subjects|demographics|inclusion --dataset A [--dataset B ...] [--from D --to D] [--pdf OUT]",
          "Prints the subject list, the demographic summary or the inclusion enrollment table of the IRB's "
          "datasets, as text or printed pages.",
          true, reportOptions, runReport},

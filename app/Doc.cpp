@@ -49,19 +49,28 @@ CDoc::~CDoc() {
 
 bool CDoc::OnNewDocument() {
     if (m_adoCore.IsConnected()) {
-        // A later File > New keeps the session and brings the query tabs forward.
+        // A later File > New keeps the session and brings the query tabs
+        // forward. The released list only becomes its strip's current tab:
+        // it asks for a dataset when the user next goes there, not now.
         if (m_frontend) {
-            m_frontend->showTab("Released Data/List");
+            m_frontend->selectTab("Released Data/List");
             m_frontend->showTab("Results/Audiogram");
             m_frontend->showTab("Query/General Data");
         }
         UpdateAllViews(nullptr, HINT_NEW_SESSION);
+        ResetQuery();
     } else {
-        if (!Login())
-            return false;
-        LoadPerson();
+        // A login without a person has no IRB: the session is refused and
+        // the login asked again.
+        do {
+            if (!Login())
+                return false;
+        } while (!LoadPerson());
+        ResetQuery();
+        // The views were filled before the login (a file named on the
+        // command line): they read the rebuilt catalogue now.
+        UpdateAllViews(nullptr, HINT_PLAIN);
     }
-    ResetQuery();
     SetTitle("Zelvar Query Demo");
     return true;
 }
@@ -86,7 +95,13 @@ bool CDoc::Login() {
     }
 }
 
-void CDoc::LoadPerson() {
+QString CDoc::NoPersonText(const QString& user) {
+    return QStringLiteral("No person of the registry has the user name \"%1\", so the session has no IRB.\r\n"
+                          "Ask the registry's administrator to add the person, or log in as another user.")
+        .arg(user);
+}
+
+bool CDoc::LoadPerson() {
     m_adoCore.BindStringParam("@name", m_strUserName);
     const bool ran = m_adoCore.RunStoredProcedure("uspLoadPersbyUsername");
     const bool found = ran && !m_adoCore.IsEOF();
@@ -95,11 +110,13 @@ void CDoc::LoadPerson() {
         m_strIrb = m_adoCore.GetStringField("IRB");
     }
     m_adoCore.RemoveParams();
-    // Without a person the session has no IRB: nothing released can be shown,
-    // and a request could not be recorded. (A failed run has reported itself.)
-    if (ran && !found && m_frontend)
-        m_frontend->message(QStringLiteral("No person is registered for the login %1.").arg(m_strUserName),
-                            Frontend::Error);
+    if (found)
+        return true;
+    // A failed run has been reported by MyADO; no row is told here.
+    if (ran && m_frontend)
+        m_frontend->message(NoPersonText(m_strUserName), Frontend::Error);
+    m_adoCore.Close();
+    return false;
 }
 
 void CDoc::ResetQuery() {

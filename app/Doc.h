@@ -35,6 +35,8 @@ public:
     // The new-document step: the login on the first call, a reset of the query
     // state on every later one. False when the login was cancelled.
     bool OnNewDocument();
+    // The refusal of a login that no person of the registry belongs to.
+    static QString NoPersonText(const QString& user);
     void ResetQuery();
 
     void UpdateAllViews(QObject* sender, int hint);
@@ -162,7 +164,9 @@ private:
     AudHistory::Sources HistorySources();
     bool Login();
     int ConnectTo(MyADO& ado, const char* database);
-    void LoadPerson();
+    // The person behind the login: its id and IRB. False, with the
+    // connection closed, when the registry has no person of that user name.
+    bool LoadPerson();
     void OnChangePassword();
 
     // The query as a text that ignores pixel positions, to compare with.

@@ -38,6 +38,9 @@ public:
     // Brings the view with the given object name to the front, selecting every
     // enclosing tab (for example "Results/Audiogram" or "Query/General Data").
     virtual void showTab(const QString& path) = 0;
+    // Makes the view the current page of its own tab strip only: nothing is
+    // brought to the front or activated. A frontend without tabs ignores it.
+    virtual void selectTab(const QString& path) { (void)path; }
 
     // The wait cursor around long operations.
     virtual void busy(bool on) = 0;

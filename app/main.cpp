@@ -34,7 +34,10 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << batch::programHelp();
         return 0;
     }
-    if (argc > 1 && batch::isCommand(QString::fromLocal8Bit(argv[1]))) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (batch::wantsBatch(arguments)) {
         // Batch mode paints charts and reports without a display.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -7,11 +7,14 @@
 
 #include "query/OutputFile.h"
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 
 #include <QPdfWriter>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <cmath>
 #include <initializer_list>
@@ -61,18 +64,37 @@ public:
         m_p.setBrush(Qt::NoBrush);
         m_p.drawEllipse(QRect(m_scale.At(x1, y1), m_scale.At(x2, y2)));
     }
-    // Word-wrapped in the rectangle and cut at its edges, so that a long text
-    // cannot run over the neighbouring boxes.
+    // Word-wrapped in the rectangle; only the lines that fit in it are drawn,
+    // so that a long text cannot run over the neighbouring boxes. No clip
+    // region is involved: print preview records the page and replays it, and
+    // a clip set and restored there lost the ellipses drawn after it.
     void wrapped(double x1, double y1, double x2, double y2, QString text) {
         if (text.isEmpty())
             return;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-            .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+            .replace(QLatin1Char('\n'), QChar::LineSeparator);
         const QRect rect(m_scale.At(x1, y1), m_scale.At(x2, y2));
-        m_p.save();
-        m_p.setClipRect(rect);
-        m_p.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs, text);
-        m_p.restore();
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setTabStopDistance(
+            8 * QFontMetricsF(m_p.font(), m_p.device()).horizontalAdvance(QLatin1Char('x')));
+        QTextLayout layout(text, m_p.font(), m_p.device());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QList<QTextLine> lines;
+        qreal y = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(rect.width());
+            if (y + line.height() > rect.height())
+                break;
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            lines.append(line);
+        }
+        layout.endLayout();
+        for (const QTextLine& line : lines)
+            line.draw(&m_p, rect.topLeft());
     }
 
 private:

@@ -21,7 +21,10 @@ QString ReleaseRequest::RequestDate(const QDate& date) {
 QStringList ReleaseRequest::LoadTitles(MyADO& core, const QString& irb) {
     QStringList titles;
     core.BindStringParam(QStringLiteral("@Irb"), irb);
-    if (core.RunTextQuery("Select distinct title from release where irb = ? order by title")) {
+    // A returned dataset is closed: appending would bring it back with only
+    // the new subjects.
+    if (core.RunTextQuery(
+            "Select distinct title from release where irb = ? and ReturnDate is null order by title")) {
         for (; !core.IsEOF(); core.MoveNext()) {
             const QString title = core.GetStringField("title");
             if (!title.isEmpty())
@@ -30,6 +33,25 @@ QStringList ReleaseRequest::LoadTitles(MyADO& core, const QString& irb) {
     }
     core.RemoveParams();
     return titles;
+}
+
+QString ReleaseRequest::ReturnedOn(MyADO& core, const QString& irb, const QString& name) {
+    core.BindStringParam(QStringLiteral("@Irb"), irb);
+    core.BindStringParam(QStringLiteral("@Title"), name);
+    // Subjects still out come first; otherwise the latest return.
+    QString returned;
+    if (core.RunTextQuery("Select ReturnDate from release where irb = ? and title = ? "
+                          "order by case when ReturnDate is null then 0 else 1 end, ReturnDate desc") &&
+        !core.IsEOF())
+        returned = core.GetStringField("ReturnDate").section(QLatin1Char(' '), 0, 0);
+    core.RemoveParams();
+    return returned;
+}
+
+QString ReleaseRequest::ReturnedText(const QString& name, const QString& returnDate) {
+    return QStringLiteral("The dataset \"%1\" was returned on %2.\r\nA returned dataset cannot be "
+                          "requested again: please choose another name.")
+        .arg(name, returnDate);
 }
 
 int ReleaseRequest::CheckDataset(MyADO& core, const QString& name, const QString& irb) {
@@ -137,6 +159,9 @@ void tell(Frontend* frontend, const ReleaseRequest::Result& result, const QStrin
     case Outcome::NameRefused:
         frontend->message(nameProblem, Frontend::Information);
         break;
+    case Outcome::NameReturned:
+        frontend->message(nameProblem, Frontend::Error);
+        break;
     case Outcome::RequestFailed:
         frontend->message(ReleaseRequest::RequestFailedText(result.failedSubject), Frontend::Error);
         break;
@@ -161,6 +186,12 @@ ReleaseRequest::Result ReleaseRequest::Submit(MyADO& core, Frontend* frontend, c
     if (!problem.isEmpty()) {
         result.outcome = Outcome::NameRefused;
         tell(frontend, result, problem);
+        return result;
+    }
+    const QString returned = ReturnedOn(core, input.irb, input.name);
+    if (!returned.isEmpty()) {
+        result.outcome = Outcome::NameReturned;
+        tell(frontend, result, ReturnedText(input.name, returned));
         return result;
     }
     const QString date = RequestDate(input.date);

@@ -28,6 +28,11 @@ public:
     // The distinct titles released in the IRB, ordered by title (the IRB is a
     // bound parameter). Empty titles are left out.
     static QStringList LoadTitles(MyADO& core, const QString& irb);
+    // The date ("MM/DD/YYYY") on which the IRB returned the dataset of that
+    // name; empty when it was never released or still has subjects out.
+    static QString ReturnedOn(MyADO& core, const QString& irb, const QString& name);
+    // The refusal of a returned dataset's name.
+    static QString ReturnedText(const QString& name, const QString& returnDate);
 
     // uspCheckDataset: 1 when the name is already used in the IRB, 0 when not,
     // -1 when the procedure failed (MyADO has shown why).
@@ -55,6 +60,7 @@ public:
     enum class Outcome {
         Released,
         NameRefused,   // empty, with control characters or too long
+        NameReturned,  // the name of a dataset the IRB has returned
         NameUsed,      // create mode found the name taken (asked about outside the transaction)
         NameDeclined,  // the user would not append to the used name
         CheckFailed,   // the name check or the transaction could not start

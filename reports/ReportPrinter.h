@@ -16,7 +16,7 @@ class QPainter;
 class ReportPrinter {
 public:
     static constexpr int kRowsPerPage = 35;
-    // A cell is cut to this many characters.
+    // A longer cell is shortened to this many characters.
     static constexpr int kCellChars = 25;
 
     // The name of the print job.
@@ -47,6 +47,10 @@ public:
     static bool WritePdf(const QString& path, const QString& title, const ReportRows& rows,
                          QString* error = nullptr);
 
-    // The text printed for a cell: its first kCellChars characters.
-    static QString CellText(const QString& cell) { return cell.left(kCellChars); }
+    // The text printed for a cell: the cell, or when it is longer than
+    // kCellChars characters its first kCellChars - 1 and an ellipsis, so that
+    // a reader sees it was shortened.
+    static QString CellText(const QString& cell) {
+        return cell.size() <= kCellChars ? cell : cell.left(kCellChars - 1) + QChar(0x2026);
+    }
 };

@@ -125,9 +125,9 @@ const QHash<int, QString>& prompts() {
         {cmd::ViewToolbar, "Show or hide the toolbar\nToolbar"},
         {cmd::ViewStatusBar, "Show or hide the status bar\nStatus Bar"},
         {cmd::Query, "Query using current parameters\nQuery"},
-        {cmd::SelectAll, "Check or uncheck every subject of the results\nSelect All"},
+        {cmd::SelectAll, "Select All\nSelect All"},
         {cmd::Request, "Submit Request\nSubmit Request"},
-        {cmd::ChangePassword, "Change your database password\nChange Password"},
+        {cmd::ChangePassword, "Change your password\nChange Password"},
         {cmd::NewDataset, "Load New Dataset\nNew Dataset"},
         {cmd::ReturnDataset, "Return Dataset\nReturn Dataset"},
         {cmd::ViewQueryParams, "View Query Parameters\nView Query Parameters"},
@@ -522,7 +522,12 @@ bool CMainFrame::SelectTab(const QString& path) {
     QWidget* node = m_tree->node(path);
     if (!node)
         return false;
-    m_tree->selectTab(node);
+    {
+        // Only the tab changes: a view that becomes visible by it is not
+        // activated (the released list would ask for a dataset).
+        QScopedValueRollback<bool> selecting(m_revealing, true);
+        m_tree->selectTab(node);
+    }
     return true;
 }
 

@@ -138,6 +138,11 @@ void WidgetFrontend::showTab(const QString& path) {
         qWarning("showTab: no tab \"%s\"", qPrintable(path));
 }
 
+void WidgetFrontend::selectTab(const QString& path) {
+    if (m_frame && !m_frame->SelectTab(path))
+        qWarning("selectTab: no tab \"%s\"", qPrintable(path));
+}
+
 void WidgetFrontend::busy(bool on) {
     if (on) {
         if (m_busyDepth++ == 0)

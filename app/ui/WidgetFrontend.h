@@ -41,6 +41,7 @@ public:
     // False, with a warning box, for a name nobody registered.
     bool runDialog(const QString& dialog, QVariantMap& values) override;
     void showTab(const QString& path) override;
+    void selectTab(const QString& path) override;
     // Nests: the wait cursor goes when every busy(true) has had its busy(false).
     void busy(bool on) override;
 

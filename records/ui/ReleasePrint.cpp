@@ -1,6 +1,7 @@
 #include "records/ui/ReleasePrint.h"
 
 #include "app/Doc.h"
+#include "records/AudiogramReport.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -16,8 +17,9 @@ QPrinter* DefaultPrinter() {
 
 bool RunPrintDialog(QPrinter* printer, QWidget* parent) {
     QPrintDialog dialog(printer, parent);
-    // One page of one subject: no selection to print, and no print-to-file box.
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    // One page of one subject: no selection to print. Printing to a PDF file
+    // stays offered, so that the report can be kept where no printer is.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     return dialog.exec() == QDialog::Accepted;
 }
@@ -46,10 +48,21 @@ bool ReleasePrint::Run(CDoc* doc, QWidget* parent) {
     if (!doc || doc->m_nReleaseSubjectId <= 0)
         return false;
     QPrinter* printer = printerSource()();
-    if (!printer || !dialogRunner()(printer, parent))
+    if (!printer)
         return false;
-    return doc->PrintAudiogram(printer);
+    printer->setDocName(CAudiogramReport::DocumentName());
+    if (!dialogRunner()(printer, parent))
+        return false;
+    if (doc->PrintAudiogram(printer))
+        return true;
+    if (Frontend* fe = doc->frontend())
+        fe->message(kCannotStart, Frontend::Error);
+    return false;
 }
+
+const QString ReleasePrint::kCannotStart =
+    QStringLiteral("The printout could not be started: the printer is not available.\r\n"
+                   "Choose another printer, or print to a PDF file.");
 
 bool ReleasePrint::PrintTo(CDoc* doc, QPrinter* printer) {
     if (!doc || !printer || doc->m_nReleaseSubjectId <= 0)

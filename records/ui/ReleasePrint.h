@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class CDoc;
@@ -23,7 +25,9 @@ public:
     // Runs the command: nothing without a released subject; otherwise the
     // print dialog and, unless cancelled, doc->PrintAudiogram on the printer.
     // Returns whether something was sent to the printer.
+    // The job is named "Zelvar Audiogram"; a print that cannot start says so.
     static bool Run(CDoc* doc, QWidget* parent);
+    static const QString kCannotStart;
 
     // Print preview and other direct printing: the report on the given printer.
     static bool PrintTo(CDoc* doc, QPrinter* printer);

@@ -8,6 +8,7 @@
 #include "ui_FormFeedback.h"
 
 #include <QLineEdit>
+#include <QMouseEvent>
 
 namespace {
 const QList<followup::Column> kColumns{
@@ -21,12 +22,28 @@ FormFeedback::FormFeedback(CDoc* doc, QWidget* parent)
     : QWidget(parent), CView(doc), m_ui(std::make_unique<Ui::FormFeedback>()) {
     m_ui->setupUi(this);
     m_ui->list1001->setSelectionBehavior(QAbstractItemView::SelectRows);
-    connect(m_ui->list1001, &QTreeWidget::itemDoubleClicked, this, [this] { OnDblclkList(); });
+    // Every double click on the list counts, also one below the last row,
+    // which leaves no row marked.
+    m_ui->list1001->viewport()->installEventFilter(this);
     followup::BuildColumns(m_ui->list1001, kColumns);
     ConnectDocument(this);
 }
 
 FormFeedback::~FormFeedback() = default;
+
+bool FormFeedback::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_ui->list1001->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        QTreeWidget* list = m_ui->list1001;
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (QTreeWidgetItem* item = list->itemAt(at))
+            list->setCurrentItem(item);
+        else
+            list->clearSelection();
+        OnDblclkList();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void FormFeedback::OnActivateView(bool activate, CView* activated, CView* deactivated) {
     (void)activate;

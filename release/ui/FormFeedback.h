@@ -28,6 +28,9 @@ public:
     // Shows the record of the marked row in the detail fields.
     void OnDblclkList();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ClearFields();
 

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -58,11 +59,24 @@ void CReportListDlg::OnPrint() {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    // Printing to a PDF file stays offered, for a desk without a printer.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    PrintTo(printer);
+    PrintOrTell(printer);
+}
+
+const QString CReportListDlg::kCannotStart =
+    QStringLiteral("The printout could not be started: the printer is not available.\n"
+                   "Choose another printer, or print to a PDF file.");
+
+bool CReportListDlg::PrintOrTell(QPrinter& printer) {
+    if (PrintTo(printer))
+        return true;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Query"), kCannotStart, QMessageBox::Ok, this);
+    box.exec();
+    return false;
 }
 
 bool CReportListDlg::PrintTo(QPrinter& printer) {

@@ -31,6 +31,9 @@ public:
     // Prints every row on the printer in landscape as the job "CORE"; false
     // when nothing could be printed.
     bool PrintTo(QPrinter& printer);
+    // PrintTo, and a message box when the printout could not be started.
+    bool PrintOrTell(QPrinter& printer);
+    static const QString kCannotStart;
 
 protected:
     CReportListDlg(const QString& title, const QList<int>& widths, QWidget* parent);

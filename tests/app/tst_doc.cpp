@@ -164,6 +164,45 @@ private slots:
         QCOMPARE(doc.m_nResultCount, 0);
         QCOMPARE(doc.m_audRelease.TestId, 42); // the released audiogram survives
         QCOMPARE(fe.tabsShown.last(), QString("Query/General Data"));
+        // The released list is only made its strip's current tab, never
+        // brought forward (that would ask for a dataset).
+        QCOMPARE(fe.tabsSelected, QStringList{"Released Data/List"});
+        QVERIFY(!fe.tabsShown.contains("Released Data/List"));
+    }
+
+    void loginWithoutPersonIsRefused() {
+        TestRegistryCopy copy;
+        QVERIFY(copy.isValid());
+        {
+            MyADO core;
+            QVERIFY(copy.connect(core));
+            core.BindStringParam("@name", TestRegistry::user());
+            QVERIFY(core.RunTextQuery("update Persons set Username = 'someone-else' where Username = ?"));
+            core.RemoveParams();
+        }
+        FakeFrontend fe;
+        fe.dialogs["login"].enqueue(login(TestRegistry::user(), TestRegistry::password(), copy.dir()));
+        CDoc doc(&fe);
+        // Refused, and the login asked again (cancelled here).
+        QVERIFY(!doc.OnNewDocument());
+        QCOMPARE(fe.dialogsRun, (QStringList{"login", "login"}));
+        QCOMPARE(fe.texts(), QStringList{CDoc::NoPersonText(TestRegistry::user())});
+        QVERIFY(fe.texts().first().contains("\"" + TestRegistry::user() + "\""));
+        QCOMPARE(fe.messages.first().icon, Frontend::Error);
+        QVERIFY(doc.m_strIrb.isEmpty());
+        QCOMPARE(doc.m_nPersId, -1);
+        QVERIFY(doc.GetTitle().isEmpty());
+
+        // Batch mode says so and exits non-zero.
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUERY_PASSWORD", TestRegistry::password());
+        p.setProcessEnvironment(env);
+        p.start(queryBinary(), {"whoami", "--server", copy.dir(), "--user", TestRegistry::user()});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).isEmpty());
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).startsWith("No person of the registry"));
     }
 
     void resetQueryValues() {
@@ -629,6 +668,35 @@ private slots:
         for (const char* name :
              {"whoami", "sql", "run", "audiogram", "print", "datasets", "export", "report"})
             QVERIFY2(out.contains(QString("\n  %1 ").arg(name)), name);
+    }
+
+    void mistypedSubcommandIsNamedAndNeverStartsTheWindow_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("with batch options")
+            << QStringList{"exprot", "Pilot cohort", "--server", "/tmp", "--user", "someone"};
+        QTest::newRow("bare word") << QStringList{"whoamI"};
+        QTest::newRow("options only") << QStringList{"--server", "/tmp", "--user", "someone"};
+    }
+    void mistypedSubcommandIsNamedAndNeverStartsTheWindow() {
+        QFETCH(QStringList, args);
+        QProcess p;
+        // No display: a window would wait for ever, or fail to start.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(queryBinary(), args);
+        const bool finished = p.waitForFinished(20000);
+        if (!finished)
+            p.kill();
+        QVERIFY(finished);
+        QCOMPARE(p.exitCode(), 2);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(err.count('\n'), 1);
+        QVERIFY2(err.contains("unknown sub-command \"" + args.first() + "\""), qPrintable(err));
+        for (const char* known : {"whoami", "export", "report"})
+            QVERIFY2(err.contains(known), known);
     }
 
     void batchWhoami_data() {

@@ -408,6 +408,10 @@ private slots:
                                 << "BC Max";
         QTest::newRow("Eraser") << 32783 << "Eraser"
                                 << "Eraser";
+        QTest::newRow("Select All") << 32794 << "Select All"
+                                    << "Select All";
+        QTest::newRow("Change Password") << 32792 << "Change your password"
+                                         << "Change Password";
     }
 
     void prompts() {

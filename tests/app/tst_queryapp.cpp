@@ -4,10 +4,12 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/QueryApp.h"
 #include "app/ui/WidgetFrontend.h"
+#include "query/ui/FormQuery.h"
 #include "support/TestRegistry.h"
 
 #include <QMessageBox>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -29,6 +31,9 @@ class TestQueryApp : public QObject {
     Q_OBJECT
 
 private slots:
+    void fileNewAsksForNoDataset();
+    void fileNewAfterStartWithFileFillsTheQueryForm();
+
     void cancelledLoginEndsWithExitCode1() {
         int logins = 0;
         WidgetFrontend::registerDialog("login", [&](QWidget*, QVariantMap&) {
@@ -107,6 +112,76 @@ private slots:
         QCOMPARE(caption, QString("some-query.qry - Query"));
     }
 };
+
+namespace {
+// A login runner with the test registry's login.
+WidgetFrontend::DialogRunner testLogin(int* logins) {
+    return [logins](QWidget*, QVariantMap& v) {
+        ++*logins;
+        v["user"] = TestRegistry::user();
+        v["password"] = TestRegistry::password();
+        v["server"] = TestRegistry::shared().dir();
+        return true;
+    };
+}
+} // namespace
+
+void TestQueryApp::fileNewAsksForNoDataset() {
+    int logins = 0;
+    WidgetFrontend::registerDialog("login", testLogin(&logins));
+    CQueryApp app;
+    int asked = -1, askedOnVisit = -1;
+    bool queryInFront = false;
+    QTimer::singleShot(0, [&] {
+        int selectDataset = 0;
+        WidgetFrontend::registerDialog("selectDataset", [&](QWidget*, QVariantMap&) {
+            ++selectDataset;
+            return false;
+        });
+        CMainFrame* frame = app.m_pMainFrame;
+        // New from the Query tab, then again from Results.
+        frame->action(cmd::FileNew)->trigger();
+        QTest::qWait(50);
+        frame->ActivateView("Results/Audiogram");
+        frame->action(cmd::FileNew)->trigger();
+        QTest::qWait(50);
+        asked = selectDataset;
+        queryInFront = frame->GetActiveView() == frame->view("Query/General Data");
+        // The user's next visit to the released list asks.
+        frame->ActivateView("Released Data/List");
+        QTest::qWait(50);
+        askedOnVisit = selectDataset;
+        QApplication::exit(0);
+    });
+    QCOMPARE(app.Run({"query"}), 0);
+    QCOMPARE(logins, 1);
+    QCOMPARE(asked, 0);
+    QVERIFY(queryInFront);
+    QCOMPARE(askedOnVisit, 1);
+}
+
+void TestQueryApp::fileNewAfterStartWithFileFillsTheQueryForm() {
+    int logins = 0;
+    WidgetFrontend::registerDialog("login", testLogin(&logins));
+    CQueryApp app;
+    int fields = -1;
+    QTimer::singleShot(0, [&] {
+        CMainFrame* frame = app.m_pMainFrame;
+        frame->action(cmd::FileNew)->trigger(); // the login
+        QTest::qWait(20);
+        auto* form = qobject_cast<CFormQuery*>(frame->view("Query/General Data"));
+        if (form && form->categoryList()->topLevelItemCount() > 0) {
+            // Choosing a category without switching tabs first.
+            form->categoryList()->setCurrentItem(form->categoryList()->topLevelItem(0));
+            form->OnDblclkCategories();
+            fields = form->availableList()->topLevelItemCount();
+        }
+        QApplication::exit(0);
+    });
+    QCOMPARE(app.Run({"query", "/tmp/started-with.qry"}), 0);
+    QCOMPARE(logins, 1);
+    QVERIFY(fields > 0);
+}
 
 QTEST_MAIN(TestQueryApp)
 #include "tst_queryapp.moc"

@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -168,6 +171,65 @@ int Darkness(const QImage& image, double xMm, double yMm, double pxPerMm = 10.0)
     return darkest;
 }
 
+// The report as Print Preview shows it: the preview's page grabbed from the
+// screen. pxPerMm and origin map report millimetres to the grab's pixels.
+struct PreviewPage {
+    QImage image;
+    double pxPerMm = 0;
+    QPointF origin; // the printable area's top-left corner
+    QPointF At(double xMm, double yMm) const { return origin + QPointF(xMm, yMm) * pxPerMm; }
+};
+
+PreviewPage Preview(const CAudiogram& aud, const CSubject& subject, double zoom) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                      QMarginsF(6, 6, 6, 6), QPageLayout::Millimeter));
+    QPrintPreviewWidget preview(&printer);
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [&](QPrinter* target) {
+        QPainter painter(target);
+        CAudiogramReport::Paint(painter, aud, subject);
+    });
+    preview.resize(1300, 1700);
+    preview.show();
+    if (!QTest::qWaitForWindowExposed(&preview))
+        return {};
+    // Whether marks got lost depended on the scale the preview replays at.
+    if (zoom > 0)
+        preview.setZoomFactor(zoom);
+    else
+        preview.fitToWidth();
+    QTest::qWait(50);
+    PreviewPage page;
+    page.image = preview.grab().toImage();
+    // The white sheet on the grey background, along its middle row.
+    const int y = page.image.height() / 2;
+    int left = -1, right = -1;
+    for (int x = 0; x < page.image.width(); ++x)
+        if (page.image.pixel(x, y) == qRgb(255, 255, 255)) {
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+    int top = -1;
+    for (int row = 0; row < page.image.height() && top < 0; ++row)
+        if (page.image.pixel(left + 2, row) == qRgb(255, 255, 255))
+            top = row;
+    const QPageLayout layout = printer.pageLayout();
+    page.pxPerMm = (right - left + 1) / layout.fullRect(QPageLayout::Millimeter).width();
+    page.origin = QPointF(left, top) + layout.paintRect(QPageLayout::Millimeter).topLeft() * page.pxPerMm;
+    return page;
+}
+
+// The darkest pixel within r pixels of the spot, as 255 - grey value.
+int DarknessAt(const QImage& image, QPointF spot, int r = 2) {
+    int darkest = 0;
+    const QPoint c = spot.toPoint();
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx)
+            darkest = std::max(darkest, 255 - qGray(image.pixel(c + QPoint(dx, dy))));
+    return darkest;
+}
+
 } // namespace
 
 class TestAudiogramReport : public QObject {
@@ -193,6 +255,8 @@ private slots:
     void methodMark_data();
     void methodMark();
     void pointOnPdfPage();
+    void previewShowsTheMarksOfThePage_data();
+    void previewShowsTheMarksOfThePage();
     void saveForLooking();
 
 private:
@@ -551,6 +615,52 @@ void TestAudiogramReport::pointOnPdfPage() {
     // The chart frame's top-left corner at (10, 30).
     QVERIFY(Darkness(image, left + 10.0, top + 40.0) > 150);
     QVERIFY(Darkness(image, left + 9.6, top + 40.0) < 30);
+}
+
+void TestAudiogramReport::previewShowsTheMarksOfThePage_data() {
+    QTest::addColumn<double>("zoom"); // 0: fit to width
+    QTest::newRow("100 %") << 1.0;
+    QTest::newRow("fit to width") << 0.0;
+}
+
+void TestAudiogramReport::previewShowsTheMarksOfThePage() {
+    // The circles drawn after the comment and notes blocks: the impression
+    // (R sensorineural, L conductive, SF undetermined), Tinnitus R and
+    // Cochlear Implant L; and the reliability and method marks drawn before.
+    struct Circle {
+        const char* name;
+        double x1, y1, x2, y2;
+    };
+    const Circle circles[] = {
+        {"impression R", 37, 207, 41, 211},  {"impression L", 49, 202, 53, 206},
+        {"impression SF", 61, 217, 66, 221}, {"tinnitus R", 16, 164, 20, 168},
+        {"coch. impl. L", 22, 179, 26, 183}, {"reliability", 155.5, 17, 159.5, 21},
+        {"method", 178, 25, 196, 31},
+    };
+    // The same page without any of these marks.
+    CAudiogram unmarked;
+    unmarked.CopyAudiogram(m_aud);
+    unmarked.m_impression = CAudImpression();
+    unmarked.m_testInfo.Reliability = -1;
+    unmarked.m_testInfo.Method = -1;
+
+    QFETCH(double, zoom);
+    const QImage direct = Paint(m_aud, m_subject);
+    const PreviewPage shown = Preview(m_aud, m_subject, zoom);
+    const PreviewPage blank = Preview(unmarked, m_subject, zoom);
+    QVERIFY(!shown.image.isNull() && shown.pxPerMm > 3);
+    QCOMPARE(blank.origin, shown.origin);
+    for (const Circle& c : circles) {
+        // The leftmost, the highest and the lowest point of the outline.
+        const double midY = (c.y1 + c.y2) / 2, midX = (c.x1 + c.x2) / 2;
+        QVERIFY2(Darkness(direct, c.x1, midY) > 150, c.name);
+        QVERIFY2(DarknessAt(shown.image, shown.At(c.x1, midY)) > 100, c.name);
+        QVERIFY2(DarknessAt(shown.image, shown.At(midX, c.y1)) > 100, c.name);
+        QVERIFY2(DarknessAt(shown.image, shown.At(midX, c.y2)) > 100, c.name);
+        QVERIFY2(DarknessAt(blank.image, blank.At(midX, c.y1)) < 40, c.name);
+    }
+    // The wrapped comment is there too, and stays inside its box.
+    QVERIFY(DarknessAt(shown.image, shown.At(103, 166), 6) > 150);
 }
 
 void TestAudiogramReport::saveForLooking() {

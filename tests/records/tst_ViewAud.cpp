@@ -257,6 +257,36 @@ private slots:
         QVERIFY(!released.PrintTo(&printer));
     }
 
+    void printJobIsNamedAndAFailedStartIsTold() {
+        FakeFrontend fake;
+        CDoc doc(&fake);
+        CViewReleaseAud released(&doc);
+        doc.m_nReleaseSubjectId = 1002;
+        QTemporaryDir dir;
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        ReleasePrint::setPrinterSource([&printer] { return &printer; });
+        QString nameInDialog;
+        ReleasePrint::setDialogRunner([&](QPrinter* p, QWidget*) {
+            nameInDialog = p->docName();
+            return true;
+        });
+        // Printed to a file: the job's name, and no message.
+        printer.setOutputFileName(dir.filePath("report.pdf"));
+        QVERIFY(ReleasePrint::Run(&doc, &released));
+        QCOMPARE(nameInDialog, QString("Zelvar Audiogram"));
+        QCOMPARE(printer.docName(), QString("Zelvar Audiogram"));
+        QVERIFY(QFileInfo(dir.filePath("report.pdf")).size() > 0);
+        QVERIFY(!fake.texts().contains(ReleasePrint::kCannotStart));
+        // A printer that cannot start: the user is told.
+        printer.setOutputFileName(dir.filePath("no/such/folder/report.pdf"));
+        QVERIFY(!ReleasePrint::Run(&doc, &released));
+        QCOMPARE(fake.texts().last(), ReleasePrint::kCannotStart);
+        QCOMPARE(fake.messages.last().icon, Frontend::Error);
+        ReleasePrint::setDialogRunner(nullptr);
+        ReleasePrint::setPrinterSource(nullptr);
+    }
+
     void batchCommandDrawsWhatTheResultViewShows() {
         const QString buildDir = qEnvironmentVariable("QUERY_BUILD_DIR");
         if (buildDir.isEmpty())

@@ -746,6 +746,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(form.grab().save(QDir::temp().filePath("feedback-form.png")));
 
+        // A double click on a row shows it; one on the empty space below the
+        // rows marks none and asks for a selection.
+        s.fe.messages.clear();
+        Edit(form, 1136)->clear();
+        const QRect firstRow = list->visualItemRect(list->topLevelItem(0));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, firstRow.center());
+        QVERIFY(s.fe.texts().isEmpty());
+        QVERIFY(!text(1136).isEmpty());
+        const QPoint below(firstRow.center().x(), list->viewport()->height() - 4);
+        QVERIFY(!list->itemAt(below));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, below);
+        QCOMPARE(s.fe.texts(), QStringList{"Please make a selection!"});
+
         // Any update reloads the list and clears the detail.
         QVERIFY(store.Delete(subject, s.doc.m_strIrb, "Winter cohort"));
         form.OnActivateView(true, &form, nullptr);

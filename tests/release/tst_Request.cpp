@@ -163,6 +163,58 @@ private slots:
                  3);
     }
 
+    void returnedDatasetIsNeitherOfferedNorRequestedAgain_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("new dataset, same name") << 0 << "Adults with CI";
+        QTest::newRow("new dataset, other case") << 0 << "ADULTS WITH CI";
+        QTest::newRow("append") << 1 << "Adults with CI";
+    }
+    void returnedDatasetIsNeitherOfferedNorRequestedAgain() {
+        QFETCH(int, mode);
+        QFETCH(QString, typed);
+        Session s;
+        const QString name = "Adults with CI";
+        QVERIFY(s.exec("update release set ReturnDate = '2025-03-04' where Irb = ? and Title = ?",
+                       {TestRegistry::irb(), name}));
+        QVERIFY(released(s, name) == 0);
+        const int before = requests(s, name);
+        QVERIFY(ReleaseRequest::LoadTitles(s.core(), TestRegistry::irb()).size() > 0);
+        QVERIFY(!ReleaseRequest::LoadTitles(s.core(), TestRegistry::irb()).contains(name));
+
+        check(*s.doc, kChecked);
+        QStringList titles;
+        s.fe.dialogs["recordsRequest"].enqueue(request(typed, mode, &titles));
+        s.doc->OnRequest();
+        QVERIFY(!titles.isEmpty());
+        QVERIFY(!titles.contains(name));
+        QCOMPARE(s.fe.texts().size(), 1);
+        QVERIFY2(s.fe.texts().first().contains("was returned on 03/04/2025"),
+                 qPrintable(s.fe.texts().first()));
+        QVERIFY(s.fe.texts().first().contains(typed));
+        QCOMPARE(s.fe.messages.first().icon, Frontend::Error);
+        QVERIFY(s.fe.questions.isEmpty());
+        // Nothing written, nothing revived.
+        QCOMPARE(requests(s, name), before);
+        QCOMPARE(released(s, name), 0);
+        QVERIFY(s.dbErrors.isEmpty());
+    }
+
+    void partlyReturnedNameIsNotRefused() {
+        // A dataset with subjects still out is open, whatever earlier rows say.
+        Session s;
+        const QString name = "Adults with CI";
+        QVERIFY(s.scalar("select count(*) as n from release where Irb = ? and Title = ?",
+                         {TestRegistry::irb(), name}) > 1);
+        QVERIFY(
+            s.exec("update release set ReturnDate = '2025-03-04' where ReleaseId = (select min(ReleaseId) "
+                   "from release where Irb = ? and Title = ?)",
+                   {TestRegistry::irb(), name}));
+        QVERIFY(ReleaseRequest::ReturnedOn(s.core(), TestRegistry::irb(), name).isEmpty());
+        QVERIFY(ReleaseRequest::ReturnedOn(s.core(), TestRegistry::irb(), "Never released").isEmpty());
+        QVERIFY(ReleaseRequest::LoadTitles(s.core(), TestRegistry::irb()).contains(name));
+    }
+
     void failingRequestLeavesNothing_data() {
         QTest::addColumn<int>("mode");
         QTest::newRow("new dataset") << int(ReleaseRequest::CreateNew);

@@ -99,6 +99,39 @@ private slots:
         QVERIFY(!r.out.contains("Fox, Flo")); // another IRB's participant
     }
 
+    void datasetOptionTakesNamesWithCommas() {
+        // A dataset whose name holds a comma, with one participant of the IRB.
+        const QString comma = "Older adults, hearing aids";
+        QVERIFY(m_fx.Exec(QString("INSERT INTO dataset (Irb, Dataset) VALUES (%1, %2)")
+                              .arg(ReportFixture::Text(TestRegistry::irb()), ReportFixture::Text(comma))));
+        QVERIFY(m_fx.Exec(QString("INSERT INTO ParticipationHistory (SubjectId, Irb, Dataset, Participate, "
+                                  "Date1) VALUES (990004, %1, %2, 0, '2016-01-01')")
+                              .arg(ReportFixture::Text(TestRegistry::irb()), ReportFixture::Text(comma))));
+        const QStringList both{comma, ReportFixture::kQuotedSet};
+        const Result r = Run({"subjects", "--dataset", comma, "--dataset", ReportFixture::kQuotedSet});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, ReportText::Format(
+                            "Subject Summary", both,
+                            SubjectReport::Build(m_fx.ado, TestRegistry::irb(), both, QDate::currentDate())));
+        QVERIFY(r.out.contains("Dunn, Di"));
+        QVERIFY(r.out.contains("O'Neil, Gus"));
+        QVERIFY(!r.out.contains("Baker, Ben")); // only in Edge Set
+
+        // Both options together, in the order given.
+        const Result mixed = Run({"demographics", "--datasets", ReportFixture::kEdgeSet, "--dataset", comma});
+        QCOMPARE(mixed.code, 0);
+        const QStringList three{comma, ReportFixture::kEdgeSet};
+        QCOMPARE(mixed.out, ReportText::Format("Demographics", three,
+                                               DemographicsReport::Build(m_fx.ado, TestRegistry::irb(), three,
+                                                                         ReportDateRange{})));
+
+        // The comma list still splits: the halves are no datasets.
+        const Result split = Run({"subjects", "--datasets", comma});
+        QCOMPARE(split.code, 1);
+        QVERIFY2(split.err.contains("has no dataset \"Older adults\""), qPrintable(split.err));
+    }
+
     void demographicsAsPdf() {
         const QString pdf = m_tmp.filePath("demographics.pdf");
         const Result r = Run({"demographics", "--datasets", ReportFixture::kEdgeSet, "--pdf", pdf});

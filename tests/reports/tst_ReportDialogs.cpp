@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -219,6 +220,28 @@ private slots:
         QCOMPARE(demographics.findChild<QTreeWidget*>("list1001")->columnWidth(1), 80);
         QCOMPARE(demographics.findChild<QLabel*>("labelNote")->text(),
                  QString("Subjects you have not given feedback on WILL NOT appear on this summary!"));
+    }
+
+    void printThatCannotStartIsTold() {
+        CDemographicsDlg dlg;
+        dlg.setRows({{"Total Subjects", "0"}});
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_dir.filePath("no/such/folder/x.pdf"));
+        QString told;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                told = box->text();
+                box->accept();
+            }
+        });
+        QVERIFY(!dlg.PrintOrTell(printer));
+        QCOMPARE(told, CReportListDlg::kCannotStart);
+        // A printer that starts: no message.
+        printer.setOutputFileName(m_dir.filePath("told.pdf"));
+        told.clear();
+        QVERIFY(dlg.PrintOrTell(printer));
+        QVERIFY(told.isEmpty());
     }
 
     void printToPrinterWritesLandscapePages() {

@@ -176,15 +176,33 @@ private slots:
         QVERIFY(!darkNear(0.5, 0.3));   // no body rows
     }
 
-    void cellsCutTo25Characters() {
+    void cellsCutTo25CharactersWithAnEllipsis_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("short") << "Asian"
+                               << "Asian";
+        QTest::newRow("exactly 25") << "ABCDEFGHIJKLMNOPQRSTUVWXY"
+                                    << "ABCDEFGHIJKLMNOPQRSTUVWXY";
+        QTest::newRow("26") << "ABCDEFGHIJKLMNOPQRSTUVWXYZ" << QString("ABCDEFGHIJKLMNOPQRSTUVWX\u2026");
+        QTest::newRow("ethnicity") << "American Indian or Alaskan Native"
+                                   << QString("American Indian or Alask\u2026");
+    }
+
+    void cellsCutTo25CharactersWithAnEllipsis() {
+        QFETCH(QString, cell);
+        QFETCH(QString, printed);
+        QCOMPARE(ReportPrinter::CellText(cell), printed);
+        QVERIFY(ReportPrinter::CellText(cell).size() <= ReportPrinter::kCellChars);
+    }
+
+    void longCellPrintsShortenedWithAnEllipsis() {
         const QString longCell = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        QCOMPARE(ReportPrinter::CellText(longCell), longCell.left(25));
         const QString pdf = WritePdf("long.pdf", "Subject Summary",
                                      {{"NAME", "AGE", "GENDER", "ETHNICITY", "DATASET"},
                                       {"Short, Ann", "20", "Female", "", longCell}});
         const QString text = pdftools::Pages(pdf).value(0);
-        QVERIFY(text.contains("ABCDEFGHIJKLMNOPQRSTUVWXY"));
-        QVERIFY(!text.contains("YZ"));
+        QVERIFY(text.contains(QString("ABCDEFGHIJKLMNOPQRSTUVWX\u2026")));
+        QVERIFY(!text.contains("XY"));
     }
 
     void unwritablePdfFails() {

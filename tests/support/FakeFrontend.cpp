@@ -33,6 +33,10 @@ void FakeFrontend::showTab(const QString& path) {
     tabsShown.append(path);
 }
 
+void FakeFrontend::selectTab(const QString& path) {
+    tabsSelected.append(path);
+}
+
 void FakeFrontend::busy(bool on) {
     busyDepth += on ? 1 : -1;
     if (on)

@@ -28,6 +28,7 @@ public:
                          const QString& proposedName) override;
     bool runDialog(const QString& dialog, QVariantMap& values) override;
     void showTab(const QString& path) override;
+    void selectTab(const QString& path) override;
     void busy(bool on) override;
     // Runs the work at once, after pressing Cancel first when cancelLongWork is set.
     void runLong(const QString& what, const std::function<void()>& work,
@@ -43,6 +44,7 @@ public:
     QMap<QString, QQueue<DialogScript>> dialogs; // per dialog name; cancel when empty
     QStringList dialogsRun;                      // names of the dialogs run, in order
     QStringList tabsShown;
+    QStringList tabsSelected; // selectTab: the tab in its own strip only
     int busyDepth = 0;
     bool cancelLongWork = false;
     QStringList longWork; // the texts of the long work run
