@@ -5,6 +5,7 @@
 #include "pindle/Connection.h"
 #include "pindle/FieldValue.h"
 #include "pindle/OdbcConnection.h"
+#include "pindle/PostgresServer.h"
 #include "pindle/ResultSet.h"
 #include "pindle/SqliteConnection.h"
 #include "pindle/StatementTrace.h"
@@ -98,7 +99,9 @@ QString MyADO::OdbcConnectionString(const QString& driver, const QString& server
 int MyADO::SetDataSource(const char* server, const char* user, const char* password, const char* database) {
     const QString serverText = fromNarrow(server);
     // Fresh objects for every attempt; the old ones go (an unshared connection closes).
-    if (pindle::SqliteConnection::isRegistryPath(serverText))
+    if (pindle::PostgresServer::isServerText(serverText))
+        m_pConnection = std::make_shared<pindle::OdbcConnection>(true);
+    else if (pindle::SqliteConnection::isRegistryPath(serverText))
         m_pConnection = std::make_shared<pindle::SqliteConnection>();
     else
         m_pConnection = std::make_shared<pindle::OdbcConnection>();

@@ -22,7 +22,10 @@ struct ProcedureCall;
 // procedure's order, run, walk the rows with IsEOF/MoveNext reading columns by
 // name, then RemoveParams. Parameters stay bound until RemoveParams.
 //
-// The server text chooses the back end: an existing directory, or any text
+// The server text chooses the back end: "postgresql://HOST[:PORT]/DATABASE" is
+// a PostgreSQL registry server reached through ODBC (driver from the setting
+// "odbc/postgresDriver", "PostgreSQL Unicode" by default; the user name and
+// password are the server's own login; see OdbcConnection). An existing directory, or any text
 // written as a path (containing '/'), is an embedded registry (SQLite): its
 // master.sqlite checks the login on every SetDataSource, DATABASE.sqlite is
 // opened ("Aud" read-only), procedures come from its sys_procedures table.

@@ -2,6 +2,7 @@
 
 #include "pindle/MyADO.h"
 #include "pindle/OdbcResultSet.h"
+#include "pindle/PostgresServer.h"
 #include "pindle/RowsResultSet.h"
 #include "pindle/StatementTrace.h"
 
@@ -21,6 +22,7 @@ namespace pindle {
 namespace {
 
 constexpr long kNoSuchProcedure = 2812;
+constexpr long kCannotOpenDatabase = 4060;
 // A batch stays under SQL Server's 2,100 parameters per statement.
 constexpr size_t kBatchParameters = 2000;
 constexpr size_t kBatchCalls = 500;
@@ -56,7 +58,7 @@ ProviderError toProviderError(const QSqlError& e) {
 
 } // namespace
 
-OdbcConnection::OdbcConnection() : m_name(uniqueConnectionName("odbc")) {}
+OdbcConnection::OdbcConnection(bool postgres) : m_name(uniqueConnectionName("odbc")), m_postgres(postgres) {}
 
 OdbcConnection::~OdbcConnection() {
     close();
@@ -99,6 +101,8 @@ QString OdbcConnection::driverName() {
 bool OdbcConnection::open(const QString& server, const QString& user, const QString& password,
                           const QString& database) {
     close();
+    if (m_postgres)
+        return openPostgres(server, user, password, database);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
     db.setDatabaseName(MyADO::OdbcConnectionString(driverName(), server, user, password, database));
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=30"));
@@ -113,6 +117,50 @@ bool OdbcConnection::open(const QString& server, const QString& user, const QStr
     m_db = db;
     m_serverBatch = isBatchServer(db);
     return true;
+}
+
+bool OdbcConnection::openPostgres(const QString& server, const QString& user, const QString& password,
+                                  const QString& database) {
+    PostgresServer pg;
+    QString error;
+    const QString schema = PostgresServer::schemaFor(database);
+    if (!PostgresServer::parse(server, &pg, &error) || schema.isEmpty()) {
+        fail(kCannotOpenDatabase,
+             error.isEmpty() ? QStringLiteral("Cannot open database \"%1\".").arg(database) : error);
+        return false;
+    }
+    ProviderError problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
+        db.setDatabaseName(pg.connectionString(user, password));
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=30"));
+        if (!db.open()) {
+            const ProviderError e = toProviderError(db.lastError());
+            fail(e.number, e.text);
+            return false;
+        }
+        // The schema is a plain identifier (schemaFor), so it may stand in the text.
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_namespace "
+                                       "WHERE nspname IN ('%1', 'tsql')")
+                            .arg(schema)) ||
+            !query.next() || query.value(0).toInt() != 2)
+            problem = {kCannotOpenDatabase,
+                       QStringLiteral("Cannot open database \"%1\": the PostgreSQL database \"%2\" holds "
+                                      "no registry.")
+                           .arg(database, pg.database)};
+        else if (!query.exec(
+                     QStringLiteral("SET search_path TO %1, tsql; SET DateStyle TO 'ISO, MDY'").arg(schema)))
+            problem = toProviderError(query.lastError());
+        m_db = db;
+        m_serverBatch = isBatchServer(db);
+    }
+    m_open = true;
+    if (problem.text.isEmpty())
+        return true;
+    closeConnection();
+    fail(problem.number, problem.text);
+    return false;
 }
 
 void OdbcConnection::closeConnection() {
@@ -193,7 +241,7 @@ std::shared_ptr<ResultSet> OdbcConnection::runProcedure(const QString& name,
 
 std::shared_ptr<ResultSet> OdbcConnection::runText(const QString& sql,
                                                    const std::vector<BoundParam>& params) {
-    return execute(sql, params);
+    return execute(m_postgres ? rewriteTsqlForPostgres(sql) : sql, params);
 }
 
 void OdbcConnection::interruptStatement() {

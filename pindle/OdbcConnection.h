@@ -9,12 +9,20 @@
 
 namespace pindle {
 
-// A database on an SQL Server reached through ODBC (Qt's QODBC driver). Stored
-// procedures run as "{call name(?,...)}" with positional parameters; result
-// sets that only report row counts are skipped up to the first one with columns.
+// A database on an SQL Server, or a PostgreSQL registry server, reached through
+// ODBC (Qt's QODBC driver). Stored procedures run as "{call name(?,...)}" with
+// positional parameters; result sets that only report row counts are skipped up
+// to the first one with columns.
+//
+// On PostgreSQL ("postgresql://HOST[:PORT]/DATABASE") the database argument
+// names the registry's schema ("Core" is "core"): the connection works in it,
+// with the registry's T-SQL functions (schema "tsql") next on its path, and
+// reads dates written M/D/YYYY. A server database without that schema is
+// refused at login. Text statements are rewritten only where PostgreSQL cannot
+// parse T-SQL (rewriteTsqlForPostgres).
 class OdbcConnection : public Connection {
 public:
-    OdbcConnection();
+    explicit OdbcConnection(bool postgres = false);
     ~OdbcConnection() override;
 
     bool open(const QString& server, const QString& user, const QString& password,
@@ -44,6 +52,8 @@ protected:
     void interruptStatement() override;
 
 private:
+    bool openPostgres(const QString& server, const QString& user, const QString& password,
+                      const QString& database);
     bool endTransaction(bool commit);
     std::shared_ptr<ResultSet> execute(const QString& sql, const std::vector<BoundParam>& params);
     // Runs the calls from `first` on in one statement; returns the index of the
@@ -55,6 +65,7 @@ private:
 
     QString m_name;
     QSqlDatabase m_db;
+    bool m_postgres = false;
     bool m_open = false;
     // Whether the source is a database server that takes batches of calls.
     bool m_serverBatch = false;

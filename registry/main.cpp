@@ -2,6 +2,7 @@
 // procedures.
 #include "pindle/CoreDumps.h"
 #include "registry/AuditListing.h"
+#include "registry/PostgresRegistry.h"
 #include "registry/Registry.h"
 
 #include <QCommandLineParser>
@@ -18,11 +19,15 @@
 
 namespace {
 
-const char* const usage = "Usage: query-registry create DIR --subjects N --seed S [--user U] [--irb I] "
-                          "[--password-env VAR] [--force]\n"
-                          "       query-registry procedures DIR\n"
-                          "       query-registry audit DIR [--from D] [--to D] [--user U]\n"
-                          "       query-registry COMMAND --help\n";
+const char* const usage =
+    "Usage: query-registry create DIR --subjects N --seed S [--user U] [--irb I] "
+    "[--password-env VAR] [--force]\n"
+    "       query-registry create postgresql://ADMIN@HOST[:PORT]/DATABASE --subjects N "
+    "--seed S [--user U] [--irb I] [--password-env VAR] [--force]\n"
+    "       query-registry procedures DIR|postgresql://ADMIN@HOST[:PORT]/DATABASE\n"
+    "       query-registry audit DIR|postgresql://ADMIN@HOST[:PORT]/DATABASE [--from D] "
+    "[--to D] [--user U]\n"
+    "       query-registry COMMAND --help\n";
 
 int fail(const QString& message) {
     QTextStream(stderr) << "query-registry: " << message << '\n';
@@ -96,7 +101,11 @@ bool parse(QCommandLineParser& parser, const QStringList& args, const QString& d
 
 int createCommand(const QStringList& args) {
     QCommandLineParser parser;
-    parser.addPositionalArgument("DIR", "The registry directory (created when missing).");
+    parser.addPositionalArgument("DIR",
+                                 "The registry directory (created when missing), or a PostgreSQL server "
+                                 "postgresql://ADMIN@HOST[:PORT]/DATABASE: an existing database, the "
+                                 "administrator's password from PGPASSWORD or the PostgreSQL password "
+                                 "file.");
     const QCommandLineOption subjects("subjects", "Number of subjects (default 200).", "N", "200");
     const QCommandLineOption seed("seed", "Seed of the demo data (default 1).", "S", "1");
     const QCommandLineOption user("user", "The login to create (default demo).", "U", "demo");
@@ -107,7 +116,7 @@ int createCommand(const QStringList& args) {
                                          "Take the login's password from this environment variable "
                                          "(otherwise it is asked on the terminal).",
                                          "VAR");
-    const QCommandLineOption force("force", "Replace an existing registry in DIR.");
+    const QCommandLineOption force("force", "Replace an existing registry in DIR or in the database.");
     parser.addOptions({subjects, seed, user, irb, passwordEnv, force});
     int exitCode = 0;
     if (!parse(parser, args,
@@ -130,28 +139,41 @@ int createCommand(const QStringList& args) {
     options.irb = parser.value(irb).trimmed();
     options.force = parser.isSet(force);
     QString error;
+    const bool server = registry::isPostgresServer(options.dir);
     for (const QString& file : registry::databaseFiles()) {
         // Refuse before asking for a password.
-        if (!options.force && QFileInfo::exists(QDir(options.dir).filePath(file)))
+        if (!server && !options.force && QFileInfo::exists(QDir(options.dir).filePath(file)))
             return fail(
                 QStringLiteral("%1 already holds a registry (use --force to replace it)").arg(options.dir));
     }
     if (!password(parser.value(passwordEnv), options.user, &options.password, &error))
         return fail(error);
     QTextStream out(stdout);
-    if (!registry::create(options, &error, &out))
+    if (!(server ? registry::createOnPostgres(options, &error, &out)
+                 : registry::create(options, &error, &out)))
         return fail(error);
     return 0;
 }
 
 int proceduresCommand(const QStringList& args) {
     QCommandLineParser parser;
-    parser.addPositionalArgument("DIR", "The registry directory.");
+    parser.addPositionalArgument("DIR",
+                                 "The registry directory, or postgresql://ADMIN@HOST[:PORT]/DATABASE.");
     int exitCode = 0;
     if (!parse(parser, args, "Lists the registry's stored procedures with their parameters.", &exitCode))
         return exitCode;
     if (parser.positionalArguments().size() != 1)
         return fail("procedures needs exactly one directory");
+    if (registry::isPostgresServer(parser.positionalArguments().first())) {
+        QStringList signatures;
+        QString error;
+        if (!registry::postgresProcedureSignatures(parser.positionalArguments().first(), &signatures, &error))
+            return fail(error);
+        QTextStream out(stdout);
+        for (const QString& line : signatures)
+            out << line << '\n';
+        return 0;
+    }
     const QString path = QDir(parser.positionalArguments().first()).filePath("Core.sqlite");
     if (!QFileInfo::exists(path))
         return fail(QStringLiteral("%1 holds no registry").arg(parser.positionalArguments().first()));
@@ -178,7 +200,8 @@ int proceduresCommand(const QStringList& args) {
 
 int auditCommand(const QStringList& args) {
     QCommandLineParser parser;
-    parser.addPositionalArgument("DIR", "The registry directory.");
+    parser.addPositionalArgument("DIR",
+                                 "The registry directory, or postgresql://ADMIN@HOST[:PORT]/DATABASE.");
     const QCommandLineOption from("from", "First day listed (YYYY-MM-DD or MM/DD/YYYY).", "D");
     const QCommandLineOption to("to", "Last day listed (YYYY-MM-DD or MM/DD/YYYY).", "D");
     const QCommandLineOption user("user", "Only the records of this login.", "U");
@@ -203,7 +226,10 @@ int auditCommand(const QStringList& args) {
     filter.user = parser.value(user).trimmed();
     QTextStream out(stdout);
     QString error;
-    if (!registry::listAudit(parser.positionalArguments().first(), filter, out, &error))
+    const QString registryText = parser.positionalArguments().first();
+    if (!(registry::isPostgresServer(registryText)
+              ? registry::listPostgresAudit(registryText, filter, out, &error)
+              : registry::listAudit(registryText, filter, out, &error)))
         return fail(error);
     return 0;
 }

@@ -1,0 +1,20 @@
+-- Releases every pending request of the dataset: one release row per subject
+-- that is not already released (and not returned) in it.
+CREATE FUNCTION core.uspDoRelease("@Irb" varchar, "@Title" varchar, "@RequestDate" varchar)
+RETURNS SETOF integer
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = core, tsql AS $$
+BEGIN
+    INSERT INTO release (Irb, Title, SubjectId, PersId, RequestDate, ReleaseDate)
+    SELECT "@Irb", "@Title", r.SubjectId, min(r.PersId), min(r.RequestDate), tdate("@RequestDate")
+    FROM request r
+    WHERE r.Irb = "@Irb" AND r.Title = "@Title" AND r.Released = 0
+      AND NOT EXISTS (SELECT 1 FROM release x
+                      WHERE x.Irb = "@Irb" AND x.Title = "@Title"
+                        AND x.SubjectId = r.SubjectId AND x.ReturnDate IS NULL)
+    GROUP BY r.SubjectId
+    ORDER BY min(r.RequestId);
+    UPDATE request SET Released = 1
+    WHERE Irb = "@Irb" AND Title = "@Title" AND Released = 0;
+    UPDATE dataset SET ReleaseDate = tdate("@RequestDate"), ReturnDate = NULL
+    WHERE Irb = "@Irb" AND Dataset = "@Title";
+END $$;
