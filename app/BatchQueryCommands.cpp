@@ -13,6 +13,22 @@
 
 namespace batch {
 
+bool buildQueryOfFile(Context& ctx, const QString& command, BuiltQuery& built) {
+    if (ctx.args.size() != 1) {
+        fail(ctx, QString("query %1: exactly one query file expected").arg(command));
+        return false;
+    }
+    CDoc& doc = *ctx.doc;
+    if (!doc.ReadQueryFile(ctx.args.first()))
+        return false;
+    built = SqlBuilder::Build(doc.m_queryParams, doc.m_criteriaPoints);
+    if (!built.ok) {
+        fail(ctx, QString(built.error).replace("\r\n", " "));
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 // Reads the query file named by the only positional argument into the lists.
@@ -69,14 +85,10 @@ int runQuery(Context& ctx) {
 }
 
 int countQuery(Context& ctx) {
-    if (ctx.args.size() != 1)
-        return fail(ctx, "query count: exactly one query file expected");
-    CDoc& doc = *ctx.doc;
-    if (!doc.ReadQueryFile(ctx.args.first()))
+    BuiltQuery built;
+    if (!buildQueryOfFile(ctx, "count", built))
         return 1;
-    const BuiltQuery built = SqlBuilder::Build(doc.m_queryParams, doc.m_criteriaPoints);
-    if (!built.ok)
-        return fail(ctx, QString(built.error).replace("\r\n", " "));
+    CDoc& doc = *ctx.doc;
     const int count = QueryRunner::CountMatches(doc.m_adoCore, built);
     if (count == MatchCount::kUnknown)
         return fail(ctx, "query count: the registry could not count the subjects");

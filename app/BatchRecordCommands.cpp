@@ -108,12 +108,10 @@ int cohort(Context& ctx) {
         if (!size.isValid())
             return fail(ctx, QString("query cohort: --size must be WxH from 1x1 to %1x%1").arg(kMaxSide));
     }
-    CDoc& doc = *ctx.doc;
-    if (!doc.ReadQueryFile(ctx.args.first()))
+    BuiltQuery built;
+    if (!buildQueryOfFile(ctx, "cohort", built))
         return 1;
-    const BuiltQuery built = SqlBuilder::Build(doc.m_queryParams, doc.m_criteriaPoints);
-    if (!built.ok)
-        return fail(ctx, QString(built.error).replace("\r\n", " "));
+    CDoc& doc = *ctx.doc;
     CohortSummary summary;
     if (!CohortQuery::Load(doc.m_adoCore, SqlBuilder::MatchingSubjects(built), summary))
         return fail(ctx, "query cohort: the cohort could not be read from the registry");

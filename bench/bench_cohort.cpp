@@ -4,6 +4,7 @@
 // cohort picture (its three statements, the percentiles and the painting).
 //
 //   QUERY_PASSWORD=... bench_cohort --server DIR --user U
+#include "BenchSupport.h"
 #include "pindle/MyADO.h"
 #include "query/CriteriaPoint.h"
 #include "query/FieldCatalogue.h"
@@ -38,17 +39,6 @@ double best(const std::function<void()>& work) {
     return fastest;
 }
 
-CCriteriaPoint point(int type, int ear, int code) {
-    CCriteriaPoint p;
-    p.m_nType = type;
-    p.m_nEar = ear;
-    p.m_nCode = code;
-    p.m_x = 10 * (code / 100) + 1000 * ear;
-    p.m_y = 5 * (code % 100);
-    p.m_nResponse = RESPONSE_LEVEL;
-    return p;
-}
-
 struct Case {
     QString name;
     QueryFieldList params;
@@ -65,8 +55,8 @@ std::vector<Case> cases() {
                      in, nullptr);
     out.push_back(std::move(female));
     Case notch{"right AC 4000 Hz 40-70 dB", {}, {}};
-    notch.points.append(point(AC_MIN, EAR_RIGHT, 809));
-    notch.points.append(point(AC_MAX, EAR_RIGHT, 815));
+    notch.points.append(bench::point(AC_MIN, EAR_RIGHT, 809));
+    notch.points.append(bench::point(AC_MAX, EAR_RIGHT, 815));
     out.push_back(std::move(notch));
     return out;
 }
@@ -76,15 +66,13 @@ std::vector<Case> cases() {
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOption({"server", "Registry directory or server.", "S"});
-    parser.addOption({"user", "User name.", "U"});
+    bench::addLoginOptions(parser);
     parser.addOption({"size", "Picture size (default 1000x600).", "WxH"});
     parser.process(app);
     QTextStream out(stdout);
 
     MyADO ado;
-    if (!ado.SetDataSource(parser.value("server").toLocal8Bit(), parser.value("user").toLocal8Bit(),
-                           qgetenv("QUERY_PASSWORD").constData(), "Core")) {
+    if (!bench::logIn(ado, parser)) {
         out << "Login Failed!\n";
         return 1;
     }

@@ -3,6 +3,7 @@
 // most 500 rows as the program does. Prints the slowest first.
 //
 //   QUERY_PASSWORD=... bench_queries --server DIR --user U
+#include "BenchSupport.h"
 #include "pindle/MyADO.h"
 #include "query/CriteriaGrid.h"
 #include "query/FieldCatalogue.h"
@@ -42,31 +43,18 @@ Timing timeQuery(MyADO& ado, const QString& name, const QueryFieldList& params,
     return {name, best, rows};
 }
 
-CCriteriaPoint point(int type, int ear, int code) {
-    CCriteriaPoint p;
-    p.m_nType = type;
-    p.m_nEar = ear;
-    p.m_nCode = code;
-    p.m_x = 10 * (code / 100) + 1000 * ear;
-    p.m_y = 5 * (code % 100);
-    p.m_nResponse = RESPONSE_LEVEL;
-    return p;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOption({"server", "Registry directory or server.", "S"});
-    parser.addOption({"user", "User name.", "U"});
+    bench::addLoginOptions(parser);
     parser.addOption({"only", "Times only the queries whose name contains this text.", "TEXT"});
     parser.process(app);
     QTextStream out(stdout);
 
     MyADO ado;
-    if (!ado.SetDataSource(parser.value("server").toLocal8Bit(), parser.value("user").toLocal8Bit(),
-                           qgetenv("QUERY_PASSWORD").constData(), "Core")) {
+    if (!bench::logIn(ado, parser)) {
         out << "Login Failed!\n";
         return 1;
     }
@@ -105,8 +93,8 @@ int main(int argc, char** argv) {
         CriteriaPointList points;
         const int ear = QString(band.name).contains("left") ? EAR_LEFT : EAR_RIGHT;
         for (const auto& [min, max] : band.minMax) {
-            points.append(point(AC_MIN, ear, min));
-            points.append(point(AC_MAX, ear, max));
+            points.append(bench::point(AC_MIN, ear, min));
+            points.append(bench::point(AC_MAX, ear, max));
         }
         if (wanted(band.name))
             timings.append(timeQuery(ado, band.name, {}, points));

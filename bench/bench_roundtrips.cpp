@@ -4,6 +4,7 @@
 // at a time for comparison. The request writes: run it on a copy of a registry.
 //
 //   QUERY_PASSWORD=... bench_roundtrips --server DIR --user U
+#include "BenchSupport.h"
 #include "app/ConsoleFrontend.h"
 #include "app/Doc.h"
 #include "records/CurrentStudy.h"
@@ -66,13 +67,12 @@ void loadOneByOne(ReleasedDatasetLoader& loader, const QString& name) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOption({"server", "Registry directory or server.", "S"});
-    parser.addOption({"user", "User name.", "U"});
+    bench::addLoginOptions(parser);
     parser.process(app);
     QTextStream out(stdout);
 
     ConsoleFrontend frontend;
-    frontend.setLogin(parser.value("server"), parser.value("user"), qEnvironmentVariable("QUERY_PASSWORD"));
+    frontend.setLogin(parser.value("server"), parser.value("user"), bench::password());
     CDoc doc(&frontend);
     QElapsedTimer login;
     login.start();

@@ -3,6 +3,7 @@
 // (the first Prev), for subjects spread over the registry.
 //
 //   QUERY_PASSWORD=... bench_selection --server DIR --user U
+#include "BenchSupport.h"
 #include "app/ConsoleFrontend.h"
 #include "app/Doc.h"
 
@@ -16,13 +17,12 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOption({"server", "Registry directory or server.", "S"});
-    parser.addOption({"user", "User name.", "U"});
+    bench::addLoginOptions(parser);
     parser.process(app);
     QTextStream out(stdout);
 
     ConsoleFrontend frontend;
-    frontend.setLogin(parser.value("server"), parser.value("user"), qEnvironmentVariable("QUERY_PASSWORD"));
+    frontend.setLogin(parser.value("server"), parser.value("user"), bench::password());
     CDoc doc(&frontend);
     if (!doc.OnNewDocument())
         return 1;
