@@ -2,6 +2,7 @@
 // write, update and delete in the registry, the released list's Feedback
 // command, and the feedback history view.
 #include "FollowUpSession.h"
+#include "support/LayoutChecks.h"
 
 #include "app/Validators.h"
 #include "app/ui/InputLimit.h"
@@ -787,7 +788,10 @@ private slots:
         QCOMPARE(fe.texts(), (QStringList{"Please make a selection!", "Please make a selection!"}));
     }
 
-    void screenshots() {
+    // What a screenshot of the filled dialog shows: every control laid out
+    // without overlap and inside the dialog, no label cut, the entries in their
+    // fields. The picture is left in the temporary folder for a look.
+    void filledDialogIsLaidOutCleanly() {
         FakeFrontend fe;
         CDoc doc(&fe);
         CFeedbackDlg dlg(&doc);
@@ -795,6 +799,10 @@ private slots:
         Fill(dlg, TookPart());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(layoutcheck::faults(dlg), QStringList());
+        QCOMPARE(Combo(dlg, 1122)->currentText(), QString("Contacted"));
+        QCOMPARE(Edit(dlg, 1126)->text(), QString("3/14/2024"));
+        QCOMPARE(Comments(dlg)->toPlainText(), QString("Came with both parents."));
         QVERIFY(dlg.grab().save(QDir::temp().filePath("feedback-dialog.png")));
     }
 };
