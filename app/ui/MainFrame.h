@@ -15,6 +15,7 @@
 
 class CDoc;
 class CView;
+class LockIndicators;
 class QAction;
 class QLabel;
 class QMenu;
@@ -121,8 +122,6 @@ private:
 
     void onCurrentTabChanged(QWidget* window);
     void onFocusChanged(QWidget* now);
-    void trackLockKeys(QEvent* event);
-    void showLockIndicators();
     void showMatchCount();
 
     CDoc* m_pDoc;
@@ -141,9 +140,8 @@ private:
     QAction* m_recentAnchor = nullptr;
     QMenu* m_clickMenu = nullptr;
     QToolBar* m_toolBar = nullptr;
-    QList<QLabel*> m_lockLabels;    // CAP, NUM, SCRL
-    QLabel* m_matchLabel = nullptr; // how many subjects the last query matched
-    bool m_locks[3] = {false, false, false};
+    LockIndicators* m_lockIndicators = nullptr; // CAP, NUM, SCRL
+    QLabel* m_matchLabel = nullptr;             // how many subjects the last query matched
     QTimer* m_idleTimer = nullptr;
     QMetaObject::Connection m_focusConnection;
     std::unique_ptr<QPrinter> m_printer;
