@@ -5,10 +5,6 @@
 #include "query/MatchCount.h"
 #include "query/TraceFile.h"
 
-#include <exception>
-
-const char* const QueryRunner::kMsgQueryError = "Query Error!\rPlease Inform the Core Administrator";
-
 QueryOutcome QueryRunner::Run(const QueryFieldList& params, const CriteriaPointList& points, MyADO& ado,
                               std::span<ResultEntry> results, Frontend* frontend) {
     QueryOutcome outcome;
@@ -29,35 +25,22 @@ QueryOutcome QueryRunner::Run(const QueryFieldList& params, const CriteriaPointL
 }
 
 int QueryRunner::CountMatches(MyADO& ado, const BuiltQuery& built) {
-    try {
-        ado.RemoveParams();
-        if (!ado.RunTextQuery(SqlBuilder::CountStatement(built).toUtf8().constData()) || ado.IsEOF())
-            return MatchCount::kUnknown;
-        return ado.GetIntField("total");
-    } catch (const std::exception&) {
+    ado.RemoveParams();
+    if (!ado.RunTextQuery(SqlBuilder::CountStatement(built).toUtf8().constData()) || ado.IsEOF())
         return MatchCount::kUnknown;
-    }
+    return ado.GetIntField("total");
 }
 
 int QueryRunner::Execute(MyADO& ado, const QString& sql, std::span<ResultEntry> results, Frontend* frontend) {
     int count = 0;
-    bool failed = false;
     // Off the window's thread: the window stays alive and Cancel stops the statement.
-    const auto work = [&] {
-        try {
-            count = ReadRows(ado, sql, results);
-        } catch (const std::exception&) {
-            failed = true;
-        }
-    };
+    // MyADO reports every database error itself and throws none.
+    const auto work = [&] { count = ReadRows(ado, sql, results); };
     if (frontend)
         frontend->runLong(QStringLiteral("Running the query..."), work, [&ado] { ado.Cancel(); });
     else
         work();
-    // An error that the database layer did not report itself.
-    if (failed && frontend)
-        frontend->message(QString::fromLatin1(kMsgQueryError), Frontend::Error);
-    return failed ? 0 : count;
+    return count;
 }
 
 int QueryRunner::ReadRows(MyADO& ado, const QString& sql, std::span<ResultEntry> results) {

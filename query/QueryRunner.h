@@ -26,8 +26,6 @@ struct QueryOutcome {
 // and reads at most results.size() rows of "SubjectId" and "age".
 class QueryRunner {
 public:
-    static const char* const kMsgQueryError; // "Query Error!\rPlease Inform the Core Administrator"
-
     static QueryOutcome Run(const QueryFieldList& params, const CriteriaPointList& points, MyADO& ado,
                             std::span<ResultEntry> results, Frontend* frontend);
 
@@ -41,6 +39,6 @@ public:
     static int CountMatches(MyADO& ado, const BuiltQuery& built);
 
 private:
-    // Execute without the message: throws what the database layer did not report.
+    // Execute's work, on whichever thread runs it.
     static int ReadRows(MyADO& ado, const QString& sql, std::span<ResultEntry> results);
 };

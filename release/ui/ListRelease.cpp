@@ -170,33 +170,11 @@ bool CListRelease::AddReleasedSubject(int subjectId) {
     if (IsInDataset(subjectId) || !GetDocument())
         return false;
     CDoc& doc = *GetDocument();
-    Frontend* fe = frontend();
-    const QString name = m_dataset.m_strDatasetName;
-    const QString date = ReleaseRequest::RequestDate(QDate::currentDate());
     // A subject whose request or release failed is not listed: the list shows
-    // (and exports) released subjects only. Both are one transaction, so a
-    // failed release leaves no pending request behind.
-    using Outcome = ReleaseRequest::Outcome;
-    const Outcome outcome = ReleaseRequest::InOneTransaction(doc.m_adoCore, [&] {
-        const Outcome requested = ReleaseRequest::RequestSubjects(doc.m_adoCore, doc.m_strIrb, doc.m_nPersId,
-                                                                  {subjectId}, date, name, nullptr);
-        if (requested != Outcome::Released)
-            return requested;
-        return ReleaseRequest::DoRelease(doc.m_adoCore, doc.m_strIrb, name, date) ? Outcome::Released
-                                                                                  : Outcome::ReleaseFailed;
-    });
-    if (outcome != Outcome::Released) {
-        if (fe)
-            fe->message(outcome == Outcome::RequestFailed
-                            ? ReleaseRequest::kWriteError
-                            : ReleaseRequest::kWriteError +
-                                  QStringLiteral("\r\nThe subject could not be released."),
-                        Frontend::Error);
+    // (and exports) released subjects only.
+    if (!ReleaseRequest::ReleaseSubject(doc.m_adoCore, frontend(), doc.m_strIrb, doc.m_nPersId, subjectId,
+                                        m_dataset.m_strDatasetName, QDate::currentDate()))
         return false;
-    }
-    AuditTrail::Record(doc.m_adoCore, fe, AuditTrail::Action::Release, doc.m_strIrb, name, {subjectId});
-    if (fe)
-        fe->message(ReleaseRequest::kReleased, Frontend::NoIcon);
     ReleasedDatasetLoader loader(doc.m_adoCore, doc.m_strIrb);
     m_dataset.Append(loader, subjectId);
     return true;

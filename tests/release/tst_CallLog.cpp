@@ -2,6 +2,7 @@
 // time columns, Add, Modify and Delete in the registry (texts stored exactly
 // as typed), and the released list's Call Log command.
 #include "FollowUpSession.h"
+#include "support/LayoutChecks.h"
 
 #include "app/Validators.h"
 #include "release/CallLogStore.h"
@@ -303,7 +304,11 @@ private slots:
         QVERIFY(!list.Model().feedbackMark(row));
     }
 
-    void screenshots() {
+    // What a screenshot of the two dialogs shows: every control laid out
+    // without overlap and inside the dialog, no label cut, the calls listed and
+    // the call's texts in their fields. The pictures are left in the temporary
+    // folder for a look.
+    void dialogsShowTheirTextsLaidOutCleanly() {
         FollowUpSession s;
         QVERIFY(s.ok);
         const QString dataset = s.LargestDataset();
@@ -317,6 +322,8 @@ private slots:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QVERIFY(List(dlg)->topLevelItemCount() > 0);
+        QCOMPARE(layoutcheck::faults(dlg), QStringList());
+        QVERIFY(!List(dlg)->visualItemRect(List(dlg)->topLevelItem(0)).isEmpty());
         QVERIFY(dlg.grab().save(QDir::temp().filePath("phone-call-log.png")));
         CCallLogDlg call(&s.fe);
         call.m_strCaller = "tester";
@@ -326,6 +333,11 @@ private slots:
         call.LoadControls();
         call.show();
         QVERIFY(QTest::qWaitForWindowExposed(&call));
+        QCOMPARE(layoutcheck::faults(call), QStringList());
+        QCOMPARE(Edit(call, 1147)->text(), QString("tester"));
+        QCOMPARE(Edit(call, 1135)->text(), QString("3/5/2024"));
+        QCOMPARE(Edit(call, 1137)->text(), QString("2:30 PM"));
+        QCOMPARE(call.findChild<QPlainTextEdit*>("edit1136")->toPlainText(), call.m_strResult);
         QVERIFY(call.grab().save(QDir::temp().filePath("call-log.png")));
     }
 };

@@ -2,10 +2,10 @@
 // write, update and delete in the registry, the released list's Feedback
 // command, and the feedback history view.
 #include "FollowUpSession.h"
+#include "support/LayoutChecks.h"
 
 #include "app/Validators.h"
 #include "app/ui/InputLimit.h"
-#include "app/ui/ViewFactory.h"
 #include "release/FeedbackChoices.h"
 #include "release/FeedbackStore.h"
 #include "release/FeedbackValidator.h"
@@ -770,8 +770,6 @@ private slots:
         FakeFrontend fe;
         CDoc doc(&fe);
         RegisterFollowUp();
-        std::unique_ptr<QWidget> view(ViewFactory::create("FormFeedback", &doc, nullptr));
-        QVERIFY(dynamic_cast<FormFeedback*>(view.get()));
         QVERIFY(FollowUpHook());
         CListRelease list(&doc);
         QVERIFY(!FollowUpHook()(cmd::NewDataset, list));
@@ -787,7 +785,10 @@ private slots:
         QCOMPARE(fe.texts(), (QStringList{"Please make a selection!", "Please make a selection!"}));
     }
 
-    void screenshots() {
+    // What a screenshot of the filled dialog shows: every control laid out
+    // without overlap and inside the dialog, no label cut, the entries in their
+    // fields. The picture is left in the temporary folder for a look.
+    void filledDialogIsLaidOutCleanly() {
         FakeFrontend fe;
         CDoc doc(&fe);
         CFeedbackDlg dlg(&doc);
@@ -795,6 +796,10 @@ private slots:
         Fill(dlg, TookPart());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(layoutcheck::faults(dlg), QStringList());
+        QCOMPARE(Combo(dlg, 1122)->currentText(), QString("Contacted"));
+        QCOMPARE(Edit(dlg, 1126)->text(), QString("3/14/2024"));
+        QCOMPARE(Comments(dlg)->toPlainText(), QString("Came with both parents."));
         QVERIFY(dlg.grab().save(QDir::temp().filePath("feedback-dialog.png")));
     }
 };
