@@ -3,13 +3,13 @@
 #include "app/DatabaseErrorRoute.h"
 #include "app/Doc.h"
 #include "app/RecentFiles.h"
+#include "app/main/ProgramViews.h"
 #include "app/ui/AboutDlg.h"
 #include "app/ui/LoginDlg.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/NewPasswordDlg.h"
 #include "app/ui/WidgetFrontend.h"
 #include "query/ui/QueryUiRegistration.h"
-#include "records/ui/RecordsUiRegistration.h"
 #include "records/ui/ReleasePrint.h"
 #include "release/ui/FollowUpCommands.h"
 #include "release/ui/ReleaseUiRegistration.h"
@@ -41,9 +41,6 @@ void CQueryApp::RegisterDialogs(WidgetFrontend& frontend) {
 }
 
 void CQueryApp::RegisterViews() {
-    RegisterQueryViews();
-    RegisterRecordViews();
-    RegisterReleaseListViews();
     RegisterFollowUp();
 }
 
@@ -54,7 +51,7 @@ int CQueryApp::Run(const QStringList& arguments) {
     RegisterDialogs(frontend);
     RegisterViews();
     CDoc doc(&frontend);
-    CMainFrame frame(&doc);
+    CMainFrame frame(&doc, createProgramView);
     ReleasePrint::setPrinterSource([&frame] { return frame.printer(); });
     m_pDoc = &doc;
     m_pFrontend = &frontend;

@@ -28,7 +28,7 @@ public:
 
     // Makes the dialogs of the program known to the windowed Frontend.
     static void RegisterDialogs(WidgetFrontend& frontend);
-    // Makes the views of every subsystem known to the main frame's tab tree.
+    // Connects the released list's row commands to the follow-up module.
     static void RegisterViews();
 
 private:

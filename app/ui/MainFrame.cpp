@@ -40,14 +40,15 @@ namespace {
 constexpr int kIdleMs = 250;
 } // namespace
 
-CMainFrame::CMainFrame(CDoc* doc, QWidget* parent) : QMainWindow(parent), m_pDoc(doc) {
+CMainFrame::CMainFrame(CDoc* doc, const ViewCreator& createView, QWidget* parent)
+    : QMainWindow(parent), m_pDoc(doc) {
     setWindowIcon(Icons::get(128));
     createActions();
     createMenus();
     createToolBar();
     createStatusBar();
 
-    m_tree = new TabTree(doc, this, this);
+    m_tree = new TabTree(doc, createView, this, this);
     setCentralWidget(m_tree->root());
     connect(m_tree, &TabTree::currentTabChanged, this, &CMainFrame::onCurrentTabChanged);
     // "Query" with "General Data" in front; the view is told of its

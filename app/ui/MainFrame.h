@@ -2,6 +2,7 @@
 
 #include "app/CommandTarget.h"
 #include "app/RecentFiles.h"
+#include "app/ui/ViewClass.h"
 
 #include <QHash>
 #include <QList>
@@ -37,9 +38,10 @@ public:
     // The recent-file entries use FileMru and the three ids after it.
     static constexpr int kRecentFileCount = RecentFiles::kCount;
 
-    // Builds the whole window with every view attached to doc (may be null in
-    // tests). The views get their initial update from InitialUpdateFrame.
-    explicit CMainFrame(CDoc* doc, QWidget* parent = nullptr);
+    // Builds the whole window with every view made by createView and attached
+    // to doc (may be null in tests). The views get their initial update from
+    // InitialUpdateFrame.
+    CMainFrame(CDoc* doc, const ViewCreator& createView, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     CDoc* GetDocument() const { return m_pDoc; }

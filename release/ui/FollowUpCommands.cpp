@@ -2,11 +2,9 @@
 
 #include "app/CommandIds.h"
 #include "app/Doc.h"
-#include "app/ui/ViewFactory.h"
 #include "release/ReleaseColumns.h"
 #include "release/ui/FeedbackDlg.h"
 #include "release/ui/FollowUpHook.h"
-#include "release/ui/FormFeedback.h"
 #include "release/ui/ListRelease.h"
 #include "release/ui/ModalRunner.h"
 #include "release/ui/PhoneCallLogDlg.h"
@@ -32,9 +30,6 @@ QString SubjectName(const CSubject& subject) {
 } // namespace
 
 void RegisterFollowUp() {
-    ViewFactory::registerClass(QStringLiteral("FormFeedback"), [](CDoc* doc, QWidget* parent) -> QWidget* {
-        return new FormFeedback(doc, parent);
-    });
     FollowUpHook() = &OnFollowUpCommand;
 }
 

@@ -2,10 +2,8 @@
 
 class CListRelease;
 
-// Registers the follow-up module with the program: the "Results/Feedback" view
-// (class "FormFeedback") with the view factory, and the released list's row
-// commands Call Log, Feedback, Siblings... and View Comments... through its
-// follow-up hook. Call once at start-up, before the main frame builds its tabs.
+// Registers the released list's row commands Call Log, Feedback, Siblings...
+// and View Comments... through its follow-up hook. Call once at start-up.
 void RegisterFollowUp();
 
 // The row commands on the marked row of the released list (cmd::CallLog,

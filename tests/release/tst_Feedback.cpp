@@ -6,7 +6,6 @@
 
 #include "app/Validators.h"
 #include "app/ui/InputLimit.h"
-#include "app/ui/ViewFactory.h"
 #include "release/FeedbackChoices.h"
 #include "release/FeedbackStore.h"
 #include "release/FeedbackValidator.h"
@@ -771,8 +770,6 @@ private slots:
         FakeFrontend fe;
         CDoc doc(&fe);
         RegisterFollowUp();
-        std::unique_ptr<QWidget> view(ViewFactory::create("FormFeedback", &doc, nullptr));
-        QVERIFY(dynamic_cast<FormFeedback*>(view.get()));
         QVERIFY(FollowUpHook());
         CListRelease list(&doc);
         QVERIFY(!FollowUpHook()(cmd::NewDataset, list));
