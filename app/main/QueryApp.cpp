@@ -11,7 +11,6 @@
 #include "app/ui/WidgetFrontend.h"
 #include "query/ui/QueryUiRegistration.h"
 #include "records/ui/ReleasePrint.h"
-#include "release/ui/FollowUpCommands.h"
 #include "release/ui/ReleaseUiRegistration.h"
 #include "reports/ui/ReportsUiRegistration.h"
 
@@ -40,16 +39,11 @@ void CQueryApp::RegisterDialogs(WidgetFrontend& frontend) {
     RegisterReportDialogs(fe);
 }
 
-void CQueryApp::RegisterViews() {
-    RegisterFollowUp();
-}
-
 int CQueryApp::Run(const QStringList& arguments) {
     WidgetFrontend frontend;
     // A failed statement shows its error boxes instead of looking like an empty result.
     const DatabaseErrorRoute errors(&frontend);
     RegisterDialogs(frontend);
-    RegisterViews();
     CDoc doc(&frontend);
     CMainFrame frame(&doc, createProgramView);
     ReleasePrint::setPrinterSource([&frame] { return frame.printer(); });

@@ -28,8 +28,6 @@ public:
 
     // Makes the dialogs of the program known to the windowed Frontend.
     static void RegisterDialogs(WidgetFrontend& frontend);
-    // Connects the released list's row commands to the follow-up module.
-    static void RegisterViews();
 
 private:
     bool NewDocument();

@@ -8,7 +8,7 @@
 #include "release/ReleaseRequest.h"
 #include "release/ReleasedDatasetLoader.h"
 #include "release/StatusIcons.h"
-#include "release/ui/FollowUpHook.h"
+#include "release/ui/FollowUpCommands.h"
 
 #include <QDate>
 #include <QHeaderView>
@@ -225,9 +225,12 @@ bool CListRelease::followUp(int id) {
                 fe->message(kMakeSelection, Frontend::Error);
         return true;
     }
-    if (auto& hook = FollowUpHook(); hook)
-        hook(id, *this);
+    RunFollowUp(id);
     return true;
+}
+
+bool CListRelease::RunFollowUp(int id) {
+    return OnFollowUpCommand(id, *this);
 }
 
 bool CListRelease::OnCmdMsg(int id) {
@@ -270,7 +273,7 @@ bool CListRelease::OnUpdateCmdUI(int id, CmdUI& ui) {
     case cmd::Feedback:
     case cmd::Siblings:
     case cmd::ViewComments:
-        ui.enabled = static_cast<bool>(FollowUpHook());
+        ui.enabled = true;
         return true;
     default:
         return false;

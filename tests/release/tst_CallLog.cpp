@@ -76,8 +76,6 @@ class TestCallLog : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { FollowUpModalRunner() = nullptr; }
-
     void twelveHourTime_data() {
         QTest::addColumn<QTime>("time");
         QTest::addColumn<QString>("text");
@@ -176,7 +174,7 @@ private slots:
         add.date = "3/5/2024";
         add.time = "12:30 PM";
         add.result = "Mother said they can't come; call back in May.";
-        FollowUpModalRunner() = add.runner();
+        dlg.setModalRunner(add.runner());
         dlg.OnAdd();
         QCOMPARE(add.shown.at(0), s.doc.m_strUserName);
         QCOMPARE(add.shown.at(1), QDate::currentDate().toString("M/d/yyyy"));
@@ -198,7 +196,7 @@ private slots:
         later.date = "3/9/2024";
         later.time = "9:05 AM";
         later.result = "Left a message";
-        FollowUpModalRunner() = later.runner();
+        dlg.setModalRunner(later.runner());
         dlg.OnAdd();
         QCOMPARE(list->topLevelItemCount(), 2);
         QCOMPARE(Cells(list, 0).mid(0, 3), (QStringList{"03/09/2024", " 9:05AM", "Lee"}));
@@ -207,7 +205,7 @@ private slots:
         list->setCurrentItem(list->topLevelItem(0));
         CallScript modify;
         modify.caller = "Lee D'Amato";
-        FollowUpModalRunner() = modify.runner();
+        dlg.setModalRunner(modify.runner());
         dlg.OnModify();
         QCOMPARE(modify.shown, (QStringList{"Lee", "03/09/2024", " 9:05AM", "Left a message"}));
         stored = StoredCalls(s, subject);
@@ -247,7 +245,7 @@ private slots:
         CallScript cancel;
         cancel.caller = "Nobody";
         cancel.ok = false;
-        FollowUpModalRunner() = cancel.runner();
+        dlg.setModalRunner(cancel.runner());
         dlg.OnAdd();
         QCOMPARE(List(dlg)->topLevelItemCount(), 1);
         QCOMPARE(Cells(List(dlg), 0).mid(2, 3), (QStringList{"Sam", "OTHER-IRB", "Another dataset"}));
@@ -257,7 +255,6 @@ private slots:
     void callLogCommandRefreshesThePlusSign() {
         FollowUpSession s;
         QVERIFY(s.ok);
-        RegisterFollowUp();
         const QString dataset = s.LargestDataset();
         const int subject = s.Released(dataset).value(0);
         const QString id = QString::number(subject);
@@ -278,10 +275,10 @@ private slots:
         QVERIFY(CallLogStore(s.doc.m_adoCore)
                     .Add(s.doc.m_strIrb, "Another dataset", subject, "Sam", "1/2/2024 10:00 AM", "Reached"));
         int listed = -1;
-        FollowUpModalRunner() = [&](QDialog& d) {
+        list.setModalRunner([&](QDialog& d) {
             listed = List(d)->topLevelItemCount();
             return int(QDialog::Rejected);
-        };
+        });
         QVERIFY(list.OnCmdMsg(cmd::CallLog));
         QCOMPARE(listed, 1);
         QCOMPARE(list.Model().status(row), 0);
@@ -290,14 +287,14 @@ private slots:
         CallScript add;
         add.result = "Booked";
         const ModalRunner call = add.runner();
-        FollowUpModalRunner() = [&](QDialog& d) {
+        list.setModalRunner([&](QDialog& d) {
             if (auto* log = dynamic_cast<CPhoneCallLogDlg*>(&d)) {
                 log->OnAdd();
                 listed = List(*log)->topLevelItemCount();
                 return int(QDialog::Rejected);
             }
             return call(d);
-        };
+        });
         QVERIFY(list.OnCmdMsg(cmd::CallLog));
         QCOMPARE(listed, 2);
         QCOMPARE(list.Model().status(row), 3);

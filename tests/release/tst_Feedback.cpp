@@ -11,7 +11,6 @@
 #include "release/FeedbackValidator.h"
 #include "release/ui/FeedbackDlg.h"
 #include "release/ui/FollowUpCommands.h"
-#include "release/ui/FollowUpHook.h"
 #include "release/ui/FormFeedback.h"
 #include "release/ui/ListRelease.h"
 #include "release/ui/ModalRunner.h"
@@ -128,8 +127,6 @@ class TestFeedback : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { FollowUpModalRunner() = nullptr; }
-
     void labTableIsSortedAndFindsNamesWithoutCase() {
         const QStringList& labs = FeedbackChoices::Labs();
         QCOMPARE(labs.size(), 13);
@@ -594,7 +591,6 @@ private slots:
     void feedbackCommandOnReleasedList() {
         FollowUpSession s;
         QVERIFY(s.ok);
-        RegisterFollowUp();
         const QString dataset = s.LargestDataset();
         const int fresh = FreshSubject(s, dataset, 0);
         QVERIFY(FreshSubject(s, dataset, 1) > 0);
@@ -615,13 +611,13 @@ private slots:
         const int subjectId = subject->m_nSubjectId;
         list.setCurrentIndex(list.model()->index(row, 0));
         QString caption;
-        FollowUpModalRunner() = [&](QDialog& d) {
+        list.setModalRunner([&](QDialog& d) {
             auto& dlg = dynamic_cast<CFeedbackDlg&>(d);
             caption = dlg.windowTitle();
             Fill(dlg, TookPart());
             dlg.accept();
             return dlg.result();
-        };
+        });
         QVERIFY(list.OnCmdMsg(cmd::Feedback));
         QCOMPARE(caption, list.CellText(row, 0));
         QCOMPARE(list.m_nLastLab, 4);
@@ -635,14 +631,14 @@ private slots:
         const int rowsBefore = list.Model().rows();
         list.setCurrentIndex(list.model()->index(next, 0));
         int labShown = -2;
-        FollowUpModalRunner() = [&](QDialog& d) {
+        list.setModalRunner([&](QDialog& d) {
             auto& dlg = dynamic_cast<CFeedbackDlg&>(d);
             labShown = Combo(dlg, 1132)->currentIndex();
             Choose(dlg, 1122, FeedbackChoices::DidNotContact);
             Done(dlg)->setChecked(true);
             dlg.accept();
             return dlg.result();
-        };
+        });
         QVERIFY(list.OnCmdMsg(cmd::Feedback));
         QCOMPARE(labShown, 4);
         QCOMPARE(list.Model().rows(), rowsBefore - 1);
@@ -656,11 +652,11 @@ private slots:
         // Cancel changes nothing.
         list.setCurrentIndex(list.model()->index(0, 0));
         const int lastLab = list.m_nLastLab;
-        FollowUpModalRunner() = [](QDialog& d) {
+        list.setModalRunner([](QDialog& d) {
             Combo(d, 1132)->setCurrentIndex(1);
             d.reject();
             return d.result();
-        };
+        });
         QVERIFY(list.OnCmdMsg(cmd::Feedback));
         QCOMPARE(list.m_nLastLab, lastLab);
         QVERIFY(s.fe.messages.isEmpty());
@@ -766,21 +762,19 @@ private slots:
         QVERIFY(text(1136).isEmpty());
     }
 
-    void registrationProvidesViewAndCommands() {
+    void rowCommandsAnswerTheirIdsOnly() {
         FakeFrontend fe;
         CDoc doc(&fe);
-        RegisterFollowUp();
-        QVERIFY(FollowUpHook());
         CListRelease list(&doc);
-        QVERIFY(!FollowUpHook()(cmd::NewDataset, list));
+        QVERIFY(!OnFollowUpCommand(cmd::NewDataset, list));
         // An unmarked list: Feedback asks for a row, and nothing opens.
         bool opened = false;
-        FollowUpModalRunner() = [&](QDialog&) {
+        list.setModalRunner([&](QDialog&) {
             opened = true;
             return int(QDialog::Rejected);
-        };
-        QVERIFY(FollowUpHook()(cmd::Feedback, list));
-        QVERIFY(FollowUpHook()(cmd::CallLog, list));
+        });
+        QVERIFY(OnFollowUpCommand(cmd::Feedback, list));
+        QVERIFY(OnFollowUpCommand(cmd::CallLog, list));
         QVERIFY(!opened);
         QCOMPARE(fe.texts(), (QStringList{"Please make a selection!", "Please make a selection!"}));
     }
