@@ -20,11 +20,7 @@ QueryOutcome QueryRunner::Run(const QueryFieldList& params, const CriteriaPointL
     }
     TraceFile::Write(outcome.built.sql);
     outcome.ran = true;
-    outcome.resultCount = Execute(ado, outcome.built.sql, results, frontend);
-    // A table not filled to the brim holds every match: no need to count.
-    outcome.matchCount = outcome.resultCount < static_cast<int>(results.size())
-                             ? outcome.resultCount
-                             : CountMatches(ado, outcome.built);
+    outcome.resultCount = ExecuteCounting(ado, outcome.built, results, frontend, &outcome.matchCount);
     return outcome;
 }
 
@@ -40,12 +36,28 @@ int QueryRunner::CountMatches(MyADO& ado, const BuiltQuery& built) {
 }
 
 int QueryRunner::Execute(MyADO& ado, const QString& sql, std::span<ResultEntry> results, Frontend* frontend) {
+    return Fetch(ado, sql, nullptr, results, frontend, nullptr);
+}
+
+int QueryRunner::ExecuteCounting(MyADO& ado, const BuiltQuery& built, std::span<ResultEntry> results,
+                                 Frontend* frontend, int* matchCount) {
+    return Fetch(ado, built.sql, &built, results, frontend, matchCount);
+}
+
+int QueryRunner::Fetch(MyADO& ado, const QString& sql, const BuiltQuery* built,
+                       std::span<ResultEntry> results, Frontend* frontend, int* matchCount) {
     int count = 0;
+    qint64 beyond = -1;
     bool failed = false;
     // Off the window's thread: the window stays alive and Cancel stops the statement.
     const auto work = [&] {
         try {
-            count = ReadRows(ado, sql, results);
+            count = ReadRows(ado, sql, results, built ? &beyond : nullptr);
+            // A table not filled to the brim holds every match. Otherwise the
+            // rows beyond it are counted where they lie when the database can
+            // do that without sending them, else by the counting statement.
+            if (built && count == static_cast<int>(results.size()) && beyond < 0 && !ado.IsCancelled())
+                beyond = CountMatches(ado, *built) - count;
         } catch (const std::exception&) {
             failed = true;
         }
@@ -57,10 +69,16 @@ int QueryRunner::Execute(MyADO& ado, const QString& sql, std::span<ResultEntry> 
     // An error that the database layer did not report itself.
     if (failed && frontend)
         frontend->message(QString::fromLatin1(kMsgQueryError), Frontend::Error);
-    return failed ? 0 : count;
+    if (failed)
+        count = 0;
+    if (matchCount)
+        *matchCount = count < static_cast<int>(results.size()) ? count
+                      : beyond < 0                             ? MatchCount::kUnknown
+                                                               : count + static_cast<int>(beyond);
+    return count;
 }
 
-int QueryRunner::ReadRows(MyADO& ado, const QString& sql, std::span<ResultEntry> results) {
+int QueryRunner::ReadRows(MyADO& ado, const QString& sql, std::span<ResultEntry> results, qint64* beyond) {
     int count = 0;
     ado.RemoveParams();
     if (!ado.RunTextQuery(sql.toUtf8().constData()))
@@ -74,7 +92,9 @@ int QueryRunner::ReadRows(MyADO& ado, const QString& sql, std::span<ResultEntry>
         ++count;
         ado.MoveNext();
     }
-    // The rows beyond those shown are never read.
+    // The rows beyond those shown are never read; counted only when asked.
+    if (beyond)
+        *beyond = ado.IsEOF() ? 0 : ado.CountRemainingRows();
     ado.CloseRecordset();
     return count;
 }
