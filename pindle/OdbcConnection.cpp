@@ -29,8 +29,10 @@ constexpr size_t kBatchCalls = 500;
 // The column of the query that closes each call's results in a batch.
 const char* const kCallEnd = "pindle_call_end";
 
+// QODBC hands out its handles as a QVariant of SQLHANDLE (a void*, whose
+// meta-type name is "void*").
 SQLHANDLE odbcHandle(const QVariant& handle) {
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "SQLHANDLE") != 0)
+    if (!handle.isValid() || handle.metaType() != QMetaType::fromType<SQLHANDLE>())
         return SQL_NULL_HANDLE;
     return *static_cast<const SQLHANDLE*>(handle.constData());
 }
@@ -38,7 +40,7 @@ SQLHANDLE odbcHandle(const QVariant& handle) {
 // Whether the source is a database server, whose ODBC driver takes a batch of
 // procedure calls in one statement.
 bool isBatchServer(const QSqlDatabase& db) {
-    SQLHANDLE dbc = odbcHandle(db.driver()->handle());
+    SQLHANDLE dbc = db.driver() ? odbcHandle(db.driver()->handle()) : SQL_NULL_HANDLE;
     if (dbc == SQL_NULL_HANDLE)
         return false;
     SQLCHAR name[128] = {};
@@ -178,10 +180,7 @@ void OdbcConnection::closeConnection() {
 namespace {
 
 SQLHDBC connectionHandle(const QSqlDatabase& db) {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "SQLHANDLE") != 0)
-        return SQL_NULL_HDBC;
-    return *static_cast<const SQLHANDLE*>(handle.constData());
+    return db.driver() ? odbcHandle(db.driver()->handle()) : SQL_NULL_HDBC;
 }
 
 void setIsolation(const QSqlDatabase& db, SQLULEN level) {
@@ -251,8 +250,8 @@ void OdbcConnection::interruptStatement() {
 }
 
 bool OdbcConnection::prepareAndRun(QSqlQuery& query, const QString& sql,
-                                   const std::vector<BoundParam>& params) {
-    countTraffic(1);
+                                   const std::vector<BoundParam>& params, long statements) {
+    countTraffic(statements);
     traceStatement("run");
     if (interrupted()) {
         failInterrupted();
@@ -321,32 +320,54 @@ std::vector<CallOutcome> OdbcConnection::runBatch(const std::vector<ProcedureCal
         while (last < calls.size() && last - next < kBatchCalls &&
                (last == next || parameters + calls[last].params.size() <= kBatchParameters))
             parameters += calls[last++].params.size();
-        next = runBatchPart(calls, next, last, outcomes);
+        runBatchPart(calls, next, last, outcomes);
+        next = last;
     }
     clearErrors();
     return outcomes;
 }
 
-size_t OdbcConnection::runBatchPart(const std::vector<ProcedureCall>& calls, size_t first, size_t last,
-                                    std::vector<CallOutcome>& outcomes) {
+void OdbcConnection::runBatchPart(const std::vector<ProcedureCall>& calls, size_t first, size_t last,
+                                  std::vector<CallOutcome>& outcomes) {
+    if (sendBatch(calls, first, last, outcomes))
+        return;
+    if (interrupted()) {
+        for (size_t i = first; i < last; ++i)
+            outcomes[i] = {nullptr, {kInterrupted, QStringLiteral("Operation cancelled.")}};
+        return;
+    }
+    if (last - first == 1)
+        return; // the failing call, with its error
+    // The driver runs the whole text as one statement: a failing call undid
+    // the others' work too. The calls go again in halves until the failing one
+    // is alone, so each of the others runs once to completion.
+    const size_t middle = first + (last - first) / 2;
+    runBatchPart(calls, first, middle, outcomes);
+    runBatchPart(calls, middle, last, outcomes);
+}
+
+bool OdbcConnection::sendBatch(const std::vector<ProcedureCall>& calls, size_t first, size_t last,
+                               std::vector<CallOutcome>& outcomes) {
+    for (size_t i = first; i < last; ++i)
+        outcomes[i] = {};
     QString sql;
     std::vector<BoundParam> params;
     for (size_t i = first; i < last; ++i) {
         QString text;
         if (!callText(calls[i], text)) {
-            // A name that is no identifier never reaches the server; the calls before it go alone.
-            if (i > first)
-                return runBatchPart(calls, first, i, outcomes);
-            outcomes[i].error = {kNoSuchProcedure,
-                                 QStringLiteral("Could not find stored procedure '%1'.").arg(calls[i].name)};
-            return i + 1;
+            // A name that is no identifier never reaches the server.
+            if (last - first == 1)
+                outcomes[i].error = {
+                    kNoSuchProcedure,
+                    QStringLiteral("Could not find stored procedure '%1'.").arg(calls[i].name)};
+            return false;
         }
         sql += text + QStringLiteral(";\nSELECT 1 AS %1;\n").arg(QLatin1String(kCallEnd));
         params.insert(params.end(), calls[i].params.begin(), calls[i].params.end());
     }
     clearErrors();
     QSqlQuery query(m_db);
-    bool ok = prepareAndRun(query, sql, params);
+    bool ok = prepareAndRun(query, sql, params, static_cast<long>(last - first));
     size_t current = first;
     while (ok && current < last) {
         if (query.isSelect()) {
@@ -369,16 +390,14 @@ size_t OdbcConnection::runBatchPart(const std::vector<ProcedureCall>& calls, siz
         if (current < last && !query.nextResult())
             ok = false;
     }
-    if (current >= last)
-        return last;
-    // The call that failed: its error, and the calls after it go again.
-    outcomes[current].rows.reset();
-    ProviderError error = errors().isEmpty() ? toProviderError(query.lastError()) : errors().first();
-    if (interrupted())
-        error = {kInterrupted, QStringLiteral("Operation cancelled.")};
-    outcomes[current].error = error;
+    if (ok)
+        return true;
+    for (size_t i = first; i < last; ++i)
+        outcomes[i].rows.reset();
+    if (last - first == 1)
+        outcomes[first].error = errors().isEmpty() ? toProviderError(query.lastError()) : errors().first();
     clearErrors();
-    return current + 1;
+    return false;
 }
 
 } // namespace pindle

@@ -35,8 +35,10 @@ public:
     bool commitTransaction() override;
     bool rollbackTransaction() override;
     // On a database server: the calls go as one batch of "{call}"s, each
-    // followed by a marker query, and the result sets come back in order; a
-    // failing call ends the batch and the calls after it are sent again.
+    // followed by a marker query, and the result sets come back in order (one
+    // round trip per 500 calls). A failing call undoes the whole batch's work on
+    // the server, so the batch is sent again in halves until the failing call
+    // is alone (a few more round trips, only when something failed).
     // Other ODBC sources run the calls one by one.
     std::vector<CallOutcome> runBatch(const std::vector<ProcedureCall>& calls) override;
     QString sourceName() const override { return QStringLiteral("Pindle ODBC"); }
@@ -56,11 +58,15 @@ private:
                       const QString& database);
     bool endTransaction(bool commit);
     std::shared_ptr<ResultSet> execute(const QString& sql, const std::vector<BoundParam>& params);
-    // Runs the calls from `first` on in one statement; returns the index of the
-    // first call that did not complete (calls.size() when all did).
-    size_t runBatchPart(const std::vector<ProcedureCall>& calls, size_t first, size_t last,
-                        std::vector<CallOutcome>& outcomes);
-    bool prepareAndRun(QSqlQuery& query, const QString& sql, const std::vector<BoundParam>& params);
+    // Runs calls [first, last), each to completion or failed with its own error.
+    void runBatchPart(const std::vector<ProcedureCall>& calls, size_t first, size_t last,
+                      std::vector<CallOutcome>& outcomes);
+    // Sends calls [first, last) in one statement; false when any of them failed
+    // (then none of them is kept, and only a single call's error is known).
+    bool sendBatch(const std::vector<ProcedureCall>& calls, size_t first, size_t last,
+                   std::vector<CallOutcome>& outcomes);
+    bool prepareAndRun(QSqlQuery& query, const QString& sql, const std::vector<BoundParam>& params,
+                       long statements = 1);
     static bool callText(const ProcedureCall& call, QString& text);
 
     QString m_name;

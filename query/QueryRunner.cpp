@@ -5,10 +5,6 @@
 #include "query/MatchCount.h"
 #include "query/TraceFile.h"
 
-#include <exception>
-
-const char* const QueryRunner::kMsgQueryError = "Query Error!\rPlease Inform the Core Administrator";
-
 QueryOutcome QueryRunner::Run(const QueryFieldList& params, const CriteriaPointList& points, MyADO& ado,
                               std::span<ResultEntry> results, Frontend* frontend) {
     QueryOutcome outcome;
@@ -25,14 +21,10 @@ QueryOutcome QueryRunner::Run(const QueryFieldList& params, const CriteriaPointL
 }
 
 int QueryRunner::CountMatches(MyADO& ado, const BuiltQuery& built) {
-    try {
-        ado.RemoveParams();
-        if (!ado.RunTextQuery(SqlBuilder::CountStatement(built).toUtf8().constData()) || ado.IsEOF())
-            return MatchCount::kUnknown;
-        return ado.GetIntField("total");
-    } catch (const std::exception&) {
+    ado.RemoveParams();
+    if (!ado.RunTextQuery(SqlBuilder::CountStatement(built).toUtf8().constData()) || ado.IsEOF())
         return MatchCount::kUnknown;
-    }
+    return ado.GetIntField("total");
 }
 
 int QueryRunner::Execute(MyADO& ado, const QString& sql, std::span<ResultEntry> results, Frontend* frontend) {
@@ -48,29 +40,20 @@ int QueryRunner::Fetch(MyADO& ado, const QString& sql, const BuiltQuery* built,
                        std::span<ResultEntry> results, Frontend* frontend, int* matchCount) {
     int count = 0;
     qint64 beyond = -1;
-    bool failed = false;
     // Off the window's thread: the window stays alive and Cancel stops the statement.
+    // MyADO reports every database error itself and throws none.
     const auto work = [&] {
-        try {
-            count = ReadRows(ado, sql, results, built ? &beyond : nullptr);
-            // A table not filled to the brim holds every match. Otherwise the
-            // rows beyond it are counted where they lie when the database can
-            // do that without sending them, else by the counting statement.
-            if (built && count == static_cast<int>(results.size()) && beyond < 0 && !ado.IsCancelled())
-                beyond = CountMatches(ado, *built) - count;
-        } catch (const std::exception&) {
-            failed = true;
-        }
+        count = ReadRows(ado, sql, results, built ? &beyond : nullptr);
+        // A table not filled to the brim holds every match. Otherwise the
+        // rows beyond it are counted where they lie when the database can do
+        // that without sending them, else by the counting statement.
+        if (built && count == static_cast<int>(results.size()) && beyond < 0 && !ado.IsCancelled())
+            beyond = CountMatches(ado, *built) - count;
     };
     if (frontend)
         frontend->runLong(QStringLiteral("Running the query..."), work, [&ado] { ado.Cancel(); });
     else
         work();
-    // An error that the database layer did not report itself.
-    if (failed && frontend)
-        frontend->message(QString::fromLatin1(kMsgQueryError), Frontend::Error);
-    if (failed)
-        count = 0;
     if (matchCount)
         *matchCount = count < static_cast<int>(results.size()) ? count
                       : beyond < 0                             ? MatchCount::kUnknown

@@ -26,8 +26,6 @@ struct QueryOutcome {
 // and reads at most results.size() rows of "SubjectId" and "age".
 class QueryRunner {
 public:
-    static const char* const kMsgQueryError; // "Query Error!\rPlease Inform the Core Administrator"
-
     static QueryOutcome Run(const QueryFieldList& params, const CriteriaPointList& points, MyADO& ado,
                             std::span<ResultEntry> results, Frontend* frontend);
 
@@ -49,7 +47,7 @@ public:
 private:
     static int Fetch(MyADO& ado, const QString& sql, const BuiltQuery* built, std::span<ResultEntry> results,
                      Frontend* frontend, int* matchCount);
-    // Execute without the message: throws what the database layer did not
-    // report. beyond: where to count the rows after those read (-1: not known).
+    // Execute's work, on whichever thread runs it. beyond: where to count the
+    // rows after those read (-1: not known).
     static int ReadRows(MyADO& ado, const QString& sql, std::span<ResultEntry> results, qint64* beyond);
 };

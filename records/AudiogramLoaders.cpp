@@ -3,6 +3,7 @@
 #include "records/LevelCode.h"
 
 #include "pindle/MyADO.h"
+#include "pindle/ParamsGuard.h"
 
 namespace {
 
@@ -80,38 +81,52 @@ void ReadAudiogramRow(MyADO& core, CAudiogram& a, bool withCochImp) {
 
 } // namespace
 
-int LoadAudiogram(MyADO& core, int subjectId, CAudiogram& target) {
-    target.m_bFound = 1;
-    if (subjectId == -1)
-        return 0;
+namespace {
 
+// uspGetTestId: the subject's latest test id into target.TestId (kept when no
+// row comes back); false when the procedure failed.
+bool ReadTestId(MyADO& core, int subjectId, CAudiogram& target) {
+    ParamsGuard params(core);
     core.BindIntParam(QStringLiteral("@subjectid"), subjectId);
-    if (!core.RunStoredProcedure("uspGetTestId")) {
-        core.RemoveParams();
-        return 0;
-    }
+    if (!core.RunStoredProcedure("uspGetTestId"))
+        return false;
     if (!core.IsEOF())
         target.TestId = core.GetIntField("TestId");
-    core.RemoveParams();
+    return true;
+}
 
+// Runs the audiogram procedure for target.TestId and reads its row; returns
+// the run result.
+int ReadAudiogram(MyADO& core, const char* procedure, CAudiogram& target, bool current) {
+    ParamsGuard params(core);
     core.BindIntParam(QStringLiteral("@testid"), target.TestId);
-    const int ran = core.RunStoredProcedure("uspLoadAudiogram");
-    if (!ran) {
-        core.RemoveParams();
+    const int ran = core.RunStoredProcedure(procedure);
+    if (!ran)
         return 0;
-    }
     if (!core.IsEOF()) {
-        ReadAudiogramRow(core, target, true);
+        ReadAudiogramRow(core, target, current);
         target.m_bFound = 1;
-    } else {
+    } else if (current) {
         target.m_bFound = 0;
     }
-    core.RemoveParams();
+    return ran;
+}
+
+} // namespace
+
+int LoadAudiogram(MyADO& core, int subjectId, CAudiogram& target) {
+    target.m_bFound = 1;
+    if (subjectId == -1 || !ReadTestId(core, subjectId, target))
+        return 0;
+    const int ran = ReadAudiogram(core, "uspLoadAudiogram", target, true);
+    if (!ran)
+        return 0;
     LoadAudiogramPoints(core, target, 0);
     return ran;
 }
 
 void LoadAudiogramPoints(MyADO& core, CAudiogram& target, int history) {
+    ParamsGuard params(core);
     core.BindIntParam(QStringLiteral("TestId"), target.TestId);
     if (core.RunStoredProcedure(history ? "uspLoadAudHistoryPts" : "uspLoadAudPts")) {
         for (; !core.IsEOF(); core.MoveNext()) {
@@ -125,22 +140,13 @@ void LoadAudiogramPoints(MyADO& core, CAudiogram& target, int history) {
             p.y = LevelCode::LevelIndex(p.xy);
         }
     }
-    core.RemoveParams();
 }
 
 int LoadHistoryAudiogram(MyADO& core, int testId, CAudiogram& target) {
     target.TestId = testId;
-    core.BindIntParam(QStringLiteral("@testid"), testId);
-    const int ran = core.RunStoredProcedure("uspLoadHistoryAudiogram");
-    if (!ran) {
-        core.RemoveParams();
+    const int ran = ReadAudiogram(core, "uspLoadHistoryAudiogram", target, false);
+    if (!ran)
         return 0;
-    }
-    if (!core.IsEOF()) {
-        ReadAudiogramRow(core, target, false);
-        target.m_bFound = 1;
-    }
-    core.RemoveParams();
     LoadAudiogramPoints(core, target, 1);
     return ran;
 }

@@ -1,51 +1,10 @@
 #include "records/SubjectLoaders.h"
 
 #include "pindle/MyADO.h"
+#include "pindle/ParamsGuard.h"
+#include "records/SubjectRow.h"
 
 namespace {
-
-void ReadSubjectRow(MyADO& core, CSubject& s) {
-    s.m_nDZone = core.GetIntField("DZone");
-    s.m_strBirth = core.GetStringField("Birth");
-    s.m_nEvenings = core.GetIntField("Evenings");
-    s.m_nLongTerm = core.GetIntField("LongTerm");
-    s.m_nShortTerm = core.GetIntField("ShortTerm");
-    s.m_nWeekends = core.GetIntField("Weekends");
-    s.m_nWorkday = core.GetIntField("Workday");
-    s.m_nUnit = core.GetIntField("Unit");
-    s.m_strLastname = core.GetStringField("Lastname");
-    s.m_strFirstname = core.GetStringField("Firstname");
-    s.m_nAge = core.GetIntField("Age");
-    s.m_strAddress = core.GetStringField("Address");
-    s.m_strCity = core.GetStringField("City");
-    s.m_strDateEntry = core.GetStringField("DateEntry");
-    s.m_strDateInitial = core.GetStringField("DateInitial");
-    s.m_strDateLast = core.GetStringField("DateLast");
-    s.m_strDateUpdate = core.GetStringField("DateUpdate");
-    s.m_strEmail = core.GetStringField("Email");
-    s.m_strEnteredBy = core.GetStringField("EnteredBy");
-    s.m_strEthnicity = core.GetStringField("Ethnicity");
-    s.m_strSex = core.GetStringField("Sex");
-    s.m_strPrimaryLang = core.GetStringField("PrimaryLang");
-    s.m_strNotes = core.GetStringField("Notes");
-    s.m_strPatImpression = core.GetStringField("PatImpression");
-    s.m_strPhone1 = core.GetStringField("Phone1");
-    s.m_strPhone1Type = core.GetStringField("Phone1Type");
-    s.m_strPhone2 = core.GetStringField("Phone2");
-    s.m_strPhone2Type = core.GetStringField("Phone2Type");
-    s.m_strState = core.GetStringField("state");
-    s.m_nStatus = core.GetIntField("Status");
-    s.m_strZip = CSubject::ZipText(core.GetIntField("zip"));
-    s.m_strScreeningImpr = core.GetStringField("ScreeningImpr");
-    s.m_strParent = core.GetStringField("Parent");
-    s.m_strContact = core.GetStringField("Contact");
-    s.m_strBilingual = core.GetStringField("Bilingual");
-    s.m_strLossType = core.GetStringField("LossType");
-    s.m_strCochlear = core.GetStringField("Cochlear");
-    s.m_strSchool = core.GetStringField("School");
-    s.m_strPastSpeech = core.GetStringField("PastSpeech");
-    s.m_strCurrentSpeech = core.GetStringField("CurrentSpeech");
-}
 
 void ReadCiDataRow(MyADO& core, CCiData& ci) {
     ci.m_nDurationPriorL = core.GetIntField("DurationPriorL");
@@ -114,45 +73,47 @@ QString CiSpeechStatement(int subjectId) {
 
 int LoadSubject(MyADO& core, int subjectId, CSubject& subject, CCiData& ciData, CCiSpeechList& ciSpeech,
                 CSpeechTestList& speech) {
-    core.BindIntParam(QStringLiteral("@SubjectId"), subjectId);
-    const int ran = core.RunStoredProcedure("uspLoadSubjectbyId");
-    if (!ran || core.IsEOF()) {
-        core.RemoveParams();
-        return 0;
+    {
+        ParamsGuard params(core);
+        core.BindIntParam(QStringLiteral("@SubjectId"), subjectId);
+        if (!core.RunStoredProcedure("uspLoadSubjectbyId") || core.IsEOF())
+            return 0;
+        subject.Reset();
+        subject.m_nSubjectId = subjectId;
+        records::readSubjectRow(core, subject, records::SubjectRowReader::Record);
     }
-    subject.Reset();
-    subject.m_nSubjectId = subjectId;
-    ReadSubjectRow(core, subject);
-    core.RemoveParams();
     LoadCiData(core, subjectId, ciData, ciSpeech);
     LoadSpeech(core, subjectId, speech);
     return 1;
 }
 
 int LoadCiData(MyADO& core, int subjectId, CCiData& ciData, CCiSpeechList& ciSpeech) {
-    core.BindIntParam(QStringLiteral("@SubjectId"), subjectId);
-    ciData.Reset();
-    const int ran = core.RunStoredProcedure("uspLoadCiData");
-    if (ran && !core.IsEOF()) {
-        ciData.m_bFound = 1;
-        ReadCiDataRow(core, ciData);
-    } else {
-        ciData.m_bFound = 0;
+    int ran = 0;
+    {
+        ParamsGuard params(core);
+        core.BindIntParam(QStringLiteral("@SubjectId"), subjectId);
+        ciData.Reset();
+        ran = core.RunStoredProcedure("uspLoadCiData");
+        if (ran && !core.IsEOF()) {
+            ciData.m_bFound = 1;
+            ReadCiDataRow(core, ciData);
+        } else {
+            ciData.m_bFound = 0;
+        }
     }
-    core.RemoveParams();
     LoadCiDevices(core, subjectId, ciData);
     LoadCiSpeech(core, subjectId, ciSpeech);
     return ran;
 }
 
 int LoadCiDevices(MyADO& core, int subjectId, CCiData& ciData) {
+    ParamsGuard params(core);
     core.BindIntParam(QStringLiteral("@SubjectId"), subjectId);
     const int ran = core.RunStoredProcedure("uspLoadCiDevices");
     if (ran) {
         for (; !core.IsEOF(); core.MoveNext())
             ReadCiDeviceRow(core, ciData.m_devices.append());
     }
-    core.RemoveParams();
     return ran;
 }
 
@@ -171,12 +132,12 @@ int LoadCiSpeech(MyADO& core, int subjectId, CCiSpeechList& ciSpeech) {
 
 int LoadSpeech(MyADO& core, int subjectId, CSpeechTestList& speech) {
     speech.clear();
+    ParamsGuard params(core);
     core.BindIntParam(QStringLiteral("@SubjectId"), subjectId);
     const int ran = core.RunStoredProcedure("uspLoadSpeech");
     if (ran) {
         for (; !core.IsEOF(); core.MoveNext())
             ReadSpeechRow(core, speech.append());
     }
-    core.RemoveParams();
     return ran;
 }

@@ -1,7 +1,46 @@
 #include "release/FeedbackStore.h"
 
 #include "pindle/MyADO.h"
+#include "pindle/ParamsGuard.h"
+#include "pindle/RowColumns.h"
 #include "release/FeedbackValidator.h"
+
+namespace {
+
+using Column = pindle::RowColumn<FeedbackRecord>;
+using R = FeedbackRecord;
+
+// The three readers of a feedback row and the columns each takes: the IRB's
+// feedback (uspLoadFeedback2), the history and the detail of one record (both
+// uspLoadFeedback).
+enum Reader : unsigned { ForIrb = 1, History = 2, Detail = 4 };
+constexpr unsigned kAll = ForIrb | History | Detail;
+
+const Column kColumns[] = {
+    Column::Text("Irb", &R::irb, History),
+    Column::Text("Dataset", &R::dataset, ForIrb | History),
+    Column::Text("ProjectTitle", &R::projectTitle, Detail),
+    Column::Text("GrantNo", &R::grantNo, Detail),
+    Column::Number("Contacted", &R::contact, kAll),
+    Column::Text("ExContact", &R::exContact, ForIrb | Detail),
+    Column::Number("Participate", &R::participated, kAll),
+    Column::Text("ExPartic", &R::exParticipated, ForIrb | Detail),
+    Column::Number("Appts", &R::appts, kAll),
+    Column::Number("Show", &R::show, kAll),
+    Column::Number("Completed", &R::completed, kAll),
+    Column::Number("CallAgain", &R::callAgain, kAll),
+    Column::Text("Date1", &R::date1, kAll),
+    Column::Text("Date2", &R::date2, kAll),
+    Column::Number("Sessions", &R::sessions, ForIrb | Detail),
+    Column::Text("Comments", &R::comments, ForIrb),
+    Column::Text("Lab", &R::lab, kAll),
+};
+
+void ReadRow(MyADO& ado, FeedbackRecord& record, Reader reader) {
+    pindle::readRowColumns<FeedbackRecord>(ado, record, kColumns, reader);
+}
+
+} // namespace
 
 void FeedbackStore::BindKey(int subjectId, const QString& irb, const QString& dataset) {
     m_ado.BindIntParam("@SubjectId", subjectId);
@@ -11,36 +50,24 @@ void FeedbackStore::BindKey(int subjectId, const QString& irb, const QString& da
 
 QList<FeedbackRecord> FeedbackStore::LoadForIrb(int subjectId, const QString& irb) {
     QList<FeedbackRecord> rows;
+    ParamsGuard params(m_ado);
     BindKey(subjectId, irb, QString::fromLatin1(kAnyDataset));
     if (m_ado.RunStoredProcedure("uspLoadFeedback2")) {
         for (; !m_ado.IsEOF(); m_ado.MoveNext()) {
             FeedbackRecord r;
             r.subjectId = subjectId;
             r.irb = irb;
-            r.dataset = m_ado.GetStringField("Dataset");
-            r.contact = m_ado.GetIntField("Contacted");
-            r.exContact = m_ado.GetStringField("ExContact");
-            r.participated = m_ado.GetIntField("Participate");
-            r.exParticipated = m_ado.GetStringField("ExPartic");
-            r.appts = m_ado.GetIntField("Appts");
-            r.show = m_ado.GetIntField("Show");
-            r.completed = m_ado.GetIntField("Completed");
-            r.callAgain = m_ado.GetIntField("CallAgain");
-            r.date1 = m_ado.GetStringField("Date1");
-            r.date2 = m_ado.GetStringField("Date2");
-            r.sessions = m_ado.GetIntField("Sessions");
-            r.comments = m_ado.GetStringField("Comments");
-            r.lab = m_ado.GetStringField("Lab");
+            ReadRow(m_ado, r, ForIrb);
             rows.append(r);
         }
     }
-    m_ado.RemoveParams();
     return rows;
 }
 
 bool FeedbackStore::Write(const FeedbackRecord& r, bool existing) {
     if (FeedbackValidator::CheckSizes(r).action != FeedbackValidator::Verdict::Write)
         return false;
+    ParamsGuard params(m_ado);
     BindKey(r.subjectId, r.irb, r.dataset);
     m_ado.BindIntParam("@Contact", r.contact);
     m_ado.BindStringParam("@ExContact", r.exContact);
@@ -56,67 +83,39 @@ bool FeedbackStore::Write(const FeedbackRecord& r, bool existing) {
     m_ado.BindIntParam("@Done", r.done);
     m_ado.BindIntParam("@Sessions", r.sessions);
     m_ado.BindStringParam("@Comments", r.comments);
-    const int ok = m_ado.RunStoredProcedure(existing ? "uspUpdateFeedback" : "uspWriteNewFeedback");
-    m_ado.RemoveParams();
-    return ok != 0;
+    return m_ado.RunStoredProcedure(existing ? "uspUpdateFeedback" : "uspWriteNewFeedback") != 0;
 }
 
 bool FeedbackStore::Delete(int subjectId, const QString& irb, const QString& dataset) {
+    ParamsGuard params(m_ado);
     BindKey(subjectId, irb, dataset);
-    const int ok = m_ado.RunStoredProcedure("uspDeleteFeedback");
-    m_ado.RemoveParams();
-    return ok != 0;
+    return m_ado.RunStoredProcedure("uspDeleteFeedback") != 0;
 }
 
 QList<FeedbackRecord> FeedbackStore::LoadHistory(int subjectId) {
     QList<FeedbackRecord> rows;
+    ParamsGuard params(m_ado);
     BindKey(subjectId, QStringLiteral("none"), QStringLiteral("none"));
     if (m_ado.RunStoredProcedure("uspLoadFeedback")) {
         for (; !m_ado.IsEOF(); m_ado.MoveNext()) {
             FeedbackRecord r;
             r.subjectId = subjectId;
-            r.irb = m_ado.GetStringField("Irb");
-            r.contact = m_ado.GetIntField("Contacted");
-            r.participated = m_ado.GetIntField("Participate");
-            r.date1 = m_ado.GetStringField("Date1");
-            r.date2 = m_ado.GetStringField("Date2");
-            r.appts = m_ado.GetIntField("Appts");
-            r.show = m_ado.GetIntField("Show");
-            r.completed = m_ado.GetIntField("Completed");
-            r.callAgain = m_ado.GetIntField("CallAgain");
-            r.lab = m_ado.GetStringField("Lab");
-            r.dataset = m_ado.GetStringField("Dataset");
+            ReadRow(m_ado, r, History);
             rows.append(r);
         }
     }
-    m_ado.RemoveParams();
     return rows;
 }
 
 bool FeedbackStore::LoadDetail(int subjectId, const QString& irb, const QString& dataset, FeedbackRecord& r) {
+    ParamsGuard params(m_ado);
     BindKey(subjectId, irb, dataset);
-    bool found = false;
-    if (m_ado.RunStoredProcedure("uspLoadFeedback") && !m_ado.IsEOF()) {
-        found = true;
-        r = FeedbackRecord();
-        r.subjectId = subjectId;
-        r.irb = irb;
-        r.dataset = dataset;
-        r.projectTitle = m_ado.GetStringField("ProjectTitle");
-        r.grantNo = m_ado.GetStringField("GrantNo");
-        r.contact = m_ado.GetIntField("Contacted");
-        r.exContact = m_ado.GetStringField("ExContact");
-        r.participated = m_ado.GetIntField("Participate");
-        r.exParticipated = m_ado.GetStringField("ExPartic");
-        r.appts = m_ado.GetIntField("Appts");
-        r.show = m_ado.GetIntField("Show");
-        r.completed = m_ado.GetIntField("Completed");
-        r.callAgain = m_ado.GetIntField("CallAgain");
-        r.date1 = m_ado.GetStringField("Date1");
-        r.date2 = m_ado.GetStringField("Date2");
-        r.lab = m_ado.GetStringField("Lab");
-        r.sessions = m_ado.GetIntField("Sessions");
-    }
-    m_ado.RemoveParams();
-    return found;
+    if (!m_ado.RunStoredProcedure("uspLoadFeedback") || m_ado.IsEOF())
+        return false;
+    r = FeedbackRecord();
+    r.subjectId = subjectId;
+    r.irb = irb;
+    r.dataset = dataset;
+    ReadRow(m_ado, r, Detail);
+    return true;
 }

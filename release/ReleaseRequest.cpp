@@ -145,6 +145,15 @@ ReleaseRequest::Outcome ReleaseRequest::RequestSubjects(MyADO& core, const QStri
     return Outcome::Released;
 }
 
+ReleaseRequest::Outcome ReleaseRequest::RequestAndRelease(MyADO& core, const QString& irb, int persId,
+                                                          const QList<int>& subjectIds, const QString& date,
+                                                          const QString& title, int* failedSubject) {
+    const Outcome requested = RequestSubjects(core, irb, persId, subjectIds, date, title, failedSubject);
+    if (requested != Outcome::Released)
+        return requested;
+    return DoRelease(core, irb, title, date) ? Outcome::Released : Outcome::ReleaseFailed;
+}
+
 namespace {
 
 // The message for each way a request can end; none when the user declined.
@@ -205,11 +214,8 @@ ReleaseRequest::Result ReleaseRequest::Submit(MyADO& core, Frontend* frontend, c
                 return Outcome::NameUsed;
             if (!SaveQuery(core, input.name, input.irb, input.description))
                 return Outcome::SaveFailed;
-            const Outcome requested = RequestSubjects(core, input.irb, input.persId, input.subjectIds, date,
-                                                      input.name, &result.failedSubject);
-            if (requested != Outcome::Released)
-                return requested;
-            return DoRelease(core, input.irb, input.name, date) ? Outcome::Released : Outcome::ReleaseFailed;
+            return RequestAndRelease(core, input.irb, input.persId, input.subjectIds, date, input.name,
+                                     &result.failedSubject);
         });
         // A server may let two sessions past the check at once; the unique name
         // stops the later one at its first write. Either way the name is used.
@@ -230,4 +236,23 @@ ReleaseRequest::Result ReleaseRequest::Submit(MyADO& core, Frontend* frontend, c
                            input.subjectIds);
     tell(frontend, result, problem);
     return result;
+}
+
+bool ReleaseRequest::ReleaseSubject(MyADO& core, Frontend* frontend, const QString& irb, int persId,
+                                    int subjectId, const QString& name, const QDate& date) {
+    const QString requestDate = RequestDate(date);
+    const Outcome outcome = InOneTransaction(
+        core, [&] { return RequestAndRelease(core, irb, persId, {subjectId}, requestDate, name, nullptr); });
+    if (outcome != Outcome::Released) {
+        if (frontend)
+            frontend->message(outcome == Outcome::RequestFailed
+                                  ? kWriteError
+                                  : kWriteError + QStringLiteral("\r\nThe subject could not be released."),
+                              Frontend::Error);
+        return false;
+    }
+    AuditTrail::Record(core, frontend, AuditTrail::Action::Release, irb, name, {subjectId});
+    if (frontend)
+        frontend->message(kReleased, Frontend::NoIcon);
+    return true;
 }

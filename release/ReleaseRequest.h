@@ -89,6 +89,18 @@ public:
     static Outcome RequestSubjects(MyADO& core, const QString& irb, int persId, const QList<int>& subjectIds,
                                    const QString& date, const QString& title, int* failedSubject);
 
+    // Requests every subject and releases the dataset; inside a transaction.
+    static Outcome RequestAndRelease(MyADO& core, const QString& irb, int persId,
+                                     const QList<int>& subjectIds, const QString& date, const QString& title,
+                                     int* failedSubject);
+
+    // Requests and releases one more subject into the IRB's dataset of that
+    // name (the released list's Siblings command), in one transaction, so that
+    // a failed release leaves no pending request behind; records the release
+    // in the audit trail and tells the user how it ended. True when released.
+    static bool ReleaseSubject(MyADO& core, Frontend* frontend, const QString& irb, int persId, int subjectId,
+                               const QString& name, const QDate& date);
+
     // Texts shown by the request command.
     static const QString kNoSelection;
     static const QString kNameUsed;

@@ -2,6 +2,7 @@
 
 #include "pindle/MyADO.h"
 #include "records/Subject.h"
+#include "records/SubjectRow.h"
 
 namespace {
 const char* const kFeedback = "uspLoadFeedback2";
@@ -121,36 +122,7 @@ bool ReleasedDatasetLoader::LoadSubject(int subjectId, CSubject& s) {
 }
 
 void ReleasedDatasetLoader::readSubject(CSubject& s) {
-    s.m_strLastname = m_core.GetStringField("Lastname");
-    s.m_strFirstname = m_core.GetStringField("Firstname");
-    s.m_strAddress = m_core.GetStringField("Address");
-    s.m_strCity = m_core.GetStringField("City");
-    s.m_strState = m_core.GetStringField("State");
-    s.m_strZip = CSubject::ZipText(m_core.GetIntField("Zip"));
-    s.m_strSchool = m_core.GetStringField("School");
-    s.m_strPhone1 = m_core.GetStringField("Phone1");
-    s.m_strEmail = m_core.GetStringField("Email");
-    s.m_strPhone2 = m_core.GetStringField("Phone2");
-    s.m_strPhone1Type = m_core.GetStringField("Phone1Type");
-    s.m_strPhone2Type = m_core.GetStringField("Phone2Type");
-    s.m_strContact = m_core.GetStringField("Contact");
-    s.m_strEthnicity = m_core.GetStringField("Ethnicity");
-    s.m_strRace = m_core.GetStringField("Race");
-    s.m_strPrimaryLang = m_core.GetStringField("PrimaryLang");
-    s.m_strParent = m_core.GetStringField("Parent");
-    s.m_strBirth = m_core.GetStringField("Birth");
-    s.m_nSubjectId = m_core.GetIntField("SubjectId");
-    s.m_strSex = m_core.GetStringField("Sex");
-    s.m_strPatImpression = m_core.GetStringField("PatImpression");
-    s.m_strScreeningImpr = m_core.GetStringField("ScreeningImpr");
-    s.m_nEvenings = m_core.GetIntField("Evenings");
-    s.m_nLongTerm = m_core.GetIntField("LongTerm");
-    s.m_nShortTerm = m_core.GetIntField("ShortTerm");
-    s.m_nWeekends = m_core.GetIntField("Weekends");
-    s.m_nWorkday = m_core.GetIntField("Workday");
-    s.m_strNotes = m_core.GetStringField("Notes");
-    s.m_nAge = m_core.GetIntField("age");
-    s.m_strBilingual = m_core.GetStringField("Bilingual");
+    records::readSubjectRow(m_core, s, records::SubjectRowReader::ReleasedList);
 }
 
 bool ReleasedDatasetLoader::HasRelatives(int subjectId) {

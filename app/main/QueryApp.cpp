@@ -3,15 +3,14 @@
 #include "app/DatabaseErrorRoute.h"
 #include "app/Doc.h"
 #include "app/RecentFiles.h"
+#include "app/main/ProgramViews.h"
 #include "app/ui/AboutDlg.h"
 #include "app/ui/LoginDlg.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/NewPasswordDlg.h"
 #include "app/ui/WidgetFrontend.h"
 #include "query/ui/QueryUiRegistration.h"
-#include "records/ui/RecordsUiRegistration.h"
 #include "records/ui/ReleasePrint.h"
-#include "release/ui/FollowUpCommands.h"
 #include "release/ui/ReleaseUiRegistration.h"
 #include "reports/ui/ReportsUiRegistration.h"
 
@@ -40,21 +39,13 @@ void CQueryApp::RegisterDialogs(WidgetFrontend& frontend) {
     RegisterReportDialogs(fe);
 }
 
-void CQueryApp::RegisterViews() {
-    RegisterQueryViews();
-    RegisterRecordViews();
-    RegisterReleaseListViews();
-    RegisterFollowUp();
-}
-
 int CQueryApp::Run(const QStringList& arguments) {
     WidgetFrontend frontend;
     // A failed statement shows its error boxes instead of looking like an empty result.
     const DatabaseErrorRoute errors(&frontend);
     RegisterDialogs(frontend);
-    RegisterViews();
     CDoc doc(&frontend);
-    CMainFrame frame(&doc);
+    CMainFrame frame(&doc, createProgramView);
     ReleasePrint::setPrinterSource([&frame] { return frame.printer(); });
     m_pDoc = &doc;
     m_pFrontend = &frontend;

@@ -28,8 +28,6 @@ public:
 
     // Makes the dialogs of the program known to the windowed Frontend.
     static void RegisterDialogs(WidgetFrontend& frontend);
-    // Makes the views of every subsystem known to the main frame's tab tree.
-    static void RegisterViews();
 
 private:
     bool NewDocument();

@@ -3,7 +3,9 @@
 #include "app/CommandIds.h"
 #include "app/Doc.h"
 #include "app/RecentFiles.h"
+#include "app/ui/CommandTables.h"
 #include "app/ui/Icons.h"
+#include "app/ui/LockIndicators.h"
 #include "app/ui/TabTree.h"
 #include "app/ui/View.h"
 #include "query/MatchCount.h"
@@ -35,133 +37,18 @@
 #include <vector>
 
 namespace {
-struct MenuItem {
-    const char* text; // "&New\tCtrl+N": the menu text, a tab, the shortcut
-    int id;           // 0: a separator
-};
-
-struct MenuSpec {
-    const char* title;
-    std::vector<MenuItem> items;
-};
-
-const std::vector<MenuSpec>& menuBarSpec() {
-    static const std::vector<MenuSpec> menus{
-        {"&File",
-         {{"&New\tCtrl+N", cmd::FileNew},
-          {"&Open...\tCtrl+O", cmd::FileOpen},
-          {"&Save\tCtrl+S", cmd::FileSave},
-          {"Save &As...", cmd::FileSaveAs},
-          {nullptr, 0},
-          {"&Print...\tCtrl+P", cmd::FilePrint},
-          {"Print Pre&view", cmd::FilePrintPreview},
-          {"P&rint Setup...", cmd::FilePrintSetup},
-          {nullptr, 0},
-          {"Recent File", cmd::FileMru},
-          {nullptr, 0},
-          {"E&xit", cmd::AppExit}}},
-        {"Tools",
-         {{"Query", cmd::Query},
-          {"Select All", cmd::SelectAll},
-          {"Request", cmd::Request},
-          {"Change Password", cmd::ChangePassword},
-          {"New Dataset", cmd::NewDataset},
-          {"Return Dataset", cmd::ReturnDataset}}},
-        {"Symbol",
-         {{"AC Min", cmd::SymbolAcMin},
-          {"AC Max", cmd::SymbolAcMax},
-          {"BC Min", cmd::SymbolBcMin},
-          {"BC Max", cmd::SymbolBcMax},
-          {"Erase", cmd::SymbolErase}}},
-        {"Reports", {{"Dataset Info", cmd::DatasetInfo}}},
-        {"&View", {{"&Toolbar", cmd::ViewToolbar}, {"&Status Bar", cmd::ViewStatusBar}}},
-        {"&Help", {{"&About Query...", cmd::AppAbout}}},
-    };
-    return menus;
-}
-
-const std::vector<MenuItem>& clickMenuSpec() {
-    static const std::vector<MenuItem> items{{"Call Log", cmd::CallLog},
-                                             {"Feedback", cmd::Feedback},
-                                             {"Siblings...", cmd::Siblings},
-                                             {"View Comments...", cmd::ViewComments}};
-    return items;
-}
-
-// Toolbar-only commands, named by their tooltip.
-const std::vector<MenuItem>& toolbarOnlySpec() {
-    static const std::vector<MenuItem> items{{"Prev", cmd::Prev},
-                                             {"Home", cmd::Home},
-                                             {"Next", cmd::Next},
-                                             {"View Query Parameters", cmd::ViewQueryParams}};
-    return items;
-}
-
-// Toolbar buttons in order; 0 is a separator.
-// clang-format off
-const int kToolbar[] = {
-    cmd::FileNew, cmd::FileOpen, cmd::FileSave, cmd::FilePrint, 0,
-    cmd::Query, cmd::SelectAll, cmd::Request, cmd::NewDataset, cmd::ReturnDataset, cmd::ViewQueryParams, 0,
-    cmd::SymbolAcMin, cmd::SymbolAcMax, cmd::SymbolBcMin, cmd::SymbolBcMax, 0,
-    cmd::SymbolErase, 0,
-    cmd::Prev, cmd::Home, cmd::Next, 0,
-    cmd::AppAbout,
-};
-// clang-format on
-
-// The status-bar prompt and the tooltip of each command: "prompt\ntip".
-const QHash<int, QString>& prompts() {
-    static const QHash<int, QString> table{
-        {cmd::FileNew, "Start a new query\nNew"},
-        {cmd::FileOpen, "Open a saved query file\nOpen"},
-        {cmd::FileSave, "Save the query to its file\nSave"},
-        {cmd::FileSaveAs, "Save the query to a new file\nSave As"},
-        {cmd::FilePrint, "Print the active view\nPrint"},
-        {cmd::FilePrintPreview, "Show the printout of the active view\nPrint Preview"},
-        {cmd::FilePrintSetup, "Choose the printer and the page\nPrint Setup"},
-        {cmd::FileMru, "Open this file\nRecent File"},
-        {cmd::AppExit, "Quit the program\nExit"},
-        {cmd::AppAbout, "Show the program's version and copyright\nAbout"},
-        {cmd::ViewToolbar, "Show or hide the toolbar\nToolbar"},
-        {cmd::ViewStatusBar, "Show or hide the status bar\nStatus Bar"},
-        {cmd::Query, "Query using current parameters\nQuery"},
-        {cmd::SelectAll, "Select All\nSelect All"},
-        {cmd::Request, "Submit Request\nSubmit Request"},
-        {cmd::ChangePassword, "Change your password\nChange Password"},
-        {cmd::NewDataset, "Load New Dataset\nNew Dataset"},
-        {cmd::ReturnDataset, "Return Dataset\nReturn Dataset"},
-        {cmd::ViewQueryParams, "View Query Parameters\nView Query Parameters"},
-        {cmd::DatasetInfo, "Report on the datasets of the IRB\nDataset Info"},
-        {cmd::SymbolAcMin, "Ac Min\nAC Min"},
-        {cmd::SymbolAcMax, "AC Max\nAC Max"},
-        {cmd::SymbolBcMin, "BC Min\nBC Min"},
-        {cmd::SymbolBcMax, "BC Max\nBC Max"},
-        {cmd::SymbolErase, "Eraser\nEraser"},
-        {cmd::Prev, "View Previous Audiogram\nPrev"},
-        {cmd::Home, "Return to current Audiogram\nHome"},
-        {cmd::Next, "View Next Audiogram\nNext"},
-        {cmd::CallLog, "Phone call log of the selected subject\nCall Log"},
-        {cmd::Feedback, "Feedback on the selected subject\nFeedback"},
-        {cmd::Siblings, "Siblings of the selected subject\nSiblings"},
-        {cmd::ViewComments, "Comments on the selected subject\nView Comments"},
-        {CMainFrame::kNextPane, "Switch to the next pane\nNext Pane"},
-        {CMainFrame::kPrevPane, "Switch back to the previous pane\nPrevious Pane"},
-    };
-    return table;
-}
-
 constexpr int kIdleMs = 250;
-const char* const kLockTexts[] = {"CAP", "NUM", "SCRL"};
 } // namespace
 
-CMainFrame::CMainFrame(CDoc* doc, QWidget* parent) : QMainWindow(parent), m_pDoc(doc) {
+CMainFrame::CMainFrame(CDoc* doc, const ViewCreator& createView, QWidget* parent)
+    : QMainWindow(parent), m_pDoc(doc) {
     setWindowIcon(Icons::get(128));
     createActions();
     createMenus();
     createToolBar();
     createStatusBar();
 
-    m_tree = new TabTree(doc, this, this);
+    m_tree = new TabTree(doc, createView, this, this);
     setCentralWidget(m_tree->root());
     connect(m_tree, &TabTree::currentTabChanged, this, &CMainFrame::onCurrentTabChanged);
     // "Query" with "General Data" in front; the view is told of its
@@ -228,7 +115,7 @@ QAction* CMainFrame::addCommand(int id, const QString& menuText) {
     if (tab >= 0)
         action->setShortcut(QKeySequence(menuText.mid(tab + 1)));
     action->setData(id);
-    const QString prompt = prompts().value(id);
+    const QString prompt = commandtable::prompt(id);
     if (!prompt.isEmpty()) {
         action->setStatusTip(prompt.section('\n', 0, 0));
         action->setToolTip(prompt.section('\n', 1, 1));
@@ -245,13 +132,13 @@ QAction* CMainFrame::addCommand(int id, const QString& menuText) {
 }
 
 void CMainFrame::createActions() {
-    for (const MenuSpec& menu : menuBarSpec())
-        for (const MenuItem& item : menu.items)
+    for (const commandtable::MenuSpec& menu : commandtable::menuBar())
+        for (const commandtable::MenuItem& item : menu.items)
             if (item.id)
                 addCommand(item.id, item.text);
-    for (const MenuItem& item : clickMenuSpec())
+    for (const commandtable::MenuItem& item : commandtable::clickMenu())
         addCommand(item.id, item.text);
-    for (const MenuItem& item : toolbarOnlySpec())
+    for (const commandtable::MenuItem& item : commandtable::toolbarOnly())
         addCommand(item.id, item.text);
     for (int id : {cmd::ViewToolbar, cmd::ViewStatusBar})
         m_actions.value(id)->setCheckable(true);
@@ -277,9 +164,9 @@ void CMainFrame::connectMenu(QMenu* menu) {
 }
 
 void CMainFrame::createMenus() {
-    for (const MenuSpec& def : menuBarSpec()) {
+    for (const commandtable::MenuSpec& def : commandtable::menuBar()) {
         QMenu* menu = menuBar()->addMenu(def.title);
-        for (const MenuItem& item : def.items) {
+        for (const commandtable::MenuItem& item : def.items) {
             if (item.id)
                 menu->addAction(m_actions.value(item.id));
             else
@@ -293,7 +180,7 @@ void CMainFrame::createMenus() {
     }
     m_clickMenu = new QMenu("clickMenu", this);
     m_clickMenu->setObjectName("clickMenu");
-    for (const MenuItem& item : clickMenuSpec())
+    for (const commandtable::MenuItem& item : commandtable::clickMenu())
         m_clickMenu->addAction(m_actions.value(item.id));
     connectMenu(m_clickMenu);
 }
@@ -328,7 +215,7 @@ void CMainFrame::createToolBar() {
     m_toolBar->setObjectName("toolbar");
     m_toolBar->setIconSize(Icons::kCommandSize);
     m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
-    for (int id : kToolbar) {
+    for (int id : commandtable::toolBar()) {
         if (id)
             m_toolBar->addAction(m_actions.value(id));
         else
@@ -347,16 +234,7 @@ void CMainFrame::createStatusBar() {
     m_matchLabel = new QLabel(bar);
     m_matchLabel->setObjectName("matchCount");
     bar->addPermanentWidget(m_matchLabel);
-    for (const char* text : kLockTexts) {
-        auto* label = new QLabel(bar);
-        label->setObjectName(QString("indicator") + text);
-        label->setAlignment(Qt::AlignCenter);
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setMinimumWidth(label->fontMetrics().horizontalAdvance("SCRL") + 12);
-        bar->addPermanentWidget(label);
-        m_lockLabels.append(label);
-    }
-    showLockIndicators();
+    m_lockIndicators = new LockIndicators(bar);
 }
 
 // After a query: "500 of 1,897 subjects listed (the youngest first)" and the
@@ -599,39 +477,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
         // Each key reaches its window once, then maybe several widgets.
         if (watched->isWindowType())
-            trackLockKeys(event);
+            m_lockIndicators->onKey(static_cast<QKeyEvent*>(event));
         break;
     default:
         break;
     }
     return false;
-}
-
-// --- the CAP, NUM and SCRL panes ---
-
-// Qt reports no lock states, so the panes follow the lock keys pressed while
-// the program runs; under X11 the key events' native state corrects them.
-void CMainFrame::trackLockKeys(QEvent* event) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool before[3] = {m_locks[0], m_locks[1], m_locks[2]};
-    if (QGuiApplication::platformName() == "xcb") {
-        const quint32 state = key->nativeModifiers();
-        m_locks[0] = state & 0x02; // LockMask
-        m_locks[1] = state & 0x10; // Mod2Mask, NumLock on common layouts
-    }
-    // The state of a key event is the one before the key.
-    if (key->key() == Qt::Key_CapsLock)
-        m_locks[0] = !m_locks[0];
-    else if (key->key() == Qt::Key_NumLock)
-        m_locks[1] = !m_locks[1];
-    else if (key->key() == Qt::Key_ScrollLock)
-        m_locks[2] = !m_locks[2];
-    if (std::equal(std::begin(before), std::end(before), std::begin(m_locks)))
-        return;
-    showLockIndicators();
-}
-
-void CMainFrame::showLockIndicators() {
-    for (int i = 0; i < m_lockLabels.size(); ++i)
-        m_lockLabels[i]->setText(m_locks[i] ? kLockTexts[i] : "");
 }

@@ -2,6 +2,7 @@
 
 #include "app/CommandTarget.h"
 #include "app/RecentFiles.h"
+#include "app/ui/ViewClass.h"
 
 #include <QHash>
 #include <QList>
@@ -15,6 +16,7 @@
 
 class CDoc;
 class CView;
+class LockIndicators;
 class QAction;
 class QLabel;
 class QMenu;
@@ -36,9 +38,10 @@ public:
     // The recent-file entries use FileMru and the three ids after it.
     static constexpr int kRecentFileCount = RecentFiles::kCount;
 
-    // Builds the whole window with every view attached to doc (may be null in
-    // tests). The views get their initial update from InitialUpdateFrame.
-    explicit CMainFrame(CDoc* doc, QWidget* parent = nullptr);
+    // Builds the whole window with every view made by createView and attached
+    // to doc (may be null in tests). The views get their initial update from
+    // InitialUpdateFrame.
+    CMainFrame(CDoc* doc, const ViewCreator& createView, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     CDoc* GetDocument() const { return m_pDoc; }
@@ -121,8 +124,6 @@ private:
 
     void onCurrentTabChanged(QWidget* window);
     void onFocusChanged(QWidget* now);
-    void trackLockKeys(QEvent* event);
-    void showLockIndicators();
     void showMatchCount();
 
     CDoc* m_pDoc;
@@ -141,9 +142,8 @@ private:
     QAction* m_recentAnchor = nullptr;
     QMenu* m_clickMenu = nullptr;
     QToolBar* m_toolBar = nullptr;
-    QList<QLabel*> m_lockLabels;    // CAP, NUM, SCRL
-    QLabel* m_matchLabel = nullptr; // how many subjects the last query matched
-    bool m_locks[3] = {false, false, false};
+    LockIndicators* m_lockIndicators = nullptr; // CAP, NUM, SCRL
+    QLabel* m_matchLabel = nullptr;             // how many subjects the last query matched
     QTimer* m_idleTimer = nullptr;
     QMetaObject::Connection m_focusConnection;
     std::unique_ptr<QPrinter> m_printer;

@@ -2,10 +2,11 @@
 
 #include "app/ui/Icons.h"
 #include "app/ui/TabWindow.h"
-#include "app/ui/ViewFactory.h"
 
 #include <QSplitter>
+
 #include <QVariant>
+#include <optional>
 
 namespace {
 using Kind = TabTree::Kind;
@@ -15,7 +16,7 @@ struct NodeSpec {
     const char* label;
     const char* path;
     Kind kind;
-    const char* viewClass;            // views only
+    std::optional<ViewClass> view;    // views only
     const char* parentPath;           // nullptr for the root
     int iconId;                       // 0: none
     QTabWidget::TabPosition position; // tab windows only
@@ -28,41 +29,42 @@ constexpr auto South = QTabWidget::South;
 // In the order the nodes are added: this order is the tab order among
 // siblings and the creation order of the views.
 const NodeSpec kTree[] = {
-    {1, "", "Tabs", Kind::TabWindow, nullptr, nullptr, 0, North, 0},
-    {2, "Query", "Query", Kind::TabWindow, nullptr, "Tabs", 128, South, 0},
-    {9, "General Data", "Query/General Data", Kind::View, "CFormQuery", "Query", 143, North, 0},
-    {4, "Audiometrics", "Query/Audiometrics", Kind::View, "CViewQuery", "Query", 143, North, 0},
-    {5, "Results", "Results", Kind::Splitter, nullptr, "Tabs", 131, North, 0},
-    {6, "", "Results/List", Kind::View, "CListResults", "Results", 137, North, 200},
-    {3, "", "Results/Tabs", Kind::TabWindow, nullptr, "Results", 0, South, 100},
-    {7, "Audiogram", "Results/Audiogram", Kind::View, "CViewAud", "Results/Tabs", 137, North, 0},
-    {8, "Data", "Results/Data", Kind::View, "CFormData", "Results/Tabs", 137, North, 0},
-    {17, "Cochlear Implant", "Results/Cochlear Implant", Kind::View, "CFormCi", "Results/Tabs", 137, North,
-     0},
-    {19, "SLL", "Results/SLL", Kind::View, "CFormSLL", "Results/Tabs", 137, North, 0},
-    {16, "Feedback", "Results/Feedback", Kind::View, "FormFeedback", "Results/Tabs", 137, North, 0},
-    {21, "Cohort", "Results/Cohort", Kind::View, "CViewCohort", "Results/Tabs", 137, North, 0},
-    {12, "Released Data", "Released Data", Kind::TabWindow, nullptr, "Tabs", 152, South, 0},
-    {13, "List", "Released Data/List", Kind::View, "CListRelease", "Released Data", 152, North, 0},
-    {14, "Audiogram", "Released Data/Audiogram", Kind::View, "CViewReleaseAud", "Released Data", 152, North,
-     0},
-    {15, "Data", "Released Data/Data", Kind::View, "CFormViewAud1", "Released Data", 152, North, 0},
-    {18, "Cochlear Implant", "Released Data/Cochlear Implant", Kind::View, "CFormCi", "Released Data", 152,
+    {1, "", "Tabs", Kind::TabWindow, std::nullopt, nullptr, 0, North, 0},
+    {2, "Query", "Query", Kind::TabWindow, std::nullopt, "Tabs", 128, South, 0},
+    {9, "General Data", "Query/General Data", Kind::View, ViewClass::FormQuery, "Query", 143, North, 0},
+    {4, "Audiometrics", "Query/Audiometrics", Kind::View, ViewClass::ViewQuery, "Query", 143, North, 0},
+    {5, "Results", "Results", Kind::Splitter, std::nullopt, "Tabs", 131, North, 0},
+    {6, "", "Results/List", Kind::View, ViewClass::ListResults, "Results", 137, North, 200},
+    {3, "", "Results/Tabs", Kind::TabWindow, std::nullopt, "Results", 0, South, 100},
+    {7, "Audiogram", "Results/Audiogram", Kind::View, ViewClass::ViewAud, "Results/Tabs", 137, North, 0},
+    {8, "Data", "Results/Data", Kind::View, ViewClass::FormData, "Results/Tabs", 137, North, 0},
+    {17, "Cochlear Implant", "Results/Cochlear Implant", Kind::View, ViewClass::FormCi, "Results/Tabs", 137,
      North, 0},
-    {20, "SLL", "Released Data/SLL", Kind::View, "CFormSLL", "Released Data", 152, North, 0},
+    {19, "SLL", "Results/SLL", Kind::View, ViewClass::FormSLL, "Results/Tabs", 137, North, 0},
+    {16, "Feedback", "Results/Feedback", Kind::View, ViewClass::FormFeedback, "Results/Tabs", 137, North, 0},
+    {21, "Cohort", "Results/Cohort", Kind::View, ViewClass::ViewCohort, "Results/Tabs", 137, North, 0},
+    {12, "Released Data", "Released Data", Kind::TabWindow, std::nullopt, "Tabs", 152, South, 0},
+    {13, "List", "Released Data/List", Kind::View, ViewClass::ListRelease, "Released Data", 152, North, 0},
+    {14, "Audiogram", "Released Data/Audiogram", Kind::View, ViewClass::ViewReleaseAud, "Released Data", 152,
+     North, 0},
+    {15, "Data", "Released Data/Data", Kind::View, ViewClass::FormViewAud1, "Released Data", 152, North, 0},
+    {18, "Cochlear Implant", "Released Data/Cochlear Implant", Kind::View, ViewClass::FormCi, "Released Data",
+     152, North, 0},
+    {20, "SLL", "Released Data/SLL", Kind::View, ViewClass::FormSLL, "Released Data", 152, North, 0},
 };
 } // namespace
 
-TabTree::TabTree(CDoc* doc, QWidget* parentWidget, QObject* parent) : QObject(parent) {
-    build(doc, parentWidget);
+TabTree::TabTree(CDoc* doc, const ViewCreator& createView, QWidget* parentWidget, QObject* parent)
+    : QObject(parent) {
+    build(doc, createView, parentWidget);
 }
 
-void TabTree::build(CDoc* doc, QWidget* parentWidget) {
+void TabTree::build(CDoc* doc, const ViewCreator& createView, QWidget* parentWidget) {
     m_nodes.reserve(std::size(kTree));
     QList<int> paneWidths;
     for (const NodeSpec& def : kTree) {
         const int parentIndex = def.parentPath ? m_byPath.value(def.parentPath, -1) : -1;
-        Node node{def.id,     def.label,  def.path, def.kind, def.viewClass ? def.viewClass : "",
+        Node node{def.id,     def.label,  def.path, def.kind, def.view ? viewClassName(*def.view) : "",
                   def.iconId, parentIndex};
         QWidget* parentWindow = parentIndex >= 0 ? m_nodes[parentIndex].widget : parentWidget;
         switch (def.kind) {
@@ -76,7 +78,7 @@ void TabTree::build(CDoc* doc, QWidget* parentWidget) {
             break;
         }
         case Kind::View:
-            node.widget = ViewFactory::create(node.viewClass, doc, parentWindow);
+            node.widget = createView(*def.view, doc, parentWindow);
             m_views.append(node.widget);
             break;
         }

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include "app/ui/ViewClass.h"
+
 #include <vector>
 
 class CDoc;
@@ -32,8 +34,9 @@ public:
         QWidget* widget = nullptr;
     };
 
-    // Builds every node; the root tab window gets parentWidget as its parent.
-    TabTree(CDoc* doc, QWidget* parentWidget, QObject* parent = nullptr);
+    // Builds every node, each view by createView; the root tab window gets
+    // parentWidget as its parent.
+    TabTree(CDoc* doc, const ViewCreator& createView, QWidget* parentWidget, QObject* parent = nullptr);
 
     QTabWidget* root() const;
     const std::vector<Node>& nodes() const { return m_nodes; }
@@ -66,7 +69,7 @@ signals:
     void currentTabChanged(QTabWidget* window);
 
 private:
-    void build(CDoc* doc, QWidget* parentWidget);
+    void build(CDoc* doc, const ViewCreator& createView, QWidget* parentWidget);
     int indexOf(const QWidget* widget) const;
     int childInPane(int splitterIndex, int pane) const;
 

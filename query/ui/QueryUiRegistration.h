@@ -2,10 +2,6 @@
 
 class Frontend;
 
-// Makes the query-building views known to the view factory: "CFormQuery"
-// (Query/General Data) and "CViewQuery" (Query/Audiometrics).
-void RegisterQueryViews();
-
 // Makes the query-building dialogs known to the windowed frontend:
 // "queryParams" (values "text") and "textAudiogram" (values "fields", the 40
 // levels of the text audiogram). Their messages go through frontend.

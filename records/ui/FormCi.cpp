@@ -68,9 +68,7 @@ CFormCi::CFormCi(CDoc* doc, QWidget* parent) : QWidget(parent), CView(doc), m_ui
     ConnectDocument(this);
 }
 
-CFormCi::~CFormCi() {
-    delete m_ui;
-}
+CFormCi::~CFormCi() = default;
 
 void CFormCi::OnInitialUpdate() {
     OnUpdate(nullptr, HINT_PLAIN);

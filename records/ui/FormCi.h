@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 namespace Ui {
 class FormCi;
 }
@@ -25,5 +27,5 @@ public:
     void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
 
 private:
-    Ui::FormCi* m_ui;
+    std::unique_ptr<Ui::FormCi> m_ui;
 };

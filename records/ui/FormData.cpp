@@ -10,9 +10,7 @@ CFormData::CFormData(CDoc* doc, QWidget* parent) : QWidget(parent), CView(doc), 
     ConnectDocument(this);
 }
 
-CFormData::~CFormData() {
-    delete m_ui;
-}
+CFormData::~CFormData() = default;
 
 void CFormData::OnInitialUpdate() {
     OnUpdate(nullptr, HINT_PLAIN);

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 namespace Ui {
 class FormData;
 }
@@ -25,6 +27,6 @@ public:
     const AudFormValues& values() const { return m_values; }
 
 private:
-    Ui::FormData* m_ui;
+    std::unique_ptr<Ui::FormData> m_ui;
     AudFormValues m_values;
 };

@@ -47,9 +47,7 @@ CFormSLL::CFormSLL(CDoc* doc, QWidget* parent) : QWidget(parent), CView(doc), m_
     ConnectDocument(this);
 }
 
-CFormSLL::~CFormSLL() {
-    delete m_ui;
-}
+CFormSLL::~CFormSLL() = default;
 
 void CFormSLL::OnInitialUpdate() {
     OnUpdate(nullptr, HINT_PLAIN);

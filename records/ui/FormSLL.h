@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 namespace Ui {
 class FormSLL;
 }
@@ -24,5 +26,5 @@ public:
     static constexpr int kTestIdColumn = 12;
 
 private:
-    Ui::FormSLL* m_ui;
+    std::unique_ptr<Ui::FormSLL> m_ui;
 };

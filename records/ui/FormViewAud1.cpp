@@ -17,10 +17,7 @@ CFormViewAud1::CFormViewAud1(CDoc* doc, QWidget* parent)
     ConnectDocument(this);
 }
 
-CFormViewAud1::~CFormViewAud1() {
-    delete m_dataUi;
-    delete m_ui;
-}
+CFormViewAud1::~CFormViewAud1() = default;
 
 void CFormViewAud1::OnInitialUpdate() {
     OnUpdate(nullptr, HINT_PLAIN);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 namespace Ui {
 class FormData;
 class FormViewAud1;
@@ -36,8 +38,8 @@ public:
     const AudFormValues& values() const { return m_values; }
 
 private:
-    Ui::FormViewAud1* m_ui;
-    Ui::FormData* m_dataUi;
+    std::unique_ptr<Ui::FormViewAud1> m_ui;
+    std::unique_ptr<Ui::FormData> m_dataUi;
     AudFormValues m_values;
     QString m_strComments;
     QString m_strRecommend;

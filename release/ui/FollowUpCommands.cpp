@@ -2,11 +2,8 @@
 
 #include "app/CommandIds.h"
 #include "app/Doc.h"
-#include "app/ui/ViewFactory.h"
 #include "release/ReleaseColumns.h"
 #include "release/ui/FeedbackDlg.h"
-#include "release/ui/FollowUpHook.h"
-#include "release/ui/FormFeedback.h"
 #include "release/ui/ListRelease.h"
 #include "release/ui/ModalRunner.h"
 #include "release/ui/PhoneCallLogDlg.h"
@@ -30,13 +27,6 @@ QString SubjectName(const CSubject& subject) {
 }
 
 } // namespace
-
-void RegisterFollowUp() {
-    ViewFactory::registerClass(QStringLiteral("FormFeedback"), [](CDoc* doc, QWidget* parent) -> QWidget* {
-        return new FormFeedback(doc, parent);
-    });
-    FollowUpHook() = &OnFollowUpCommand;
-}
 
 bool OnFollowUpCommand(int commandId, CListRelease& list) {
     switch (commandId) {
@@ -63,7 +53,8 @@ void OnCallLog(CListRelease& list) {
     if (!subject)
         return;
     CPhoneCallLogDlg dialog(list.Document(), subject->m_nSubjectId, list.DatasetName(), &list);
-    RunModal(dialog);
+    dialog.setModalRunner(list.modalRunner());
+    RunModal(list.modalRunner(), dialog);
     // The plus sign of the row follows the calls of the loaded dataset.
     list.RefreshRow(row);
 }
@@ -75,7 +66,7 @@ void OnFeedback(CListRelease& list) {
         return;
     CFeedbackDlg dialog(list.Document(), &list);
     dialog.Setup(SubjectName(*subject), subject->m_nSubjectId, list.DatasetName(), list.m_nLastLab);
-    if (RunModal(dialog) != QDialog::Accepted)
+    if (RunModal(list.modalRunner(), dialog) != QDialog::Accepted)
         return;
     list.m_nLastLab = dialog.labPosition();
     // "I'M DONE." takes the row off the list until the dataset is loaded again.
@@ -94,7 +85,7 @@ void OnSiblings(CListRelease& list) {
         return;
     CSiblingsDlg dialog(list.Document(), list, subject->m_nSubjectId, subject->m_strFirstname,
                         subject->m_strLastname, &list);
-    RunModal(dialog);
+    RunModal(list.modalRunner(), dialog);
 }
 
 void OnViewComments(CListRelease& list) {
@@ -103,5 +94,5 @@ void OnViewComments(CListRelease& list) {
         return;
     QMessageBox box(QMessageBox::Information, QStringLiteral("Comments"),
                     list.CellText(row, ReleaseColumns::Comments), QMessageBox::Ok, &list);
-    RunModal(box);
+    RunModal(list.modalRunner(), box);
 }

@@ -2,13 +2,9 @@
 
 class CListRelease;
 
-// Registers the follow-up module with the program: the "Results/Feedback" view
-// (class "FormFeedback") with the view factory, and the released list's row
-// commands Call Log, Feedback, Siblings... and View Comments... through its
-// follow-up hook. Call once at start-up, before the main frame builds its tabs.
-void RegisterFollowUp();
-
-// The row commands on the marked row of the released list (cmd::CallLog,
+// The row commands of the released list's context menu (Call Log 32802,
+// Feedback 32803, Siblings... 32804, View Comments... 32805), which the list
+// runs on its marked row (cmd::CallLog,
 // cmd::Feedback, cmd::Siblings, cmd::ViewComments); false for other ids.
 bool OnFollowUpCommand(int commandId, CListRelease& list);
 

@@ -8,7 +8,7 @@
 #include "release/ReleaseRequest.h"
 #include "release/ReleasedDatasetLoader.h"
 #include "release/StatusIcons.h"
-#include "release/ui/FollowUpHook.h"
+#include "release/ui/FollowUpCommands.h"
 
 #include <QDate>
 #include <QHeaderView>
@@ -100,33 +100,11 @@ bool CListRelease::AddReleasedSubject(int subjectId) {
     if (IsInDataset(subjectId) || !GetDocument())
         return false;
     CDoc& doc = *GetDocument();
-    Frontend* fe = frontend();
-    const QString name = m_dataset.m_strDatasetName;
-    const QString date = ReleaseRequest::RequestDate(QDate::currentDate());
     // A subject whose request or release failed is not listed: the list shows
-    // (and exports) released subjects only. Both are one transaction, so a
-    // failed release leaves no pending request behind.
-    using Outcome = ReleaseRequest::Outcome;
-    const Outcome outcome = ReleaseRequest::InOneTransaction(doc.m_adoCore, [&] {
-        const Outcome requested = ReleaseRequest::RequestSubjects(doc.m_adoCore, doc.m_strIrb, doc.m_nPersId,
-                                                                  {subjectId}, date, name, nullptr);
-        if (requested != Outcome::Released)
-            return requested;
-        return ReleaseRequest::DoRelease(doc.m_adoCore, doc.m_strIrb, name, date) ? Outcome::Released
-                                                                                  : Outcome::ReleaseFailed;
-    });
-    if (outcome != Outcome::Released) {
-        if (fe)
-            fe->message(outcome == Outcome::RequestFailed
-                            ? ReleaseRequest::kWriteError
-                            : ReleaseRequest::kWriteError +
-                                  QStringLiteral("\r\nThe subject could not be released."),
-                        Frontend::Error);
+    // (and exports) released subjects only.
+    if (!ReleaseRequest::ReleaseSubject(doc.m_adoCore, frontend(), doc.m_strIrb, doc.m_nPersId, subjectId,
+                                        m_dataset.m_strDatasetName, QDate::currentDate()))
         return false;
-    }
-    AuditTrail::Record(doc.m_adoCore, fe, AuditTrail::Action::Release, doc.m_strIrb, name, {subjectId});
-    if (fe)
-        fe->message(ReleaseRequest::kReleased, Frontend::NoIcon);
     ReleasedDatasetLoader loader(doc.m_adoCore, doc.m_strIrb);
     m_dataset.Append(loader, subjectId);
     return true;
@@ -247,9 +225,12 @@ bool CListRelease::followUp(int id) {
                 fe->message(kMakeSelection, Frontend::Error);
         return true;
     }
-    if (auto& hook = FollowUpHook(); hook)
-        hook(id, *this);
+    RunFollowUp(id);
     return true;
+}
+
+bool CListRelease::RunFollowUp(int id) {
+    return OnFollowUpCommand(id, *this);
 }
 
 bool CListRelease::OnCmdMsg(int id) {
@@ -292,7 +273,7 @@ bool CListRelease::OnUpdateCmdUI(int id, CmdUI& ui) {
     case cmd::Feedback:
     case cmd::Siblings:
     case cmd::ViewComments:
-        ui.enabled = static_cast<bool>(FollowUpHook());
+        ui.enabled = true;
         return true;
     default:
         return false;

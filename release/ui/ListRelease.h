@@ -3,6 +3,7 @@
 #include "app/ui/View.h"
 #include "release/ReleasedDataset.h"
 #include "release/ReleasedListModel.h"
+#include "release/ui/ModalRunner.h"
 
 #include <QPoint>
 #include <QString>
@@ -37,6 +38,10 @@ public:
     bool AddReleasedSubject(int subjectId);
     bool IsInDataset(int subjectId) const { return m_dataset.IsInDataset(subjectId); }
     CDoc* Document() const { return GetDocument(); }
+
+    // How the row commands run their dialogs (exec() unless a test sets one).
+    void setModalRunner(ModalRunner runner) { m_modalRunner = std::move(runner); }
+    const ModalRunner& modalRunner() const { return m_modalRunner; }
 
     // The lab chosen last in the Feedback dialog (-1 none).
     int m_nLastLab = -1;
@@ -77,6 +82,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     // Shows the main frame's context menu at the pointer (tests watch it here).
     virtual void PopupContextMenu(const QPoint& globalPos);
+    // Runs a row command on the marked row: the follow-up module's
+    // OnFollowUpCommand (tests watch it here).
+    virtual bool RunFollowUp(int id);
 
 private:
     void BuildColumns();
@@ -90,4 +98,5 @@ private:
     bool m_bLButtonArmed = false;
     bool m_bDatasetLoaded = false;
     int m_nLastLoadStatements = 0;
+    ModalRunner m_modalRunner;
 };

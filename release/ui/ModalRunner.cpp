@@ -2,13 +2,6 @@
 
 #include <QDialog>
 
-ModalRunner& FollowUpModalRunner() {
-    static ModalRunner runner;
-    return runner;
-}
-
-int RunModal(QDialog& dialog) {
-    if (const ModalRunner& runner = FollowUpModalRunner())
-        return runner(dialog);
-    return dialog.exec();
+int RunModal(const ModalRunner& runner, QDialog& dialog) {
+    return runner ? runner(dialog) : dialog.exec();
 }

@@ -5,11 +5,10 @@
 class QDialog;
 
 // How the follow-up commands run their modal dialogs: exec() in the program.
-// Tests put their own runner here to fill and close a dialog without a modal
-// event loop; an empty runner means exec().
+// The released list and the phone call log keep one each; tests put their own
+// there to fill and close a dialog without a modal event loop.
 using ModalRunner = std::function<int(QDialog& dialog)>;
-ModalRunner& FollowUpModalRunner();
 
-// Runs the dialog through the current runner; returns QDialog::Accepted or
-// QDialog::Rejected.
-int RunModal(QDialog& dialog);
+// Runs the dialog through the runner, or exec() when it is empty; returns
+// QDialog::Accepted or QDialog::Rejected.
+int RunModal(const ModalRunner& runner, QDialog& dialog);

@@ -60,7 +60,7 @@ int CPhoneCallLogDlg::MarkedRow() {
 
 bool CPhoneCallLogDlg::EditCall(CCallLogDlg& call) {
     call.LoadControls();
-    return RunModal(call) == QDialog::Accepted;
+    return RunModal(m_modalRunner, call) == QDialog::Accepted;
 }
 
 void CPhoneCallLogDlg::OnAdd() {

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "release/ui/ModalRunner.h"
+
 #include <memory>
 
 class CDoc;
@@ -28,6 +30,8 @@ public:
     // Button "Modify" and a double click on a row.
     void OnModify();
     void OnDelete();
+    // How the call dialog runs (exec() unless a test or the released list sets one).
+    void setModalRunner(ModalRunner runner) { m_modalRunner = std::move(runner); }
 
 private:
     int MarkedRow();
@@ -38,4 +42,5 @@ private:
     CDoc* m_pDoc;
     int m_nSubjectId;
     QString m_strDatasetName;
+    ModalRunner m_modalRunner;
 };

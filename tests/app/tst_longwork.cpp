@@ -29,7 +29,7 @@ class TestLongWork : public QObject {
 
 private slots:
     void windowAnswersAndCancelStopsTheStatement() {
-        CMainFrame frame(nullptr);
+        CMainFrame frame(nullptr, [](ViewClass, CDoc*, QWidget* parent) { return new QWidget(parent); });
         frame.show();
         WidgetFrontend frontend;
         frontend.setMainFrame(&frame);

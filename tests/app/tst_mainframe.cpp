@@ -1,13 +1,13 @@
 #include "app/CommandIds.h"
 #include "app/Doc.h"
+#include "app/main/ProgramViews.h"
 #include "app/ui/Icons.h"
 #include "app/ui/MainFrame.h"
-#include "app/ui/PlaceholderView.h"
 #include "app/ui/TabTree.h"
 #include "app/ui/View.h"
-#include "app/ui/ViewFactory.h"
 #include "app/ui/WidgetFrontend.h"
 #include "base/BusyScope.h"
+#include "support/FakeFrontend.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -104,6 +104,11 @@ public:
     QPrinter* printedOn = nullptr;
 };
 
+// The tab tree's views as probes.
+QWidget* probeViews(ViewClass view, CDoc* doc, QWidget* parent) {
+    return new ProbeView(viewClassName(view), doc, parent);
+}
+
 class TstMainFrame : public QObject {
     Q_OBJECT
 
@@ -115,11 +120,7 @@ private:
 
     // A frame whose views are probes, with the stub document and application.
     CMainFrame& probeFrame() {
-        for (const QString& cls : kViewClasses)
-            ViewFactory::registerClass(cls, [cls](CDoc* doc, QWidget* parent) -> QWidget* {
-                return new ProbeView(cls, doc, parent);
-            });
-        m_frame = std::make_unique<CMainFrame>(nullptr);
+        m_frame = std::make_unique<CMainFrame>(nullptr, probeViews);
         m_frame->attachDocument(&m_doc, &m_doc, "Zelvar Query Demo");
         m_frame->setApplicationTarget(&m_app);
         return *m_frame;
@@ -138,8 +139,6 @@ private slots:
 
     void cleanup() {
         m_frame.reset();
-        for (const QString& cls : kViewClasses)
-            ViewFactory::registerClass(cls, {});
         m_doc.handles.clear();
         m_doc.states.clear();
         m_doc.received.clear();
@@ -209,7 +208,7 @@ private slots:
         QFETCH(int, iconId);
         QFETCH(QString, viewClass);
 
-        CMainFrame frame(nullptr);
+        CMainFrame frame(nullptr, probeViews);
         QWidget* node = frame.view(path);
         QVERIFY2(node, qPrintable(path));
         QCOMPARE(node->objectName(), path);
@@ -229,14 +228,14 @@ private slots:
             QCOMPARE(splitter->indexOf(node), index);
         }
 
-        auto* placeholder = qobject_cast<PlaceholderView*>(node);
-        QCOMPARE(placeholder != nullptr, !viewClass.isEmpty());
-        if (placeholder)
-            QCOMPARE(placeholder->viewClass(), viewClass);
+        auto* probe = qobject_cast<ProbeView*>(node);
+        QCOMPARE(probe != nullptr, !viewClass.isEmpty());
+        if (probe)
+            QCOMPARE(probe->cls, viewClass);
     }
 
     void treeHasNineteenNodesAndFourteenViews() {
-        CMainFrame frame(nullptr);
+        CMainFrame frame(nullptr, probeViews);
         QCOMPARE(int(frame.tabTree()->nodes().size()), 19);
         QCOMPARE(frame.tabTree()->root()->count(), 3);
         QStringList order;
@@ -263,7 +262,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(int, position);
         QFETCH(int, count);
-        CMainFrame frame(nullptr);
+        CMainFrame frame(nullptr, probeViews);
         frame.resize(1400, 900);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -277,7 +276,7 @@ private slots:
     }
 
     void startsWithQueryGeneralDataInFront() {
-        CMainFrame frame(nullptr);
+        CMainFrame frame(nullptr, probeViews);
         QCOMPARE(frame.tabTree()->root()->currentWidget(), frame.view("Query"));
         QCOMPARE(qobject_cast<QTabWidget*>(frame.view("Query"))->currentWidget(),
                  frame.view("Query/General Data"));
@@ -296,7 +295,7 @@ private slots:
     }
 
     void resultsPanesKeepTheListWidth() {
-        CMainFrame frame(nullptr);
+        CMainFrame frame(nullptr, probeViews);
         frame.resize(1400, 900);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -344,7 +343,7 @@ private slots:
         QFETCH(int, menu);
         QFETCH(QString, title);
         QFETCH(QStringList, items);
-        CMainFrame frame(nullptr);
+        CMainFrame frame(nullptr, probeViews);
         const QList<QAction*> menus = frame.menuBar()->actions();
         QCOMPARE(menus.size(), 6);
         QCOMPARE(menus[menu]->text(), title);
@@ -358,7 +357,7 @@ private slots:
     }
 
     void clickMenu() {
-        CMainFrame frame(nullptr);
+        CMainFrame frame(nullptr, probeViews);
         QMenu* menu = frame.clickMenu();
         QVERIFY(menu);
         QStringList actual;
@@ -369,7 +368,7 @@ private slots:
     }
 
     void toolbarOrder() {
-        CMainFrame frame(nullptr);
+        CMainFrame frame(nullptr, probeViews);
         QList<int> ids;
         for (QAction* item : frame.toolBar()->actions())
             ids << (item->isSeparator() ? 0 : item->data().toInt());
@@ -419,7 +418,7 @@ private slots:
         QFETCH(int, id);
         QFETCH(QString, statusTip);
         QFETCH(QString, toolTip);
-        CMainFrame frame(nullptr);
+        CMainFrame frame(nullptr, probeViews);
         QAction* action = frame.action(id);
         QVERIFY(action);
         QCOMPARE(action->statusTip(), statusTip);
@@ -427,7 +426,7 @@ private slots:
     }
 
     void everyCommandHasAPrompt() {
-        CMainFrame frame(nullptr);
+        CMainFrame frame(nullptr, probeViews);
         QList<QAction*> actions = frame.toolBar()->actions();
         for (QAction* menu : frame.menuBar()->actions())
             actions += menu->menu()->actions();
@@ -441,7 +440,7 @@ private slots:
     }
 
     void statusBarPanes() {
-        CMainFrame frame(nullptr);
+        CMainFrame frame(nullptr, probeViews);
         auto* ready = frame.statusBar()->findChild<QLabel*>("readyPrompt");
         QVERIFY(ready);
         QCOMPARE(ready->text(), "Ready");
@@ -450,7 +449,7 @@ private slots:
     }
 
     void lockIndicatorsFollowTheLockKeys() {
-        CMainFrame frame(nullptr);
+        CMainFrame frame(nullptr, probeViews);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         auto* caps = frame.statusBar()->findChild<QLabel*>("indicatorCAP");
@@ -595,7 +594,7 @@ private slots:
     }
 
     void frameStandardCommands() {
-        CMainFrame frame(nullptr);
+        CMainFrame frame(nullptr, probeViews);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         QVERIFY(frame.commandState(cmd::ViewToolbar).checked);
@@ -616,7 +615,7 @@ private slots:
 
     void recentFileList() {
         {
-            CMainFrame frame(nullptr);
+            CMainFrame frame(nullptr, probeViews);
             QMenu* file = frame.menuBar()->actions().value(0)->menu();
             emit file->aboutToShow();
             QVERIFY(frame.action(cmd::FileMru)->isVisible());
@@ -693,7 +692,7 @@ private slots:
     }
 
     void unknownPathIsRefused() {
-        CMainFrame frame(nullptr);
+        CMainFrame frame(nullptr, probeViews);
         QVERIFY(!frame.ActivateView("Results/Nothing"));
         QVERIFY(!frame.SelectTab("Nothing"));
         QCOMPARE(frame.GetActiveView(), frame.view("Query/General Data"));
@@ -818,7 +817,7 @@ private slots:
     // --- caption and document ---
 
     void caption() {
-        CMainFrame frame(nullptr);
+        CMainFrame frame(nullptr, probeViews);
         QCOMPARE(frame.windowTitle(), "Query");
         StubDoc doc;
         frame.attachDocument(&doc, &doc, "Zelvar Query Demo");
@@ -830,7 +829,7 @@ private slots:
     void captionFollowsTheDocument() {
         CDoc doc(nullptr);
         doc.SetTitle("Zelvar Query Demo");
-        CMainFrame frame(&doc);
+        CMainFrame frame(&doc, probeViews);
         QCOMPARE(frame.GetDocument(), &doc);
         QCOMPARE(frame.windowTitle(), "Zelvar Query Demo - Query");
         doc.SetTitle("Zelvar - Hearing 2024");
@@ -851,14 +850,22 @@ private slots:
                  (QList<QPair<QObject*, int>>{{&first, HINT_RELEASE_SUBJECT}, {nullptr, HINT_NEW_SESSION}}));
     }
 
-    void factoryFallsBackToPlaceholder() {
+    // The program's table makes every class of the tree, each a view.
+    void programTableCreatesEveryView() {
+        FakeFrontend fe;
+        CDoc doc(&fe);
         QWidget parent;
-        QWidget* made = ViewFactory::create("CViewAud", nullptr, &parent);
-        auto* placeholder = qobject_cast<PlaceholderView*>(made);
-        QVERIFY(placeholder);
-        QCOMPARE(placeholder->viewClass(), "CViewAud");
-        QVERIFY(placeholder->findChild<QLabel*>()->text().contains("CViewAud"));
-        QVERIFY(dynamic_cast<CView*>(made));
+        QStringList made;
+        for (int i = 0; i <= int(ViewClass::FormViewAud1); ++i) {
+            const auto view = ViewClass(i);
+            QWidget* widget = createProgramView(view, &doc, &parent);
+            QVERIFY(widget);
+            QCOMPARE(widget->parentWidget(), &parent);
+            QCOMPARE(QString(widget->metaObject()->className()), QString(viewClassName(view)));
+            QVERIFY(dynamic_cast<CView*>(widget));
+            made << viewClassName(view);
+        }
+        QCOMPARE(made, kViewClasses);
     }
 
     // --- the windowed Frontend ---

@@ -5,8 +5,9 @@
 #include "app/CommandIds.h"
 #include "app/Doc.h"
 #include "app/RecentFiles.h"
-#include "app/ui/MainFrame.h"
+#include "app/main/ProgramViews.h"
 #include "app/main/QueryApp.h"
+#include "app/ui/MainFrame.h"
 #include "app/ui/WidgetFrontend.h"
 #include "query/FieldCatalogue.h"
 #include "support/FakeFrontend.h"
@@ -299,7 +300,7 @@ private slots:
 
     void closingTheWindowAsks() {
         Session s;
-        CMainFrame frame(&s.doc);
+        CMainFrame frame(&s.doc, createProgramView);
         frame.show();
         s.addParam("Subjects.Sex", "Male", false);
         s.fe.answers.enqueue(Frontend::Cancel);

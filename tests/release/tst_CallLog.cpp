@@ -2,6 +2,7 @@
 // time columns, Add, Modify and Delete in the registry (texts stored exactly
 // as typed), and the released list's Call Log command.
 #include "FollowUpSession.h"
+#include "support/LayoutChecks.h"
 
 #include "app/Validators.h"
 #include "release/CallLogStore.h"
@@ -75,8 +76,6 @@ class TestCallLog : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { FollowUpModalRunner() = nullptr; }
-
     void twelveHourTime_data() {
         QTest::addColumn<QTime>("time");
         QTest::addColumn<QString>("text");
@@ -175,7 +174,7 @@ private slots:
         add.date = "3/5/2024";
         add.time = "12:30 PM";
         add.result = "Mother said they can't come; call back in May.";
-        FollowUpModalRunner() = add.runner();
+        dlg.setModalRunner(add.runner());
         dlg.OnAdd();
         QCOMPARE(add.shown.at(0), s.doc.m_strUserName);
         QCOMPARE(add.shown.at(1), QDate::currentDate().toString("M/d/yyyy"));
@@ -197,7 +196,7 @@ private slots:
         later.date = "3/9/2024";
         later.time = "9:05 AM";
         later.result = "Left a message";
-        FollowUpModalRunner() = later.runner();
+        dlg.setModalRunner(later.runner());
         dlg.OnAdd();
         QCOMPARE(list->topLevelItemCount(), 2);
         QCOMPARE(Cells(list, 0).mid(0, 3), (QStringList{"03/09/2024", " 9:05AM", "Lee"}));
@@ -206,7 +205,7 @@ private slots:
         list->setCurrentItem(list->topLevelItem(0));
         CallScript modify;
         modify.caller = "Lee D'Amato";
-        FollowUpModalRunner() = modify.runner();
+        dlg.setModalRunner(modify.runner());
         dlg.OnModify();
         QCOMPARE(modify.shown, (QStringList{"Lee", "03/09/2024", " 9:05AM", "Left a message"}));
         stored = StoredCalls(s, subject);
@@ -246,7 +245,7 @@ private slots:
         CallScript cancel;
         cancel.caller = "Nobody";
         cancel.ok = false;
-        FollowUpModalRunner() = cancel.runner();
+        dlg.setModalRunner(cancel.runner());
         dlg.OnAdd();
         QCOMPARE(List(dlg)->topLevelItemCount(), 1);
         QCOMPARE(Cells(List(dlg), 0).mid(2, 3), (QStringList{"Sam", "OTHER-IRB", "Another dataset"}));
@@ -256,7 +255,6 @@ private slots:
     void callLogCommandRefreshesThePlusSign() {
         FollowUpSession s;
         QVERIFY(s.ok);
-        RegisterFollowUp();
         const QString dataset = s.LargestDataset();
         const int subject = s.Released(dataset).value(0);
         const QString id = QString::number(subject);
@@ -277,10 +275,10 @@ private slots:
         QVERIFY(CallLogStore(s.doc.m_adoCore)
                     .Add(s.doc.m_strIrb, "Another dataset", subject, "Sam", "1/2/2024 10:00 AM", "Reached"));
         int listed = -1;
-        FollowUpModalRunner() = [&](QDialog& d) {
+        list.setModalRunner([&](QDialog& d) {
             listed = List(d)->topLevelItemCount();
             return int(QDialog::Rejected);
-        };
+        });
         QVERIFY(list.OnCmdMsg(cmd::CallLog));
         QCOMPARE(listed, 1);
         QCOMPARE(list.Model().status(row), 0);
@@ -289,21 +287,25 @@ private slots:
         CallScript add;
         add.result = "Booked";
         const ModalRunner call = add.runner();
-        FollowUpModalRunner() = [&](QDialog& d) {
+        list.setModalRunner([&](QDialog& d) {
             if (auto* log = dynamic_cast<CPhoneCallLogDlg*>(&d)) {
                 log->OnAdd();
                 listed = List(*log)->topLevelItemCount();
                 return int(QDialog::Rejected);
             }
             return call(d);
-        };
+        });
         QVERIFY(list.OnCmdMsg(cmd::CallLog));
         QCOMPARE(listed, 2);
         QCOMPARE(list.Model().status(row), 3);
         QVERIFY(!list.Model().feedbackMark(row));
     }
 
-    void screenshots() {
+    // What a screenshot of the two dialogs shows: every control laid out
+    // without overlap and inside the dialog, no label cut, the calls listed and
+    // the call's texts in their fields. The pictures are left in the temporary
+    // folder for a look.
+    void dialogsShowTheirTextsLaidOutCleanly() {
         FollowUpSession s;
         QVERIFY(s.ok);
         const QString dataset = s.LargestDataset();
@@ -317,6 +319,8 @@ private slots:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QVERIFY(List(dlg)->topLevelItemCount() > 0);
+        QCOMPARE(layoutcheck::faults(dlg), QStringList());
+        QVERIFY(!List(dlg)->visualItemRect(List(dlg)->topLevelItem(0)).isEmpty());
         QVERIFY(dlg.grab().save(QDir::temp().filePath("phone-call-log.png")));
         CCallLogDlg call(&s.fe);
         call.m_strCaller = "tester";
@@ -326,6 +330,11 @@ private slots:
         call.LoadControls();
         call.show();
         QVERIFY(QTest::qWaitForWindowExposed(&call));
+        QCOMPARE(layoutcheck::faults(call), QStringList());
+        QCOMPARE(Edit(call, 1147)->text(), QString("tester"));
+        QCOMPARE(Edit(call, 1135)->text(), QString("3/5/2024"));
+        QCOMPARE(Edit(call, 1137)->text(), QString("2:30 PM"));
+        QCOMPARE(call.findChild<QPlainTextEdit*>("edit1136")->toPlainText(), call.m_strResult);
         QVERIFY(call.grab().save(QDir::temp().filePath("call-log.png")));
     }
 };

@@ -2,16 +2,15 @@
 // write, update and delete in the registry, the released list's Feedback
 // command, and the feedback history view.
 #include "FollowUpSession.h"
+#include "support/LayoutChecks.h"
 
 #include "app/Validators.h"
 #include "app/ui/InputLimit.h"
-#include "app/ui/ViewFactory.h"
 #include "release/FeedbackChoices.h"
 #include "release/FeedbackStore.h"
 #include "release/FeedbackValidator.h"
 #include "release/ui/FeedbackDlg.h"
 #include "release/ui/FollowUpCommands.h"
-#include "release/ui/FollowUpHook.h"
 #include "release/ui/FormFeedback.h"
 #include "release/ui/ListRelease.h"
 #include "release/ui/ModalRunner.h"
@@ -128,8 +127,6 @@ class TestFeedback : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { FollowUpModalRunner() = nullptr; }
-
     void labTableIsSortedAndFindsNamesWithoutCase() {
         const QStringList& labs = FeedbackChoices::Labs();
         QCOMPARE(labs.size(), 13);
@@ -594,7 +591,6 @@ private slots:
     void feedbackCommandOnReleasedList() {
         FollowUpSession s;
         QVERIFY(s.ok);
-        RegisterFollowUp();
         const QString dataset = s.LargestDataset();
         const int fresh = FreshSubject(s, dataset, 0);
         QVERIFY(FreshSubject(s, dataset, 1) > 0);
@@ -615,13 +611,13 @@ private slots:
         const int subjectId = subject->m_nSubjectId;
         list.setCurrentIndex(list.model()->index(row, 0));
         QString caption;
-        FollowUpModalRunner() = [&](QDialog& d) {
+        list.setModalRunner([&](QDialog& d) {
             auto& dlg = dynamic_cast<CFeedbackDlg&>(d);
             caption = dlg.windowTitle();
             Fill(dlg, TookPart());
             dlg.accept();
             return dlg.result();
-        };
+        });
         QVERIFY(list.OnCmdMsg(cmd::Feedback));
         QCOMPARE(caption, list.CellText(row, 0));
         QCOMPARE(list.m_nLastLab, 4);
@@ -635,14 +631,14 @@ private slots:
         const int rowsBefore = list.Model().rows();
         list.setCurrentIndex(list.model()->index(next, 0));
         int labShown = -2;
-        FollowUpModalRunner() = [&](QDialog& d) {
+        list.setModalRunner([&](QDialog& d) {
             auto& dlg = dynamic_cast<CFeedbackDlg&>(d);
             labShown = Combo(dlg, 1132)->currentIndex();
             Choose(dlg, 1122, FeedbackChoices::DidNotContact);
             Done(dlg)->setChecked(true);
             dlg.accept();
             return dlg.result();
-        };
+        });
         QVERIFY(list.OnCmdMsg(cmd::Feedback));
         QCOMPARE(labShown, 4);
         QCOMPARE(list.Model().rows(), rowsBefore - 1);
@@ -656,11 +652,11 @@ private slots:
         // Cancel changes nothing.
         list.setCurrentIndex(list.model()->index(0, 0));
         const int lastLab = list.m_nLastLab;
-        FollowUpModalRunner() = [](QDialog& d) {
+        list.setModalRunner([](QDialog& d) {
             Combo(d, 1132)->setCurrentIndex(1);
             d.reject();
             return d.result();
-        };
+        });
         QVERIFY(list.OnCmdMsg(cmd::Feedback));
         QCOMPARE(list.m_nLastLab, lastLab);
         QVERIFY(s.fe.messages.isEmpty());
@@ -766,28 +762,27 @@ private slots:
         QVERIFY(text(1136).isEmpty());
     }
 
-    void registrationProvidesViewAndCommands() {
+    void rowCommandsAnswerTheirIdsOnly() {
         FakeFrontend fe;
         CDoc doc(&fe);
-        RegisterFollowUp();
-        std::unique_ptr<QWidget> view(ViewFactory::create("FormFeedback", &doc, nullptr));
-        QVERIFY(dynamic_cast<FormFeedback*>(view.get()));
-        QVERIFY(FollowUpHook());
         CListRelease list(&doc);
-        QVERIFY(!FollowUpHook()(cmd::NewDataset, list));
+        QVERIFY(!OnFollowUpCommand(cmd::NewDataset, list));
         // An unmarked list: Feedback asks for a row, and nothing opens.
         bool opened = false;
-        FollowUpModalRunner() = [&](QDialog&) {
+        list.setModalRunner([&](QDialog&) {
             opened = true;
             return int(QDialog::Rejected);
-        };
-        QVERIFY(FollowUpHook()(cmd::Feedback, list));
-        QVERIFY(FollowUpHook()(cmd::CallLog, list));
+        });
+        QVERIFY(OnFollowUpCommand(cmd::Feedback, list));
+        QVERIFY(OnFollowUpCommand(cmd::CallLog, list));
         QVERIFY(!opened);
         QCOMPARE(fe.texts(), (QStringList{"Please make a selection!", "Please make a selection!"}));
     }
 
-    void screenshots() {
+    // What a screenshot of the filled dialog shows: every control laid out
+    // without overlap and inside the dialog, no label cut, the entries in their
+    // fields. The picture is left in the temporary folder for a look.
+    void filledDialogIsLaidOutCleanly() {
         FakeFrontend fe;
         CDoc doc(&fe);
         CFeedbackDlg dlg(&doc);
@@ -795,6 +790,10 @@ private slots:
         Fill(dlg, TookPart());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(layoutcheck::faults(dlg), QStringList());
+        QCOMPARE(Combo(dlg, 1122)->currentText(), QString("Contacted"));
+        QCOMPARE(Edit(dlg, 1126)->text(), QString("3/14/2024"));
+        QCOMPARE(Comments(dlg)->toPlainText(), QString("Came with both parents."));
         QVERIFY(dlg.grab().save(QDir::temp().filePath("feedback-dialog.png")));
     }
 };

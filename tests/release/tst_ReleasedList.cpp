@@ -10,7 +10,6 @@
 #include "release/ReleasedDataset.h"
 #include "release/ReleasedDatasetLoader.h"
 #include "release/StatusIcons.h"
-#include "release/ui/FollowUpHook.h"
 #include "release/ui/ListRelease.h"
 #include "release/ui/SelectDatasetDlg.h"
 
@@ -60,6 +59,20 @@ std::unique_ptr<CSubject> subject(const QString& last, const QString& sex, int a
     s->m_strPhone1Type = "Home";
     return s;
 }
+
+// A released list that records the row commands it runs instead of opening
+// their dialogs.
+class WatchedList : public CListRelease {
+public:
+    using CListRelease::CListRelease;
+    QList<int> seen;
+
+protected:
+    bool RunFollowUp(int id) override {
+        seen.append(id);
+        return true;
+    }
+};
 
 } // namespace
 
@@ -417,16 +430,12 @@ private slots:
         QVERIFY(!header->isSortIndicatorShown());
     }
 
-    void followUpCommandsReachTheHookOnlyWithAMarkedRow() {
+    void followUpCommandsRunOnlyWithAMarkedRow() {
         Session s;
         s.makeFixture();
-        CListRelease list(s.doc.get());
+        WatchedList list(s.doc.get());
         loadFixture(s, list);
-        QList<int> seen;
-        FollowUpHook() = [&](int id, CListRelease& l) {
-            seen.append(id);
-            return &l == &list;
-        };
+        const QList<int>& seen = list.seen;
         for (int id : {int(cmd::CallLog), int(cmd::Feedback), int(cmd::Siblings), int(cmd::ViewComments)}) {
             CmdUI ui;
             QVERIFY(list.OnUpdateCmdUI(id, ui));
@@ -445,10 +454,6 @@ private slots:
         for (int id : {int(cmd::CallLog), int(cmd::Feedback), int(cmd::Siblings), int(cmd::ViewComments)})
             list.OnCmdMsg(id);
         QCOMPARE(seen, (QList<int>{cmd::CallLog, cmd::Feedback, cmd::Siblings, cmd::ViewComments}));
-        FollowUpHook() = nullptr;
-        CmdUI ui;
-        list.OnUpdateCmdUI(cmd::Feedback, ui);
-        QVERIFY(!ui.enabled);
     }
 
     void viewQueryParametersShowsTheDatasetText() {

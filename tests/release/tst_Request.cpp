@@ -273,6 +273,40 @@ private slots:
         QCOMPARE(s.scalar("select count(*) as n from dataset where Dataset = 'Unreleased'"), 0);
     }
 
+    // One more subject into a released dataset (the released list's Siblings
+    // command): request and release together or not at all.
+    void releaseSubjectKeepsRequestAndReleaseTogether_data() {
+        QTest::addColumn<int>("subject");
+        QTest::addColumn<bool>("refuseRelease");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("released") << 1013 << false << "Data Released!";
+        QTest::newRow("unknown subject") << 999999 << false << "Error in data write!";
+        QTest::newRow("release refused")
+            << 1013 << true << "Error in data write!\r\nThe subject could not be released.";
+    }
+    void releaseSubjectKeepsRequestAndReleaseTogether() {
+        QFETCH(int, subject);
+        QFETCH(bool, refuseRelease);
+        QFETCH(QString, message);
+        Session s;
+        if (refuseRelease)
+            QVERIFY(s.exec("create trigger refuse_release before insert on release "
+                           "begin select raise(abort, 'refused'); end"));
+        const QString name = "Adults with CI";
+        const QString ofSubject = QStringLiteral(" and SubjectId = %1").arg(subject);
+        const QString requests = "select count(*) as n from request where Title = ?" + ofSubject;
+        const QString releases = "select count(*) as n from release where Title = ?" + ofSubject;
+        const int requestsBefore = s.scalar(requests, {name});
+        const int releasesBefore = s.scalar(releases, {name});
+        const bool ok = ReleaseRequest::ReleaseSubject(s.core(), &s.fe, TestRegistry::irb(), s.doc->m_nPersId,
+                                                       subject, name, QDate(2024, 3, 9));
+        QCOMPARE(ok, message == "Data Released!");
+        QCOMPARE(s.fe.texts(), QStringList{message});
+        QCOMPARE(s.fe.messages.first().icon, ok ? Frontend::NoIcon : Frontend::Error);
+        QCOMPARE(s.scalar(requests, {name}), requestsBefore + (ok ? 1 : 0));
+        QCOMPARE(s.scalar(releases, {name}), releasesBefore + (ok ? 1 : 0));
+    }
+
     // Two sessions take the same new name at the same moment, again and again:
     // one of them creates the dataset, the other is asked whether to append
     // (and says No); the subjects of the two are never merged.

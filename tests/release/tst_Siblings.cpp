@@ -74,8 +74,6 @@ class TestSiblings : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { FollowUpModalRunner() = nullptr; }
-
     void listsRelativesWithTheirMarks() {
         FollowUpSession s;
         QVERIFY(s.ok);
@@ -168,7 +166,6 @@ private slots:
     void siblingsCommandOpensOnlyForASiblingRow() {
         FollowUpSession s;
         QVERIFY(s.ok);
-        RegisterFollowUp();
         Family f(s);
         QVERIFY(f.row >= 0);
         QCOMPARE(f.list.CellText(f.row, ReleaseColumns::Sibling), QString("Y"));
@@ -179,10 +176,10 @@ private slots:
         QVERIFY(noSibling >= 0);
 
         QStringList opened;
-        FollowUpModalRunner() = [&](QDialog& d) {
+        f.list.setModalRunner([&](QDialog& d) {
             opened << d.windowTitle() + ":" + QString::number(List(d)->topLevelItemCount());
             return int(QDialog::Rejected);
-        };
+        });
         f.list.setCurrentIndex(f.list.model()->index(noSibling, 0));
         QVERIFY(f.list.OnCmdMsg(cmd::Siblings));
         QVERIFY(opened.isEmpty());
@@ -212,7 +209,6 @@ private slots:
         QFETCH(QString, notes);
         FollowUpSession s;
         QVERIFY(s.ok);
-        RegisterFollowUp();
         const QString dataset = s.LargestDataset();
         const int subject = s.Released(dataset).value(0);
         QVERIFY(
@@ -228,13 +224,13 @@ private slots:
         list.setCurrentIndex(list.model()->index(row, 0));
         QString title, text;
         int icon = -1;
-        FollowUpModalRunner() = [&](QDialog& d) {
+        list.setModalRunner([&](QDialog& d) {
             auto& box = dynamic_cast<QMessageBox&>(d);
             title = box.windowTitle();
             text = box.text();
             icon = box.icon();
             return int(QDialog::Accepted);
-        };
+        });
         QVERIFY(list.OnCmdMsg(cmd::ViewComments));
         QCOMPARE(title, QString("Comments"));
         QCOMPARE(icon, int(QMessageBox::Information));
