@@ -1,7 +1,9 @@
 #include "app/BatchCommands.h"
 
 #include "app/Doc.h"
+#include "records/AudiogramLoaders.h"
 #include "records/AudiogramReport.h"
+#include "records/SubjectLoaders.h"
 #include "release/AuditTrail.h"
 #include "release/ReleaseEntry.h"
 #include "release/ReleasedDatasetLoader.h"
@@ -60,24 +62,26 @@ int print(Context& ctx) {
     }
 
     // Each page is the released subject's view of the audiogram, as the
-    // released views print it.
+    // released views print it: the subjects' rows, then their audiograms,
+    // each kind in one batch.
     std::vector<std::unique_ptr<CAudiogram>> audiograms;
     std::vector<std::unique_ptr<CSubject>> subjects;
-    QList<ReportPage> pages;
-    for (int id : ids) {
-        doc.m_nReleaseSubjectId = id;
-        doc.SelectReleaseSubject();
-        if (doc.m_subject.m_nSubjectId != id)
-            return fail(ctx, QString("query print: subject %1 not found").arg(id));
-        auto audiogram = std::make_unique<CAudiogram>();
-        audiogram->CopyAudiogram(doc.m_audRelease);
-        audiogram->m_impression.CochImpL = doc.m_audRelease.m_impression.CochImpL;
-        audiogram->m_impression.CochImpR = doc.m_audRelease.m_impression.CochImpR;
-        pages.append({audiogram.get(), nullptr});
-        audiograms.push_back(std::move(audiogram));
-        subjects.push_back(std::make_unique<CSubject>(doc.m_subject));
-        pages.last().subject = subjects.back().get();
+    QList<CAudiogram*> audiogramTargets;
+    QList<CSubject*> subjectTargets;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        audiograms.push_back(std::make_unique<CAudiogram>());
+        subjects.push_back(std::make_unique<CSubject>());
+        audiogramTargets.append(audiograms.back().get());
+        subjectTargets.append(subjects.back().get());
     }
+    const QList<bool> found = LoadSubjectRows(doc.m_adoCore, ids, subjectTargets);
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        if (!found[i])
+            return fail(ctx, QString("query print: subject %1 not found").arg(ids[i]));
+    LoadAudiograms(doc.m_adoCore, ids, audiogramTargets);
+    QList<ReportPage> pages;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        pages.append({audiogramTargets[i], subjectTargets[i]});
     QString error;
     if (!CAudiogramReport::WritePdf(pdf, pages, &error))
         return fail(ctx, "query print: " + error);

@@ -85,31 +85,67 @@ namespace {
 
 // uspGetTestId: the subject's latest test id into target.TestId (kept when no
 // row comes back); false when the procedure failed.
-bool ReadTestId(MyADO& core, int subjectId, CAudiogram& target) {
-    ParamsGuard params(core);
+// Each statement in two halves: binding its parameters, and reading its
+// current result set, so that one call or a batch of them share the reading.
+
+void BindTestId(MyADO& core, int subjectId) {
     core.BindIntParam(QStringLiteral("@subjectid"), subjectId);
-    if (!core.RunStoredProcedure("uspGetTestId"))
-        return false;
+}
+
+void ReadTestIdRow(MyADO& core, CAudiogram& target) {
     if (!core.IsEOF())
         target.TestId = core.GetIntField("TestId");
+}
+
+bool ReadTestId(MyADO& core, int subjectId, CAudiogram& target) {
+    ParamsGuard params(core);
+    BindTestId(core, subjectId);
+    if (!core.RunStoredProcedure("uspGetTestId"))
+        return false;
+    ReadTestIdRow(core, target);
     return true;
 }
 
-// Runs the audiogram procedure for target.TestId and reads its row; returns
-// the run result.
-int ReadAudiogram(MyADO& core, const char* procedure, CAudiogram& target, bool current) {
-    ParamsGuard params(core);
+void BindAudiogram(MyADO& core, const CAudiogram& target) {
     core.BindIntParam(QStringLiteral("@testid"), target.TestId);
-    const int ran = core.RunStoredProcedure(procedure);
-    if (!ran)
-        return 0;
+}
+
+void ReadAudiogramResult(MyADO& core, CAudiogram& target, bool current) {
     if (!core.IsEOF()) {
         ReadAudiogramRow(core, target, current);
         target.m_bFound = 1;
     } else if (current) {
         target.m_bFound = 0;
     }
+}
+
+// Runs the audiogram procedure for target.TestId and reads its row; returns
+// the run result.
+int ReadAudiogram(MyADO& core, const char* procedure, CAudiogram& target, bool current) {
+    ParamsGuard params(core);
+    BindAudiogram(core, target);
+    const int ran = core.RunStoredProcedure(procedure);
+    if (!ran)
+        return 0;
+    ReadAudiogramResult(core, target, current);
     return ran;
+}
+
+void BindPoints(MyADO& core, const CAudiogram& target) {
+    core.BindIntParam(QStringLiteral("TestId"), target.TestId);
+}
+
+void ReadPoints(MyADO& core, CAudiogram& target) {
+    for (; !core.IsEOF(); core.MoveNext()) {
+        CAudPoint& p = target.m_points.append();
+        p.xy = core.GetIntField("xy");
+        p.symbol = core.GetIntField("symbol");
+        p.mask = core.GetIntField("mask");
+        p.recent = core.GetIntField("recent");
+        p.type = core.GetIntField("type");
+        p.x = LevelCode::FrequencyIndex(p.xy);
+        p.y = LevelCode::LevelIndex(p.xy);
+    }
 }
 
 } // namespace
@@ -127,19 +163,47 @@ int LoadAudiogram(MyADO& core, int subjectId, CAudiogram& target) {
 
 void LoadAudiogramPoints(MyADO& core, CAudiogram& target, int history) {
     ParamsGuard params(core);
-    core.BindIntParam(QStringLiteral("TestId"), target.TestId);
-    if (core.RunStoredProcedure(history ? "uspLoadAudHistoryPts" : "uspLoadAudPts")) {
-        for (; !core.IsEOF(); core.MoveNext()) {
-            CAudPoint& p = target.m_points.append();
-            p.xy = core.GetIntField("xy");
-            p.symbol = core.GetIntField("symbol");
-            p.mask = core.GetIntField("mask");
-            p.recent = core.GetIntField("recent");
-            p.type = core.GetIntField("type");
-            p.x = LevelCode::FrequencyIndex(p.xy);
-            p.y = LevelCode::LevelIndex(p.xy);
-        }
+    BindPoints(core, target);
+    if (core.RunStoredProcedure(history ? "uspLoadAudHistoryPts" : "uspLoadAudPts"))
+        ReadPoints(core, target);
+}
+
+QList<int> LoadAudiograms(MyADO& core, const QList<int>& subjectIds, const QList<CAudiogram*>& targets) {
+    QList<int> ran(subjectIds.size(), 0);
+    // The test ids first: the audiograms' statements depend on them.
+    QList<qsizetype> asked;
+    for (qsizetype i = 0; i < subjectIds.size(); ++i) {
+        targets[i]->m_bFound = 1;
+        if (subjectIds[i] == -1)
+            continue;
+        BindTestId(core, subjectIds[i]);
+        core.AddBatchCall("uspGetTestId");
+        asked.append(i);
     }
+    core.RunBatch();
+    QList<qsizetype> found;
+    for (qsizetype k = 0; k < asked.size(); ++k) {
+        if (!core.SelectBatchResult(int(k)))
+            continue;
+        CAudiogram& target = *targets[asked[k]];
+        ReadTestIdRow(core, target);
+        BindAudiogram(core, target);
+        core.AddBatchCall("uspLoadAudiogram");
+        BindPoints(core, target);
+        core.AddBatchCall("uspLoadAudPts");
+        found.append(asked[k]);
+    }
+    core.RunBatch();
+    for (qsizetype k = 0; k < found.size(); ++k) {
+        CAudiogram& target = *targets[found[k]];
+        if (!core.SelectBatchResult(int(2 * k)))
+            continue;
+        ReadAudiogramResult(core, target, true);
+        ran[found[k]] = 1;
+        if (core.SelectBatchResult(int(2 * k + 1)))
+            ReadPoints(core, target);
+    }
+    return ran;
 }
 
 int LoadHistoryAudiogram(MyADO& core, int testId, CAudiogram& target) {

@@ -2,6 +2,8 @@
 
 #include "records/Audiogram.h"
 
+#include <QList>
+
 class MyADO;
 
 // Reading audiograms from "Core". Every call binds, runs, reads and removes
@@ -12,6 +14,12 @@ class MyADO;
 // 0 only when uspLoadAudiogram ran and returned no row. Returns nonzero when
 // uspLoadAudiogram ran; 0 for subject id -1 or a failed procedure.
 int LoadAudiogram(MyADO& core, int subjectId, CAudiogram& target);
+
+// LoadAudiogram for many subjects in two batches (their test ids, then each
+// audiogram with its points), the same procedures with the same parameters:
+// *targets[i] ends as LoadAudiogram(core, subjectIds[i], *targets[i]) leaves
+// it, and the result is each one's return value.
+QList<int> LoadAudiograms(MyADO& core, const QList<int>& subjectIds, const QList<CAudiogram*>& targets);
 
 // Appends the points of target.TestId: uspLoadAudPts (history 0) or
 // uspLoadAudHistoryPts (history 1).

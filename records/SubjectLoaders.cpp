@@ -87,6 +87,25 @@ int LoadSubject(MyADO& core, int subjectId, CSubject& subject, CCiData& ciData, 
     return 1;
 }
 
+QList<bool> LoadSubjectRows(MyADO& core, const QList<int>& subjectIds, const QList<CSubject*>& subjects) {
+    for (int id : subjectIds) {
+        core.BindIntParam(QStringLiteral("@SubjectId"), id);
+        core.AddBatchCall("uspLoadSubjectbyId");
+    }
+    core.RunBatch();
+    QList<bool> found(subjectIds.size(), false);
+    for (qsizetype i = 0; i < subjectIds.size(); ++i) {
+        if (!core.SelectBatchResult(int(i)) || core.IsEOF())
+            continue;
+        CSubject& subject = *subjects[i];
+        subject.Reset();
+        subject.m_nSubjectId = subjectIds[i];
+        records::readSubjectRow(core, subject, records::SubjectRowReader::Record);
+        found[i] = true;
+    }
+    return found;
+}
+
 int LoadCiData(MyADO& core, int subjectId, CCiData& ciData, CCiSpeechList& ciSpeech) {
     int ran = 0;
     {

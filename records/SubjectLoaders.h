@@ -5,6 +5,8 @@
 #include "records/SpeechTest.h"
 #include "records/Subject.h"
 
+#include <QList>
+
 class MyADO;
 
 // Loaders of a subject's records from "Core". Each binds its parameters, runs,
@@ -17,6 +19,11 @@ class MyADO;
 // the previous subject's data.
 int LoadSubject(MyADO& core, int subjectId, CSubject& subject, CCiData& ciData, CCiSpeechList& ciSpeech,
                 CSpeechTestList& speech);
+
+// The uspLoadSubjectbyId rows of many subjects in one batch, read as
+// LoadSubject reads them (its other records are not loaded); a subject not
+// found (or whose call failed) keeps its data and reads false.
+QList<bool> LoadSubjectRows(MyADO& core, const QList<int>& subjectIds, const QList<CSubject*>& subjects);
 
 // uspLoadCiData (ciData is reset first, its devices deleted), then
 // LoadCiDevices and LoadCiSpeech. Returns the procedure's run result.

@@ -74,13 +74,22 @@ int ReleaseRequest::SaveQuery(MyADO& core, const QString& name, const QString& i
     return ran;
 }
 
-int ReleaseRequest::DoRequest(MyADO& core, const QString& irb, int persId, int subjectId, const QString& date,
-                              const QString& title) {
+namespace {
+
+void bindRequest(MyADO& core, const QString& irb, int persId, int subjectId, const QString& date,
+                 const QString& title) {
     core.BindStringParam(QStringLiteral("@Irb"), irb);
     core.BindIntParam(QStringLiteral("@PersId"), persId);
     core.BindIntParam(QStringLiteral("@SubjectId"), subjectId);
     core.BindStringParam(QStringLiteral("@RequestDate"), date);
     core.BindStringParam(QStringLiteral("@Title"), title);
+}
+
+} // namespace
+
+int ReleaseRequest::DoRequest(MyADO& core, const QString& irb, int persId, int subjectId, const QString& date,
+                              const QString& title) {
+    bindRequest(core, irb, persId, subjectId, date, title);
     const int ran = core.RunStoredProcedure("uspDoRequest");
     core.RemoveParams();
     return ran;
@@ -135,14 +144,20 @@ ReleaseRequest::Outcome ReleaseRequest::InOneTransaction(MyADO& core, const std:
 ReleaseRequest::Outcome ReleaseRequest::RequestSubjects(MyADO& core, const QString& irb, int persId,
                                                         const QList<int>& subjectIds, const QString& date,
                                                         const QString& title, int* failedSubject) {
+    // One batch: a server takes every request in a round trip or a few.
     for (int subjectId : subjectIds) {
-        if (!DoRequest(core, irb, persId, subjectId, date, title)) {
-            if (failedSubject)
-                *failedSubject = subjectId;
-            return Outcome::RequestFailed;
-        }
+        bindRequest(core, irb, persId, subjectId, date, title);
+        core.AddBatchCall("uspDoRequest");
     }
-    return Outcome::Released;
+    if (core.RunBatch())
+        return Outcome::Released;
+    for (qsizetype i = 0; i < subjectIds.size(); ++i)
+        if (!core.SelectBatchResult(int(i))) {
+            if (failedSubject)
+                *failedSubject = subjectIds[i];
+            break;
+        }
+    return Outcome::RequestFailed;
 }
 
 ReleaseRequest::Outcome ReleaseRequest::RequestAndRelease(MyADO& core, const QString& irb, int persId,

@@ -84,8 +84,9 @@ public:
     // which then gives ReleaseFailed).
     static Outcome InOneTransaction(MyADO& core, const std::function<Outcome()>& work);
 
-    // Requests every subject for the dataset, in order; inside a transaction.
-    // On failure, failedSubject names the subject whose request failed.
+    // Requests every subject for the dataset, in order, in one batch; inside a
+    // transaction. Each failing request is reported once; failedSubject names
+    // the first subject whose request failed.
     static Outcome RequestSubjects(MyADO& core, const QString& irb, int persId, const QList<int>& subjectIds,
                                    const QString& date, const QString& title, int* failedSubject);
 

@@ -13,7 +13,17 @@
 #include "release/ui/FormFeedback.h"
 #include "release/ui/ListRelease.h"
 
-QWidget* createProgramView(ViewClass view, CDoc* doc, QWidget* parent) {
+namespace {
+
+template <class View> QWidget* printing(View* view, const ReleasePrint::PrinterSource& printer) {
+    view->releasePrint().setPrinterSource(printer);
+    return view;
+}
+
+} // namespace
+
+QWidget* createProgramView(ViewClass view, CDoc* doc, QWidget* parent,
+                           const ReleasePrint::PrinterSource& printer) {
     switch (view) {
     case ViewClass::FormQuery:
         return new CFormQuery(doc, parent);
@@ -36,9 +46,9 @@ QWidget* createProgramView(ViewClass view, CDoc* doc, QWidget* parent) {
     case ViewClass::ListRelease:
         return new CListRelease(doc, parent);
     case ViewClass::ViewReleaseAud:
-        return new CViewReleaseAud(doc, parent);
+        return printing(new CViewReleaseAud(doc, parent), printer);
     case ViewClass::FormViewAud1:
-        return new CFormViewAud1(doc, parent);
+        return printing(new CFormViewAud1(doc, parent), printer);
     }
     return nullptr;
 }

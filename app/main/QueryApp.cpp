@@ -10,7 +10,6 @@
 #include "app/ui/NewPasswordDlg.h"
 #include "app/ui/WidgetFrontend.h"
 #include "query/ui/QueryUiRegistration.h"
-#include "records/ui/ReleasePrint.h"
 #include "release/ui/ReleaseUiRegistration.h"
 #include "reports/ui/ReportsUiRegistration.h"
 
@@ -45,8 +44,10 @@ int CQueryApp::Run(const QStringList& arguments) {
     const DatabaseErrorRoute errors(&frontend);
     RegisterDialogs(frontend);
     CDoc doc(&frontend);
-    CMainFrame frame(&doc, createProgramView);
-    ReleasePrint::setPrinterSource([&frame] { return frame.printer(); });
+    // The released views print on the frame's printer, shared with Print Setup.
+    CMainFrame frame(&doc, [&frame](ViewClass view, CDoc* d, QWidget* parent) {
+        return createProgramView(view, d, parent, [&frame] { return frame.printer(); });
+    });
     m_pDoc = &doc;
     m_pFrontend = &frontend;
     m_pMainFrame = &frame;

@@ -44,7 +44,7 @@ void CFormViewAud1::OnActivateView(bool, CView*, CView*) {
 bool CFormViewAud1::OnCmdMsg(int id) {
     if (id != cmd::FilePrint)
         return false;
-    ReleasePrint::Run(GetDocument(), this);
+    m_print.Run(GetDocument(), this);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ui/View.h"
 #include "records/ui/AudFormValues.h"
+#include "records/ui/ReleasePrint.h"
 
 #include <QString>
 #include <QWidget>
@@ -34,10 +35,13 @@ public:
     bool OnCmdMsg(int id) override;
     bool OnUpdateCmdUI(int id, CmdUI& ui) override;
     bool PrintTo(QPrinter* printer) override;
+    // File > Print: its printer and print dialog.
+    ReleasePrint& releasePrint() { return m_print; }
 
     const AudFormValues& values() const { return m_values; }
 
 private:
+    ReleasePrint m_print;
     std::unique_ptr<Ui::FormViewAud1> m_ui;
     std::unique_ptr<Ui::FormData> m_dataUi;
     AudFormValues m_values;

@@ -26,32 +26,24 @@ bool RunPrintDialog(QPrinter* printer, QWidget* parent) {
 
 } // namespace
 
-ReleasePrint::PrinterSource& ReleasePrint::printerSource() {
-    static PrinterSource source = DefaultPrinter;
-    return source;
-}
-
-ReleasePrint::DialogRunner& ReleasePrint::dialogRunner() {
-    static DialogRunner runner = RunPrintDialog;
-    return runner;
-}
+ReleasePrint::ReleasePrint() : m_printerSource(DefaultPrinter), m_dialogRunner(RunPrintDialog) {}
 
 void ReleasePrint::setPrinterSource(PrinterSource source) {
-    printerSource() = source ? std::move(source) : PrinterSource(DefaultPrinter);
+    m_printerSource = source ? std::move(source) : PrinterSource(DefaultPrinter);
 }
 
 void ReleasePrint::setDialogRunner(DialogRunner runner) {
-    dialogRunner() = runner ? std::move(runner) : DialogRunner(RunPrintDialog);
+    m_dialogRunner = runner ? std::move(runner) : DialogRunner(RunPrintDialog);
 }
 
 bool ReleasePrint::Run(CDoc* doc, QWidget* parent) {
     if (!doc || doc->m_nReleaseSubjectId <= 0)
         return false;
-    QPrinter* printer = printerSource()();
+    QPrinter* printer = m_printerSource();
     if (!printer)
         return false;
     printer->setDocName(CAudiogramReport::DocumentName());
-    if (!dialogRunner()(printer, parent))
+    if (!m_dialogRunner(printer, parent))
         return false;
     if (doc->PrintAudiogram(printer))
         return true;

@@ -47,7 +47,7 @@ void CViewReleaseAud::paintEvent(QPaintEvent*) {
 bool CViewReleaseAud::OnCmdMsg(int id) {
     if (id != cmd::FilePrint)
         return false;
-    ReleasePrint::Run(GetDocument(), this);
+    m_print.Run(GetDocument(), this);
     return true;
 }
 

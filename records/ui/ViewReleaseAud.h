@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/View.h"
+#include "records/ui/ReleasePrint.h"
 
 #include <QWidget>
 
@@ -21,11 +22,14 @@ public:
     bool OnCmdMsg(int id) override;
     bool OnUpdateCmdUI(int id, CmdUI& ui) override;
     bool PrintTo(QPrinter* printer) override;
+    // File > Print: its printer and print dialog.
+    ReleasePrint& releasePrint() { return m_print; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    ReleasePrint m_print;
     // Loads the released subject unless its audiogram is already active.
     void PrepareDocument();
 

@@ -300,7 +300,7 @@ private slots:
 
     void closingTheWindowAsks() {
         Session s;
-        CMainFrame frame(&s.doc, createProgramView);
+        CMainFrame frame(&s.doc, [](ViewClass v, CDoc* d, QWidget* p) { return createProgramView(v, d, p); });
         frame.show();
         s.addParam("Subjects.Sex", "Male", false);
         s.fe.answers.enqueue(Frontend::Cancel);

@@ -360,11 +360,10 @@ private slots:
         CmdUI ui;
         QVERIFY(form.OnUpdateCmdUI(cmd::FilePrint, ui) && ui.enabled);
         int dialogs = 0;
-        ReleasePrint::setDialogRunner([&](QPrinter*, QWidget*) { return ++dialogs, false; });
+        form.releasePrint().setDialogRunner([&](QPrinter*, QWidget*) { return ++dialogs, false; });
         doc.m_nReleaseSubjectId = 1002;
         QVERIFY(form.OnCmdMsg(cmd::FilePrint));
         QCOMPARE(dialogs, 1);
-        ReleasePrint::setDialogRunner(nullptr);
         CFormData resultForm(&doc);
         QVERIFY(!resultForm.OnCmdMsg(cmd::FilePrint));
     }

@@ -241,7 +241,7 @@ private slots:
         QVERIFY(!result.OnCmdMsg(cmd::FilePrint));
 
         int dialogs = 0;
-        ReleasePrint::setDialogRunner([&](QPrinter*, QWidget*) {
+        released.releasePrint().setDialogRunner([&](QPrinter*, QWidget*) {
             ++dialogs;
             return false; // cancelled
         });
@@ -251,7 +251,6 @@ private slots:
         doc.m_nReleaseSubjectId = 1002;
         QVERIFY(released.OnCmdMsg(cmd::FilePrint));
         QCOMPARE(dialogs, 1);
-        ReleasePrint::setDialogRunner(nullptr);
         QPrinter printer;
         doc.m_nReleaseSubjectId = 0;
         QVERIFY(!released.PrintTo(&printer));
@@ -265,26 +264,25 @@ private slots:
         QTemporaryDir dir;
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
-        ReleasePrint::setPrinterSource([&printer] { return &printer; });
+        ReleasePrint& print = released.releasePrint();
+        print.setPrinterSource([&printer] { return &printer; });
         QString nameInDialog;
-        ReleasePrint::setDialogRunner([&](QPrinter* p, QWidget*) {
+        print.setDialogRunner([&](QPrinter* p, QWidget*) {
             nameInDialog = p->docName();
             return true;
         });
         // Printed to a file: the job's name, and no message.
         printer.setOutputFileName(dir.filePath("report.pdf"));
-        QVERIFY(ReleasePrint::Run(&doc, &released));
+        QVERIFY(print.Run(&doc, &released));
         QCOMPARE(nameInDialog, QString("Zelvar Audiogram"));
         QCOMPARE(printer.docName(), QString("Zelvar Audiogram"));
         QVERIFY(QFileInfo(dir.filePath("report.pdf")).size() > 0);
         QVERIFY(!fake.texts().contains(ReleasePrint::kCannotStart));
         // A printer that cannot start: the user is told.
         printer.setOutputFileName(dir.filePath("no/such/folder/report.pdf"));
-        QVERIFY(!ReleasePrint::Run(&doc, &released));
+        QVERIFY(!print.Run(&doc, &released));
         QCOMPARE(fake.texts().last(), ReleasePrint::kCannotStart);
         QCOMPARE(fake.messages.last().icon, Frontend::Error);
-        ReleasePrint::setDialogRunner(nullptr);
-        ReleasePrint::setPrinterSource(nullptr);
     }
 
     void batchCommandDrawsWhatTheResultViewShows() {

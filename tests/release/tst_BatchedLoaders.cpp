@@ -1,16 +1,26 @@
 // The loaders that send their statements in one batch give what the same
-// statements give one call at a time, on the test registry; a statement that
-// fails inside the batch is reported and the other rows still arrive.
+// statements give one call at a time, on the test registry of both back ends
+// (embedded and the PostgreSQL test server); a statement that fails inside the
+// batch is reported and the other rows still arrive; a request that fails half
+// way writes nothing.
 
+#include "base/Frontend.h"
 #include "pindle/MyADO.h"
+#include "records/AudiogramLoaders.h"
 #include "records/CurrentStudy.h"
 #include "records/Subject.h"
+#include "records/SubjectLoaders.h"
+#include "release/ReleaseRequest.h"
 #include "release/ReleasedDataset.h"
 #include "release/ReleasedDatasetLoader.h"
 #include "release/ReleasedListModel.h"
+#include "support/FakeFrontend.h"
+#include "support/PgTestServer.h"
 #include "support/TestRegistry.h"
 
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -58,6 +68,99 @@ struct Rows {
     }
 };
 
+QString audiogramText(const CAudiogram& a) {
+    QStringList points;
+    for (int i = 0; i < a.m_points.size(); ++i) {
+        const CAudPoint& p = a.m_points[i];
+        points.append(
+            QStringLiteral("%1/%2/%3/%4/%5").arg(p.xy).arg(p.symbol).arg(p.mask).arg(p.recent).arg(p.type));
+    }
+    return QStringList{QString::number(a.TestId),
+                       QString::number(a.m_bFound),
+                       a.m_testInfo.TestDate,
+                       a.m_testInfo.TestedBy,
+                       QString::number(a.m_immittance.TympL),
+                       QString::number(a.m_impression.ImpressR),
+                       QString::number(a.m_impression.CochImpL),
+                       QString::number(a.m_impression.CochImpR),
+                       QString::number(a.m_speech.SRTR),
+                       a.m_speech.MatL,
+                       points.join(QLatin1Char(' '))}
+        .join(QLatin1Char('|'));
+}
+
+void addBackends() {
+    QTest::addColumn<bool>("server");
+    QTest::newRow("embedded") << false;
+    QTest::newRow("postgresql") << true;
+}
+
+// The shared test registry on one back end.
+bool connectShared(MyADO& core, bool server) {
+    if (!server)
+        return TestRegistry::shared().connect(core);
+    PgTestServer& pg = PgTestServer::shared();
+    return pg.connect(core, pg.registry());
+}
+
+// A writable copy of the test registry on one back end.
+class WritableCopy {
+public:
+    explicit WritableCopy(bool server) : m_server(server) {
+        if (server)
+            m_database = PgTestServer::shared().copyRegistry();
+        else
+            m_copy.emplace();
+    }
+    bool connect(MyADO& core) const {
+        if (m_server)
+            return !m_database.isEmpty() && PgTestServer::shared().connect(core, m_database);
+        return m_copy->isValid() && m_copy->connect(core);
+    }
+    // The request rows of a dataset (read as the administrator on a server:
+    // the investigator reaches them only through procedures).
+    qint64 requests(const QString& title) const {
+        if (m_server)
+            return PgTestServer::shared().adminValue(
+                m_database,
+                QStringLiteral("SELECT count(*) FROM core.request WHERE Title = '%1'").arg(title));
+        MyADO core;
+        if (!connect(core))
+            return -1;
+        core.BindStringParam(QStringLiteral("@Title"), title);
+        return core.RunTextQuery("select count(*) as n from request where Title = ?") ? core.GetIntField("n")
+                                                                                      : -1;
+    }
+
+private:
+    bool m_server;
+    std::optional<TestRegistryCopy> m_copy;
+    QString m_database;
+};
+
+// The release rows of a dataset, as the released list reads them.
+QStringList releaseRows(MyADO& core, const QString& title) {
+    QStringList rows;
+    core.BindStringParam(QStringLiteral("@Title"), title);
+    if (core.RunTextQuery("select SubjectId, Irb, PersId, RequestDate, ReleaseDate, ReturnDate from release "
+                          "where Title = ? order by SubjectId"))
+        for (; !core.IsEOF(); core.MoveNext())
+            rows.append(QStringList{core.GetStringField("SubjectId"), core.GetStringField("Irb"),
+                                    core.GetStringField("PersId"), core.GetStringField("RequestDate"),
+                                    core.GetStringField("ReleaseDate"), core.GetStringField("ReturnDate")}
+                            .join(QLatin1Char('|')));
+    core.RemoveParams();
+    return rows;
+}
+
+int persId(MyADO& core) {
+    core.BindStringParam(QStringLiteral("@name"), TestRegistry::user());
+    const int id =
+        core.RunStoredProcedure("uspLoadPersbyUsername") && !core.IsEOF() ? core.GetIntField("PersId") : -1;
+    core.RemoveParams();
+    return id;
+}
+
 } // namespace
 
 class TestBatchedLoaders : public QObject {
@@ -70,14 +173,15 @@ private slots:
     }
     void cleanup() { MyADO::SetErrorSink(nullptr); }
 
+    void currentStudyMarksEqualOneCallAtATime_data() { addBackends(); }
     void currentStudyMarksEqualOneCallAtATime() {
+        QFETCH(bool, server);
         MyADO core;
-        QVERIFY(TestRegistry::shared().connect(core));
-        // Every subject with a study row (some of them ended), and as many without.
+        QVERIFY(connectShared(core, server));
+        // Every subject: some with a study row (some of them ended), most without.
+        // (An investigator reads the study rows only through the procedure.)
         QList<int> ids;
-        QVERIFY(core.RunTextQuery("Select SubjectId from Subjects where SubjectId in "
-                                  "(Select SubjectId from CurrentStudy) or SubjectId % 50 = 0 "
-                                  "order by SubjectId"));
+        QVERIFY(core.RunTextQuery("Select SubjectId from Subjects order by SubjectId"));
         for (; !core.IsEOF(); core.MoveNext())
             ids.append(core.GetIntField("SubjectId"));
         ids.append(999999); // no such subject
@@ -90,9 +194,11 @@ private slots:
         QVERIFY(m_reports.isEmpty());
     }
 
+    void releasedRowsEqualOneCallAtATime_data() { addBackends(); }
     void releasedRowsEqualOneCallAtATime() {
+        QFETCH(bool, server);
         MyADO core;
-        QVERIFY(TestRegistry::shared().connect(core));
+        QVERIFY(connectShared(core, server));
         const QString name = biggestDataset(core);
         QVERIFY(!name.isEmpty());
         ReleasedDatasetLoader loader(core, TestRegistry::irb());
@@ -160,6 +266,128 @@ private slots:
             QVERIFY(!batched.rows[i].subject->m_strLastname.isEmpty());
         }
         core.Close();
+    }
+
+    void requestEqualsOneCallAtATime_data() { addBackends(); }
+    void requestEqualsOneCallAtATime() {
+        QFETCH(bool, server);
+        const QString title = QStringLiteral("Requested in a batch");
+        QList<int> ids;
+        for (int id = 1020; id < 1080; ++id)
+            ids.append(id);
+        QStringList released[2];
+        qint64 requested[2] = {-1, -1};
+        for (int batched = 0; batched < 2; ++batched) {
+            WritableCopy copy(server);
+            MyADO core;
+            QVERIFY(copy.connect(core));
+            const int pers = persId(core);
+            const QString date = ReleaseRequest::RequestDate(QDate(2024, 3, 7));
+            const auto outcome = ReleaseRequest::InOneTransaction(core, [&] {
+                if (batched) {
+                    int failed = -1;
+                    const auto requestedAll = ReleaseRequest::RequestSubjects(core, TestRegistry::irb(), pers,
+                                                                              ids, date, title, &failed);
+                    if (requestedAll != ReleaseRequest::Outcome::Released)
+                        return requestedAll;
+                } else {
+                    for (int id : ids)
+                        if (!ReleaseRequest::DoRequest(core, TestRegistry::irb(), pers, id, date, title))
+                            return ReleaseRequest::Outcome::RequestFailed;
+                }
+                return ReleaseRequest::DoRelease(core, TestRegistry::irb(), title, date)
+                           ? ReleaseRequest::Outcome::Released
+                           : ReleaseRequest::Outcome::ReleaseFailed;
+            });
+            QCOMPARE(outcome, ReleaseRequest::Outcome::Released);
+            released[batched] = releaseRows(core, title);
+            requested[batched] = copy.requests(title);
+        }
+        QCOMPARE(released[0].size(), ids.size());
+        QCOMPARE(released[1], released[0]);
+        QCOMPARE(requested[1], requested[0]);
+        QVERIFY(m_reports.isEmpty());
+    }
+
+    void requestFailingHalfWayWritesNothing_data() { addBackends(); }
+    void requestFailingHalfWayWritesNothing() {
+        QFETCH(bool, server);
+        WritableCopy copy(server);
+        MyADO core;
+        QVERIFY(copy.connect(core));
+        FakeFrontend frontend;
+        ReleaseRequest::Input input;
+        input.irb = TestRegistry::irb();
+        input.persId = persId(core);
+        // 999999 has no subject row: its request fails, after two that went through.
+        input.subjectIds = {1020, 1021, 999999, 1022};
+        input.name = QStringLiteral("Half way");
+        input.description = QStringLiteral("QUERY PARAMETERS");
+        input.date = QDate(2024, 3, 7);
+        const ReleaseRequest::Result result = ReleaseRequest::Submit(core, &frontend, input);
+        QCOMPARE(result.outcome, ReleaseRequest::Outcome::RequestFailed);
+        QCOMPARE(result.failedSubject, 999999);
+        QCOMPARE(frontend.texts(), QStringList{ReleaseRequest::RequestFailedText(999999)});
+        // The database's reason, once, naming the call.
+        QCOMPARE(m_reports.size(), 1);
+        QVERIFY2(m_reports[0].contains(QStringLiteral("Call 3 of 4 (uspDoRequest)")),
+                 qPrintable(m_reports[0]));
+        QCOMPARE(copy.requests(input.name), qint64(0));
+        QCOMPARE(releaseRows(core, input.name), QStringList());
+        QCOMPARE(ReleaseRequest::CheckDataset(core, input.name, input.irb), 0);
+    }
+
+    void printPagesEqualOneCallAtATime_data() { addBackends(); }
+    void printPagesEqualOneCallAtATime() {
+        QFETCH(bool, server);
+        MyADO core;
+        QVERIFY(connectShared(core, server));
+        const QString name = biggestDataset(core);
+        ReleasedDatasetLoader loader(core, TestRegistry::irb());
+        QList<int> ids = loader.SubjectIds(name, RELEASE_CAPACITY);
+        QVERIFY(ids.size() > 3);
+        ids.insert(2, 999999); // no such subject
+        ids.append(-1);        // no subject chosen
+        QList<bool> singleFound;
+        QList<int> singleRan;
+        QStringList singleSubjects;
+        QStringList singleAudiograms;
+        for (int id : ids) {
+            CSubject subject;
+            CCiData ciData;
+            CCiSpeechList ciSpeech;
+            CSpeechTestList speech;
+            singleFound.append(LoadSubject(core, id, subject, ciData, ciSpeech, speech) != 0);
+            singleSubjects.append(subjectText(subject));
+            CAudiogram audiogram;
+            singleRan.append(LoadAudiogram(core, id, audiogram));
+            singleAudiograms.append(audiogramText(audiogram));
+        }
+        std::vector<std::unique_ptr<CSubject>> subjects;
+        std::vector<std::unique_ptr<CAudiogram>> audiograms;
+        QList<CSubject*> subjectTargets;
+        QList<CAudiogram*> audiogramTargets;
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            subjects.push_back(std::make_unique<CSubject>());
+            audiograms.push_back(std::make_unique<CAudiogram>());
+            subjectTargets.append(subjects.back().get());
+            audiogramTargets.append(audiograms.back().get());
+        }
+        const long statements = core.Statements();
+        QCOMPARE(LoadSubjectRows(core, ids, subjectTargets), singleFound);
+        QCOMPARE(LoadAudiograms(core, ids, audiogramTargets), singleRan);
+        // The subjects' rows, their test ids, and each audiogram with its points.
+        QCOMPARE(core.Statements() - statements, long(ids.size() + (ids.size() - 1) + 2 * (ids.size() - 1)));
+        bool somePoints = false;
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            if (singleFound[i])
+                QCOMPARE(subjectText(*subjects[i]), singleSubjects[i]);
+            QCOMPARE(audiogramText(*audiograms[i]), singleAudiograms[i]);
+            somePoints = somePoints || audiograms[i]->m_points.size() > 0;
+        }
+        QVERIFY2(somePoints, "the dataset's audiograms have points");
+        QVERIFY(!singleFound[2]);
+        QVERIFY(m_reports.isEmpty());
     }
 
 private:
