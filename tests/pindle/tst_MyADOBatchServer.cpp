@@ -1,6 +1,6 @@
 // Batched procedure calls and cancelling a statement over ODBC, on the private
 // PostgreSQL test server: a batch gives what the same calls give one at a
-// time, in one round trip per 500 calls; a failing call is reported once and
+// time, in one round trip per 1,000 calls; a failing call is reported once and
 // the other calls' rows and writes are kept; Cancel stops a long statement.
 
 #include "pindle/MyADO.h"
@@ -82,8 +82,8 @@ void TestMyADOBatchServer::batchEqualsOneCallAtATime_data() {
     QList<int> many;
     for (int i = 0; i < 1200; ++i)
         many.append(kFirstId + i % 300);
-    // 500 calls per round trip.
-    QTest::newRow("more calls than one round trip takes") << many << 3;
+    // 1,000 calls per round trip on PostgreSQL.
+    QTest::newRow("more calls than one round trip takes") << many << 2;
 }
 
 void TestMyADOBatchServer::batchEqualsOneCallAtATime() {
