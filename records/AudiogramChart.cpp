@@ -45,15 +45,29 @@ constexpr KeyText kKeyTexts[] = {
     {110, 56, "R"},
     {140, 56, "L"},
 };
+// One sample of each symbol, in the column of its ear (R at K + 110, L at
+// K + 140, the rest between them), in the row of the text it stands for:
+// rows are 16 pixels from the text's top; the NR row ends at the line across
+// the key, the last one at the key's frame.
 struct KeySample {
     int code;
     int dx;
-    int y;
+    int rowTop;
+    int rowBottom; // exclusive
 };
 constexpr KeySample kKeySamples[] = {
-    {2, 110, 94},  {1, 110, 78},  {4, 140, 94},  {3, 140, 78},   {5, 115, 108},  {7, 135, 108},
-    {8, 110, 118}, {9, 140, 118}, {6, 125, 144}, {10, 125, 158}, {11, 125, 178}, {12, 125, 198},
+    {1, 110, 72, 88},    {3, 140, 72, 88},   // AC (TDH-49)
+    {2, 110, 88, 104},   {4, 140, 88, 104},  // AC (ER-3A)
+    {5, 115, 104, 120},  {7, 135, 104, 120}, // BC (masked)
+    {8, 110, 120, 134},  {9, 140, 120, 134}, // NR
+    {6, 125, 135, 152},                      // Unmasked BC
+    {10, 125, 152, 168},                     // SF Warble Tones
+    {11, 125, 168, 184},                     // Single Response
+    {12, 125, 184, 200},                     // Vibrotactile
 };
+constexpr int kKeyLineY = 134;
+constexpr int kKeyRight = 180;
+constexpr int kKeyBottom = 200;
 
 int Trunc(double value) {
     return static_cast<int>(std::trunc(value));
@@ -61,6 +75,16 @@ int Trunc(double value) {
 
 QFont ChartFont(int cellHeight) {
     return FontForCellHeight(QStringLiteral("Arial"), cellHeight);
+}
+
+// The grid's lines are as many device pixels wide as the display's scale
+// rounds to, wherever they fall: a pen one logical pixel wide would cover one
+// or two device pixels by position at a scale of 1.5.
+QPen LinePen(const QPainter& painter, Qt::PenStyle style) {
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QPen pen(Qt::black, std::max(1, qRound(ratio)), style, Qt::FlatCap);
+    pen.setCosmetic(true);
+    return pen;
 }
 
 } // namespace
@@ -120,17 +144,7 @@ int CAudiogramChart::PixelY(int levelIndex) const {
 }
 
 int CAudiogramChart::SymbolSize(int code) const {
-    const SymbolStyle style = SymbolStyle::Screen(m_height);
-    switch (AudSymbol::Base(code)) {
-    case AudSymbol::SoundField:
-        return style.soundField;
-    case AudSymbol::SingleResponse:
-        return style.single;
-    case AudSymbol::Vibrotactile:
-        return style.vibrotactile;
-    default:
-        return style.size;
-    }
+    return SymbolStyle::Screen(m_height).sizeFor(code);
 }
 
 QColor CAudiogramChart::SymbolColour(int code) {
@@ -182,8 +196,8 @@ QImage CAudiogramChart::RenderImage(const ChartInput& input) const {
 }
 
 void CAudiogramChart::PaintGrid(QPainter& painter, Writer& writer, const ChartInput& input) const {
-    const QPen solid(Qt::black, 1, Qt::SolidLine, Qt::FlatCap);
-    const QPen dotted(Qt::black, 1, Qt::DotLine, Qt::FlatCap);
+    const QPen solid = LinePen(painter, Qt::SolidLine);
+    const QPen dotted = LinePen(painter, Qt::DotLine);
     painter.setPen(solid);
     writer.setFont(ChartFont(17));
     writer.text({m_width / 2, 10}, QStringLiteral("Frequency in Hertz (Hz)"), TextH::Centre);
@@ -222,20 +236,51 @@ void CAudiogramChart::PaintGrid(QPainter& painter, Writer& writer, const ChartIn
     painter.setPen(solid);
 }
 
+int CAudiogramChart::KeyX() const {
+    return 14 * ((m_width - 190) / 16) + kOrigin;
+}
+
+SymbolStyle CAudiogramChart::KeyStyle() const {
+    // The chart's symbols, made smaller where they would not fit their row
+    // (with a pixel to spare towards the next row) at this window size.
+    SymbolStyle style = SymbolStyle::Screen(m_height);
+    for (const KeySample& sample : kKeySamples) {
+        int& size = style.sizeFor(sample.code);
+        while (size > 1 && SymbolPainter::Extent(sample.code, false, style).height() >
+                               sample.rowBottom - sample.rowTop - 1)
+            --size;
+    }
+    return style;
+}
+
+QList<CAudiogramChart::KeySymbol> CAudiogramChart::KeySymbols() const {
+    const int k = KeyX();
+    const SymbolStyle style = KeyStyle();
+    QList<KeySymbol> symbols;
+    for (const KeySample& sample : kKeySamples) {
+        const QRect extent = SymbolPainter::Extent(sample.code, false, style);
+        const int height = sample.rowBottom - sample.rowTop;
+        // The symbol's own extent centred in its row.
+        const int y = sample.rowTop + (height - extent.height()) / 2 - extent.top();
+        symbols.append(
+            {sample.code, QPoint(k + sample.dx, y), QRect(k + 8, sample.rowTop, kKeyRight - 8, height)});
+    }
+    return symbols;
+}
+
 void CAudiogramChart::PaintKey(QPainter& painter, Writer& writer) const {
-    const int k = 14 * ((m_width - 190) / 16) + kOrigin;
+    const int k = KeyX();
     writer.setFont(ChartFont(14));
     writer.setColour(NeutralColour());
     for (const KeyText& t : kKeyTexts)
         writer.text({k + t.dx, t.y}, QString::fromLatin1(t.text), TextH::Left);
-    const SymbolStyle style = SymbolStyle::Screen(m_height);
-    for (const KeySample& sample : kKeySamples)
-        SymbolPainter::Paint(painter, {k + sample.dx, sample.y}, sample.code, SymbolColour(sample.code),
-                             false, style);
-    painter.setPen(QPen(Qt::black, 1));
+    const SymbolStyle style = KeyStyle();
+    for (const KeySymbol& symbol : KeySymbols())
+        SymbolPainter::Paint(painter, symbol.at, symbol.code, SymbolColour(symbol.code), false, style);
+    painter.setPen(LinePen(painter, Qt::SolidLine));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(QPoint(k + 7, 56), QPoint(k + 180, 200)));
-    painter.drawLine(k + 7, 134, k + 180, 134);
+    painter.drawRect(QRect(QPoint(k + 7, 56), QPoint(k + kKeyRight, kKeyBottom)));
+    painter.drawLine(k + 7, kKeyLineY, k + kKeyRight, kKeyLineY);
 }
 
 void CAudiogramChart::PaintAudiogram(QPainter& painter, Writer& writer, const ChartInput& input) const {
@@ -263,15 +308,21 @@ void CAudiogramChart::PaintAudiogram(QPainter& painter, Writer& writer, const Ch
 }
 
 QString CAudiogramChart::ResultHeader(const CSubject& subject, const CAudiogram& audiogram) {
-    return QStringLiteral("%1   Age at Test: %2").arg(subject.m_nSubjectId).arg(TestAge(subject, audiogram));
+    return QString::number(subject.m_nSubjectId) + QStringLiteral("   Age at Test: ") +
+           TestAgeText(subject, audiogram);
 }
 
 QString CAudiogramChart::ReleaseHeader(const CSubject& subject, const CAudiogram& audiogram) {
     // Concatenated, so that a name holding "%1" stays as typed.
     return subject.m_strFirstname + QLatin1Char(' ') + subject.m_strLastname +
-           QStringLiteral("   Age at Test: ") + QString::number(TestAge(subject, audiogram));
+           QStringLiteral("   Age at Test: ") + TestAgeText(subject, audiogram);
 }
 
 int CAudiogramChart::TestAge(const CSubject& subject, const CAudiogram& audiogram) {
-    return Trunc(AgeInYears(subject.m_strBirth, audiogram.m_testInfo.TestDate));
+    return AgeAtTest(subject.m_strBirth, audiogram.m_testInfo.TestDate);
+}
+
+QString CAudiogramChart::TestAgeText(const CSubject& subject, const CAudiogram& audiogram) {
+    const int age = TestAge(subject, audiogram);
+    return age < 0 ? QString() : QString::number(age);
 }

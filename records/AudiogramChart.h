@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/SymbolPainter.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -70,6 +72,20 @@ public:
     // The size s of a symbol code (1..12) at this chart height.
     int SymbolSize(int code) const;
 
+    // The key's left edge: the grid's right edge in whole units.
+    int KeyX() const;
+    // One sample symbol of the key: its code, where it is drawn, and the row
+    // of the text it stands for, which holds it whole.
+    struct KeySymbol {
+        int code;
+        QPoint at;
+        QRect row;
+    };
+    QList<KeySymbol> KeySymbols() const;
+    // The symbols' sizes in the key: the chart's, made smaller where a
+    // symbol would not fit its row.
+    SymbolStyle KeyStyle() const;
+
     // Colours of the chart.
     static QColor RightColour() { return {255, 0, 0}; }
     static QColor LeftColour() { return {0, 0, 255}; }
@@ -94,8 +110,10 @@ public:
     // Header of the released view: "%s %s   Age at Test: %d" with the first
     // and last name.
     static QString ReleaseHeader(const CSubject& subject, const CAudiogram& audiogram);
-    // Whole years of age at the test, 0 when either date is empty.
+    // Whole years of age at the test, -1 when either date is empty; the
+    // headers then show no age, as the data form does.
     static int TestAge(const CSubject& subject, const CAudiogram& audiogram);
+    static QString TestAgeText(const CSubject& subject, const CAudiogram& audiogram);
 
 private:
     class Writer;

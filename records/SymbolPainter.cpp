@@ -187,21 +187,23 @@ void Draw(QPainter& painter, const Stroke& stroke, const QPolygon& p, const QCol
     }
 }
 
-int SizeOf(SizeSlot slot, const SymbolStyle& style) {
-    switch (slot) {
+} // namespace
+
+int& SymbolStyle::sizeFor(int code) {
+    const int base = AudSymbol::Base(code);
+    const bool known = base >= 1 && base <= static_cast<int>(Shapes().size());
+    switch (known ? Shapes()[static_cast<size_t>(base - 1)].size : SizeSlot::Main) {
     case SizeSlot::SoundField:
-        return style.soundField;
+        return soundField;
     case SizeSlot::Single:
-        return style.single;
+        return single;
     case SizeSlot::Vibrotactile:
-        return style.vibrotactile;
+        return vibrotactile;
     case SizeSlot::Main:
         break;
     }
-    return style.size;
+    return size;
 }
-
-} // namespace
 
 SymbolStyle SymbolStyle::Screen(int viewHeight) {
     SymbolStyle style;
@@ -245,7 +247,7 @@ void SymbolPainter::Paint(QPainter& painter, QPoint at, int code, const QColor& 
         return;
     }
     const Shape& shape = Shapes()[static_cast<size_t>(code - 1)];
-    const Metrics m{SizeOf(shape.size, style), style.arrowLeg, style.bracketTail, style.headHalf};
+    const Metrics m{style.sizeFor(code), style.arrowLeg, style.bracketTail, style.headHalf};
     const int width = style.penWidth[static_cast<size_t>(code - 1)];
     QPen pen(colour, width, Qt::SolidLine, width > 1 ? Qt::RoundCap : Qt::FlatCap,
              width > 1 ? Qt::RoundJoin : Qt::MiterJoin);
@@ -261,6 +263,30 @@ void SymbolPainter::Paint(QPainter& painter, QPoint at, int code, const QColor& 
         for (const Stroke& stroke : shape.arrow)
             Draw(painter, stroke, Resolve(at, stroke, m), colour);
     painter.restore();
+}
+
+QRect SymbolPainter::Extent(int code, bool noResponse, const SymbolStyle& style) {
+    if (code < 1 || code > static_cast<int>(Shapes().size()))
+        return {};
+    if (code == 12 && style.vibrotactileText) {
+        const QFontMetrics metrics(style.vtFont);
+        return QRect(0, -metrics.height(), metrics.horizontalAdvance(QStringLiteral("VT")), metrics.height());
+    }
+    const Shape& shape = Shapes()[static_cast<size_t>(code - 1)];
+    const Metrics m{style.sizeFor(code), style.arrowLeg, style.bracketTail, style.headHalf};
+    QRect extent;
+    auto add = [&](const std::vector<Stroke>& strokes) {
+        for (const Stroke& stroke : strokes)
+            extent |= Resolve(QPoint(0, 0), stroke, m).boundingRect();
+    };
+    add(shape.body);
+    if (noResponse)
+        add(shape.arrow);
+    // A stroke of odd width is centred on the pixels of its points; an even
+    // one, and its round caps, reach half its width beyond them.
+    const int width = style.penWidth[static_cast<size_t>(code - 1)];
+    const int grow = width / 2;
+    return extent.adjusted(-grow, -grow, grow, grow);
 }
 
 void PaintAnchoredText(QPainter& painter, QPointF at, const QString& text, TextH h, TextV v, bool upwards) {

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPoint>
 #include <QPointF>
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -29,6 +30,11 @@ struct SymbolStyle {
     bool antialias =
         false; // smooth edges (else the painter's own setting); the shapes keep their pixel geometry
 
+    // The size s that symbols of the code (1..12, or with 128 added) are
+    // drawn with: soundField, single, vibrotactile or size.
+    int& sizeFor(int code);
+    int sizeFor(int code) const { return const_cast<SymbolStyle*>(this)->sizeFor(code); }
+
     // The chart in a view of height H pixels.
     static SymbolStyle Screen(int viewHeight);
     // The printed report: s and a from the millimetre scale of the device.
@@ -51,6 +57,10 @@ public:
     // the symbol has one. Leaves the painter's pen, brush and hints as found.
     static void Paint(QPainter& painter, QPoint at, int code, const QColor& colour, bool noResponse,
                       const SymbolStyle& style);
+
+    // The pixels Paint may cover for the symbol of code drawn at (0, 0), pen
+    // included; empty for a code that draws nothing.
+    static QRect Extent(int code, bool noResponse, const SymbolStyle& style);
 
     // The symbol a stored point draws; empty for a point of no known
     // frequency (it has no place on the axis: leaving it out is better than

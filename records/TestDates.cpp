@@ -78,3 +78,9 @@ double AgeInYears(const QString& birth, const QString& date) {
         age += 100.0;
     return age;
 }
+
+int AgeAtTest(const QString& birth, const QString& testDate) {
+    if (birth.trimmed().isEmpty() || testDate.trimmed().isEmpty())
+        return -1;
+    return static_cast<int>(std::trunc(AgeInYears(birth, testDate)));
+}

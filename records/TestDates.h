@@ -14,3 +14,8 @@ int DayNumber(int year, int month, int day);
 
 // Age in years from birth to date; 0.0 when either is empty, +100 when negative.
 double AgeInYears(const QString& birth, const QString& date);
+
+// Whole years of age at a test, as the audiogram's header and the data form
+// show it; -1 (shown empty) when either date is missing: a "0" would read as
+// a baby.
+int AgeAtTest(const QString& birth, const QString& testDate);

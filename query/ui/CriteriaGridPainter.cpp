@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
+
 namespace {
 // Heights are cell heights (ascent plus descent), as the grid's layout was
 // measured with them; Arial's em is 0.895 of its cell.
@@ -21,6 +23,7 @@ QPen Pen(const QColor& color, Qt::PenStyle style) {
 }
 
 const char* const kKeyLabels[4] = {"AC Min", "AC Max", "BC Min", "BC Max"};
+constexpr int kKeyRow = 16;
 } // namespace
 
 CriteriaGridPainter::CriteriaGridPainter()
@@ -109,12 +112,16 @@ void CriteriaGridPainter::paintKey(QPainter& painter, const CriteriaGrid& grid) 
     painter.fillRect(box, Qt::white);
     painter.setPen(Qt::black);
     Text(painter, m_keyFont, x + 100, 40, QStringLiteral("KEY TO MIN/MAX"), Align::Left);
-    const int s = grid.symbolHalfSize();
+    // The rows are 16 pixels: a symbol 2s + 1 high keeps a white pixel above
+    // and below it (the frame, the next row's symbol), however large the
+    // grid's symbols grow.
+    const int s = std::min(grid.symbolHalfSize(), (kKeyRow - 4) / 2);
     for (int type = AC_MIN; type <= BC_MAX; ++type) {
         const int row = type - AC_MIN;
         painter.setPen(Qt::black);
-        Text(painter, m_keyFont, x + 110, 58 + 16 * row, QString::fromLatin1(kKeyLabels[row]), Align::Left);
-        paintSymbol(painter, type, x + 160, 64 + 16 * row, s);
+        Text(painter, m_keyFont, x + 110, 58 + kKeyRow * row, QString::fromLatin1(kKeyLabels[row]),
+             Align::Left);
+        paintSymbol(painter, type, x + 160, 64 + kKeyRow * row, s);
     }
     painter.setPen(m_black);
     painter.setBrush(Qt::NoBrush);

@@ -10,10 +10,7 @@
 void AudFormValues::CopyFrom(const CSubject& subject, const CAudiogram& audiogram) {
     if (subject.m_nSubjectId > 0)
         subjectId = subject.m_nSubjectId;
-    // Without both dates there is no age to show; a "0" would read as a baby.
-    const bool dated =
-        !subject.m_strBirth.trimmed().isEmpty() && !audiogram.m_testInfo.TestDate.trimmed().isEmpty();
-    ageAtTest = dated ? static_cast<int>(AgeInYears(subject.m_strBirth, audiogram.m_testInfo.TestDate)) : -1;
+    ageAtTest = AgeAtTest(subject.m_strBirth, audiogram.m_testInfo.TestDate);
     info = audiogram.m_testInfo;
     immittance = audiogram.m_immittance;
     impression = audiogram.m_impression;

@@ -12,9 +12,11 @@
 
 #include <QDate>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QToolTip>
 
 const QString CListRelease::kMakeSelection = QStringLiteral("Please make a selection!");
 const QString CListRelease::kUnableToClose =
@@ -42,6 +44,12 @@ CListRelease::CListRelease(CDoc* doc, QWidget* parent) : QTableView(parent), CVi
     header->setSortIndicatorShown(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(header, &QHeaderView::sectionClicked, this, &CListRelease::SortByColumn);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &CListRelease::RefitColumns);
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { FitRows(first, last); });
+    // Sorting and removing move rows: the widest cells are found again.
+    connect(&m_model, &QAbstractItemModel::layoutChanged, this, &CListRelease::RemeasureRows);
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, &CListRelease::RemeasureRows);
     BuildColumns();
     m_bColumnsBuilt = 0; // built for show; the first focus still asks for a dataset
     ConnectDocument(this);
@@ -54,9 +62,71 @@ Frontend* CListRelease::frontend() const {
 }
 
 void CListRelease::BuildColumns() {
+    RefitColumns();
+    m_bColumnsBuilt = 1;
+}
+
+void CListRelease::RefitColumns() {
+    m_widest.clear();
     for (int c = 0; c < ReleaseColumns::Count; ++c)
         setColumnWidth(c, ReleaseColumns::Width(c));
-    m_bColumnsBuilt = 1;
+    FitRows(0, m_model.rows() - 1);
+    for (int c = 0; c < ReleaseColumns::Count; ++c)
+        setColumnWidth(c, FittedWidth(c));
+}
+
+void CListRelease::RemeasureRows() {
+    m_widest.clear();
+    FitRows(0, m_model.rows() - 1);
+}
+
+void CListRelease::FitRows(int first, int last) {
+    const QFontMetrics metrics = fontMetrics();
+    bool grew = false;
+    for (int row = first; row <= last; ++row)
+        grew = m_widest.measure(row, m_model.cells(row), metrics) || grew;
+    if (!grew)
+        return;
+    // Only ever wider while rows arrive: a column the user widened stays so.
+    for (int c = 0; c < ReleaseColumns::Count; ++c)
+        if (const int width = FittedWidth(c); width > columnWidth(c))
+            setColumnWidth(c, width);
+}
+
+int CListRelease::FittedWidth(int column) const {
+    int width = std::max(ReleaseColumns::Width(column), horizontalHeader()->sectionSizeHint(column));
+    // The widest text's cell as the list draws it: margins, and the status
+    // icon in the first column.
+    if (const int row = m_widest.row(column); row >= 0 && row < m_model.rows())
+        width = std::max(width, std::min(kMaxFittedWidth, CellWidth(m_model.index(row, column))));
+    return width;
+}
+
+int CListRelease::CellWidth(const QModelIndex& index) const {
+    // The grid line is drawn inside the column, at its right edge.
+    return sizeHintForIndex(index).width() + (showGrid() ? 1 : 0);
+}
+
+QString CListRelease::CutCellText(const QModelIndex& index) const {
+    if (!index.isValid())
+        return {};
+    const QString text = m_model.cell(index.row(), index.column());
+    if (text.isEmpty() || CellWidth(index) <= columnWidth(index.column()))
+        return {};
+    return text;
+}
+
+bool CListRelease::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = CutCellText(index);
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+    return true;
 }
 
 void CListRelease::ClearRows() {

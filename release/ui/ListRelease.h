@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/ui/View.h"
+#include "release/ReleaseColumns.h"
 #include "release/ReleasedDataset.h"
 #include "release/ReleasedListModel.h"
+#include "release/WidestCells.h"
 #include "release/ui/ModalRunner.h"
 
 #include <QPoint>
@@ -68,6 +70,12 @@ public:
     // Statements run by the last load.
     int LastLoadStatements() const { return m_nLastLoadStatements; }
 
+    // The widest a column grows to show its longest cell; a cell wider still
+    // is cut with "…" and shows its whole text as a tooltip.
+    static constexpr int kMaxFittedWidth = 480;
+    // The whole text of a cell its column cuts; empty for a cell that fits.
+    QString CutCellText(const QModelIndex& index) const;
+
     static const QString kMakeSelection;
     static const QString kUnableToClose;
     static const QString kNoDatasetToReturn;
@@ -80,6 +88,7 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     // Shows the main frame's context menu at the pointer (tests watch it here).
     virtual void PopupContextMenu(const QPoint& globalPos);
     // Runs a row command on the marked row: the follow-up module's
@@ -88,12 +97,21 @@ protected:
 
 private:
     void BuildColumns();
+    // Columns fit their heading and their longest cell, never narrower than
+    // the column table's widths: the rows are measured once, as they arrive.
+    void RefitColumns();
+    void RemeasureRows();
+    void FitRows(int first, int last);
+    int FittedWidth(int column) const;
+    // The width the cell's whole text needs, with its margins and icon.
+    int CellWidth(const QModelIndex& index) const;
     void ClearRows();
     Frontend* frontend() const;
     bool followUp(int id);
 
     ReleasedListModel m_model;
     ReleasedDataset m_dataset;
+    WidestCells m_widest{ReleaseColumns::Count};
     int m_bColumnsBuilt = 0;
     bool m_bLButtonArmed = false;
     bool m_bDatasetLoaded = false;

@@ -17,6 +17,10 @@ CSelectDatasetDlg::CSelectDatasetDlg(Frontend* frontend, QWidget* parent)
     list->setColumnHidden(2, true);
     // A double click anywhere on the list, on a row or not, is OK.
     list->viewport()->installEventFilter(this);
+    // No row is marked until the user marks one: the list must not show a
+    // current row (which looks chosen) that OK would refuse. Setting "no
+    // current row" also keeps the focus from making the first row current.
+    list->setCurrentItem(nullptr);
     connect(m_ui->button1, &QPushButton::clicked, this, &CSelectDatasetDlg::accept);
     connect(m_ui->button2, &QPushButton::clicked, this, &CSelectDatasetDlg::reject);
 }

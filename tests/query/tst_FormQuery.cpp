@@ -191,6 +191,40 @@ private slots:
         QVERIFY(!f.notBox()->isChecked()); // choosing a field clears NOT
     }
 
+    void selectionBoxFitsItsChoices_data() {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("Female/Male") << "Demographics"
+                                     << "Gender";
+        QTest::newRow("races") << "Demographics"
+                               << "Race";
+        QTest::newRow("test names") << "Speech/Language/Learning"
+                                    << "Speech Test Name";
+    }
+
+    void selectionBoxFitsItsChoices() {
+        QFETCH(QString, category);
+        QFETCH(QString, field);
+        Fixture f;
+        f.form.resize(1600, 700); // a full-screen window
+        f.choose(category, field);
+        QTRY_VERIFY(f.box()->isVisible());
+        QCoreApplication::processEvents();
+        // Every choice shows whole in the box's field...
+        QComboBox* box = f.box();
+        QVERIFY(box->count() > 1);
+        int widest = 0;
+        for (int i = 0; i < box->count(); ++i)
+            widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+        QVERIFY2(box->lineEdit()->width() >= widest,
+                 qPrintable(QStringLiteral("%1 < %2").arg(box->lineEdit()->width()).arg(widest)));
+        // ... and the box is no wider than that needs (with its button and
+        // margins, at least its 230 pixels), not stretched over the form.
+        QVERIFY2(box->width() <= std::max(230, widest + 80),
+                 qPrintable(QStringLiteral("%1 for %2").arg(box->width()).arg(widest)));
+        QCOMPARE(box->width(), std::max(230, box->sizeHint().width()));
+    }
+
     void standardDeviationGetsTheRangeEdits() {
         Fixture f;
         f.choose("Speech/Language/Learning", "Standard Deviation");

@@ -11,6 +11,7 @@
 #include "support/FakeFrontend.h"
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QVariantList>
 
@@ -348,6 +349,54 @@ private slots:
         QCOMPARE(shot.pixelColor(grid.keyX() + 160 + 2, 64 - s / 2), green);
         QCOMPARE(shot.pixelColor(grid.keyX() + 160 + 2, 80 + s / 2), yellow);
         QCOMPARE(shot.pixelColor(5, 5), QColor(Qt::white));
+    }
+
+    void keySymbolsStayInTheirRows_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("720x460") << QSize(720, 460);
+        QTest::newRow("1000x600") << QSize(1000, 600);
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("full window 1600x1000") << QSize(1556, 872);
+        QTest::newRow("2560x1440") << QSize(2556, 1312);
+    }
+
+    void keySymbolsStayInTheirRows() {
+        QFETCH(QSize, size);
+        const CriteriaGrid grid(size.width(), size.height());
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        CriteriaGridPainter().paint(painter, grid, {});
+        painter.end();
+        // The key's four rows of 16 pixels in its frame from y 56 to 120,
+        // with "AC Min", "AC Max", "BC Min", "BC Max": each symbol, fill and
+        // outline, lies inside its row with a white pixel to spare at either
+        // edge, clear of the frame and of the symbols above and below.
+        const QColor fills[4] = {QColor(0, 255, 0), QColor(255, 255, 0), QColor(0, 255, 0),
+                                 QColor(255, 255, 0)};
+        const int left = grid.keyX() + 100, right = grid.keyX() + 180;
+        QRect filled[4];
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c != fills[0] && c != fills[1])
+                    continue;
+                // No points are placed: every fill is the key's.
+                const int row = (y - 56) / 16;
+                QVERIFY2(y > 56 && row < 4 && x > left && x < right && c == fills[row],
+                         qPrintable(QStringLiteral("fill at %1,%2").arg(x).arg(y)));
+                filled[row] |= QRect(x, y, 1, 1);
+            }
+        for (int row = 0; row < 4; ++row) {
+            QVERIFY2(!filled[row].isEmpty(), qPrintable(QString::number(row)));
+            const QRect outline = filled[row].adjusted(-1, -1, 1, 1);
+            QVERIFY2(outline.top() >= 56 + 16 * row + 2 && outline.bottom() <= 56 + 16 * (row + 1) - 2,
+                     qPrintable(
+                         QStringLiteral("row %1: %2..%3").arg(row).arg(outline.top()).arg(outline.bottom())));
+            // The outline's own pixels close the fill above and below.
+            QCOMPARE(image.pixelColor(filled[row].center().x(), outline.top()), QColor(Qt::black));
+            QCOMPARE(image.pixelColor(filled[row].center().x(), outline.bottom()), QColor(Qt::black));
+        }
     }
 
     void symbolShapes_data() {

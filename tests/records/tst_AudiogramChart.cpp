@@ -75,6 +75,35 @@ const ChartText* FindText(const QList<ChartText>& texts, const QString& text) {
     return nullptr;
 }
 
+// The rectangle of the pixels that are not white.
+QRect InkBounds(const QImage& image) {
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!IsWhite(image.pixel(x, y)))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// The lengths of the runs of dark pixels along a row or a column of the
+// image, from one index to another.
+QList<int> DarkRuns(const QImage& image, bool alongColumn, int at, int from, int to) {
+    QList<int> runs;
+    int run = 0;
+    for (int i = from; i <= to; ++i) {
+        const QRgb c = alongColumn ? image.pixel(at, i) : image.pixel(i, at);
+        if (qGray(c) < 128) {
+            ++run;
+        } else if (run > 0) {
+            runs.append(run);
+            run = 0;
+        }
+    }
+    if (run > 0)
+        runs.append(run);
+    return runs;
+}
+
 // A right ear sloping to a severe loss, a left ear with a conductive gap, a
 // no-response at 8 kHz, and grey points of an earlier test.
 void FillExample(CAudiogram& aud) {
@@ -122,6 +151,10 @@ private slots:
     void degenerateSizesDoNotFail();
     void headers();
     void symbolsAreSharedWithPrint();
+    void keySymbolsStayInTheirRows_data();
+    void keySymbolsStayInTheirRows();
+    void gridLinesKeepOneWidthWhenScaled_data();
+    void gridLinesKeepOneWidthWhenScaled();
     void saveForLooking();
 };
 
@@ -424,10 +457,16 @@ void TestAudiogramChart::headers() {
     QCOMPARE(CAudiogramChart::ReleaseHeader(subject, aud), QStringLiteral("Ann Lee %1   Age at Test: 10"));
     aud.m_testInfo.TestDate = QStringLiteral("01/14/2000");
     QCOMPARE(CAudiogramChart::TestAge(subject, aud), 9);
+    // A missing date gives no age, shown empty as the data form shows it
+    // (a "0" would read as a baby).
     aud.m_testInfo.TestDate.clear();
-    QCOMPARE(CAudiogramChart::TestAge(subject, aud), 0);
+    QCOMPARE(CAudiogramChart::TestAge(subject, aud), -1);
+    QCOMPARE(CAudiogramChart::ReleaseHeader(subject, aud), QStringLiteral("Ann Lee %1   Age at Test: "));
     subject.m_strBirth.clear();
     aud.m_testInfo.TestDate = QStringLiteral("01/15/2000");
+    QCOMPARE(CAudiogramChart::ResultHeader(subject, aud), QStringLiteral("42   Age at Test: "));
+    // Born on the day of the test: a real age of 0.
+    subject.m_strBirth = QStringLiteral("01/15/2000");
     QCOMPARE(CAudiogramChart::ResultHeader(subject, aud), QStringLiteral("42   Age at Test: 0"));
 }
 
@@ -448,6 +487,131 @@ void TestAudiogramChart::symbolsAreSharedWithPrint() {
     QVERIFY(IsDark(image.pixel(102 + 35 - 2, 100)));
     QVERIFY(IsWhite(image.pixel(102, 100)));
     QVERIFY(IsWhite(image.pixel(102 - 35 - 6, 100)));
+}
+
+void TestAudiogramChart::keySymbolsStayInTheirRows_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("640x480") << QSize(640, 480);
+    QTest::newRow("800x600") << QSize(800, 600);
+    QTest::newRow("1280x800") << QSize(1280, 800);
+    QTest::newRow("full window 1600x1000") << QSize(1556, 872);
+    QTest::newRow("1920x1200") << QSize(1916, 1072);
+    QTest::newRow("2560x1440") << QSize(2556, 1312);
+}
+
+void TestAudiogramChart::keySymbolsStayInTheirRows() {
+    QFETCH(QSize, size);
+    const CAudiogramChart chart(size.width(), size.height());
+    QList<ChartText> texts;
+    const QImage full = Render(chart, size.width(), size.height(), ChartInput{}, &texts);
+    const int k = chart.KeyX();
+    QList<ChartText> keyTexts;
+    for (const ChartText& t : texts)
+        if (t.cell.left() > k)
+            keyTexts.append(t);
+    // The line across the key, below the rows of the two ears.
+    int line = -1;
+    for (int y = 100; y < 150 && line < 0; ++y)
+        if (DarkRuns(full, false, y, k + 8, k + 179) == QList<int>{172})
+            line = y;
+    QVERIFY(line > 0);
+
+    // Each sample in the row of the text it stands for: 16 pixels from the
+    // text's top, the NR row up to the line across.
+    const QHash<int, QString> labelOf{{1, "AC (TDH-49)"},
+                                      {3, "AC (TDH-49)"},
+                                      {2, "AC (ER-3A)"},
+                                      {4, "AC (ER-3A)"},
+                                      {5, "BC (masked)"},
+                                      {7, "BC (masked)"},
+                                      {8, "NR"},
+                                      {9, "NR"},
+                                      {6, "Unmasked BC"},
+                                      {10, "SF Warble Tones"},
+                                      {11, "Single Response"},
+                                      {12, "Vibrotactile"}};
+    const QList<CAudiogramChart::KeySymbol> symbols = chart.KeySymbols();
+    QCOMPARE(symbols.size(), 12);
+    const SymbolStyle style = chart.KeyStyle();
+    QImage alone(size, QImage::Format_RGB32);
+    alone.fill(Qt::white);
+    QPainter together(&alone);
+    QSet<int> codes;
+    for (const CAudiogramChart::KeySymbol& symbol : symbols) {
+        codes.insert(symbol.code);
+        QImage one(size, QImage::Format_RGB32);
+        one.fill(Qt::white);
+        QPainter painter(&one);
+        SymbolPainter::Paint(painter, symbol.at, symbol.code, CAudiogramChart::SymbolColour(symbol.code),
+                             false, style);
+        painter.end();
+        SymbolPainter::Paint(together, symbol.at, symbol.code, CAudiogramChart::SymbolColour(symbol.code),
+                             false, style);
+        const QRect ink = InkBounds(one);
+        const QString what = QStringLiteral("symbol %1 at %2,%3: ink %4,%5 %6x%7")
+                                 .arg(symbol.code)
+                                 .arg(symbol.at.x())
+                                 .arg(symbol.at.y())
+                                 .arg(ink.x())
+                                 .arg(ink.y())
+                                 .arg(ink.width())
+                                 .arg(ink.height());
+        QVERIFY2(!ink.isEmpty(), qPrintable(what));
+        const ChartText* label = FindText(keyTexts, labelOf.value(symbol.code));
+        QVERIFY2(label, qPrintable(what));
+        const int top = label->cell.top();
+        const int bottom = (symbol.code == 8 || symbol.code == 9) ? line : top + 16; // exclusive
+        QVERIFY2(ink.top() >= top && ink.bottom() < bottom, qPrintable(what));
+        QVERIFY2(ink.left() > k + 7 && ink.right() < k + 180, qPrintable(what));
+        for (const ChartText& t : keyTexts)
+            QVERIFY2(!t.cell.intersects(ink), qPrintable(what + " overlaps " + t.text));
+    }
+    together.end();
+    QCOMPARE(codes.size(), 12);
+    // The key draws these very samples: inside its frame, away from its
+    // texts and the line across, the chart shows what they paint alone.
+    for (int y = 57; y < 200; ++y)
+        for (int x = k + 8; x < k + 180; ++x) {
+            if (y == line)
+                continue;
+            bool onText = false;
+            for (const ChartText& t : keyTexts)
+                onText = onText || t.cell.contains(x, y);
+            if (!onText && full.pixel(x, y) != alone.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("key pixel %1,%2 differs").arg(x).arg(y)));
+        }
+}
+
+void TestAudiogramChart::gridLinesKeepOneWidthWhenScaled_data() {
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("1") << 1.0;
+    QTest::newRow("1.25") << 1.25;
+    QTest::newRow("1.5") << 1.5;
+    QTest::newRow("1.75") << 1.75;
+    QTest::newRow("2") << 2.0;
+}
+
+void TestAudiogramChart::gridLinesKeepOneWidthWhenScaled() {
+    QFETCH(qreal, ratio);
+    // 800 x 600: unitX 38, unitY 36, the grid from 60 to 592 across and to 564 down.
+    QImage image(qCeil(800 * ratio), qCeil(600 * ratio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CAudiogramChart(800, 600).Paint(painter, ChartInput{});
+    painter.end();
+    const int width = std::max(1, qRound(ratio));
+    const auto device = [ratio](double logical) { return qRound(logical * ratio); };
+    // Down a column between 125 and 250 Hz: the top edge and the 14 level lines.
+    const QList<int> across = DarkRuns(image, true, device(60 + 2 * 38), device(55), device(570));
+    QCOMPARE(across.size(), 15);
+    // Along a row half-way down the first step: frame, octaves and the dots
+    // of the half octaves that fall on this row.
+    const QList<int> down = DarkRuns(image, false, device(60 + 18), device(55), device(597));
+    QVERIFY2(down.size() >= 9, qPrintable(QString::number(down.size())));
+    for (const QList<int>& runs : {across, down})
+        for (int run : runs)
+            QCOMPARE(run, width);
 }
 
 void TestAudiogramChart::saveForLooking() {

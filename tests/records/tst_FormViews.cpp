@@ -2,6 +2,7 @@
 // subjects, the cochlear-implant form and the speech/language/learning form,
 // their code tables, display rules, update and activation rules.
 #include "app/Doc.h"
+#include "records/AudiogramChart.h"
 #include "records/ui/CodeTables.h"
 #include "records/ui/FormCi.h"
 #include "records/ui/FormData.h"
@@ -306,6 +307,51 @@ private slots:
         QCOMPARE(EditText(&form, 1053), QString()); // no dates, no age
         QCOMPARE(EditText(&form, 1001), QString());
         QVERIFY(!Checked(&form, 1031));
+    }
+
+    void ageAtTestIsTheSameInTheFormAndTheChart_data() {
+        QTest::addColumn<QString>("birth");
+        QTest::addColumn<QString>("testDate");
+        QTest::addColumn<QString>("age");
+        QTest::newRow("both dates") << "01/15/1990"
+                                    << "01/14/2000"
+                                    << "9";
+        QTest::newRow("born on the test day") << "01/15/2000"
+                                              << "01/15/2000"
+                                              << "0";
+        QTest::newRow("no birth date") << ""
+                                       << "01/15/2000"
+                                       << "";
+        QTest::newRow("blank birth date") << "   "
+                                          << "01/15/2000"
+                                          << "";
+        QTest::newRow("no test date") << "01/15/1990"
+                                      << ""
+                                      << "";
+    }
+
+    void ageAtTestIsTheSameInTheFormAndTheChart() {
+        QFETCH(QString, birth);
+        QFETCH(QString, testDate);
+        QFETCH(QString, age);
+        FakeFrontend fake;
+        CDoc doc(&fake);
+        CFormData result(&doc);
+        CFormViewAud1 released(&doc);
+        FillSubject(doc.m_subject);
+        doc.m_subject.m_strBirth = birth;
+        for (CAudiogram* aud : {&doc.m_audResult, &doc.m_audRelease}) {
+            FillAudiogram(*aud);
+            aud->m_testInfo.TestDate = testDate;
+        }
+        doc.m_bResultSubjectLoaded = 1;
+        doc.UpdateAllViews(nullptr, HINT_PLAIN);
+        doc.UpdateAllViews(nullptr, HINT_RELEASE_SUBJECT);
+        QCOMPARE(EditText(&result, 1053), age);
+        QCOMPARE(EditText(&released, 1053), age);
+        QCOMPARE(CAudiogramChart::ResultHeader(doc.m_subject, doc.m_audResult), "1042   Age at Test: " + age);
+        QCOMPARE(CAudiogramChart::ReleaseHeader(doc.m_subject, doc.m_audRelease),
+                 "Ada Example   Age at Test: " + age);
     }
 
     void releasedFormCopiesOnItsHintOrWhileActive() {

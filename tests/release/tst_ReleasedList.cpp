@@ -16,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QTreeWidget>
 
 using namespace reltest;
@@ -58,6 +60,12 @@ std::unique_ptr<CSubject> subject(const QString& last, const QString& sex, int a
     s->m_strPhone1 = phone1;
     s->m_strPhone1Type = "Home";
     return s;
+}
+
+// Appends the subject's row as a load makes it (no siblings, no participation).
+void appendRow(CListRelease& list, std::unique_ptr<CSubject> s, int status) {
+    const QStringList cells = ReleaseColumns::Cells(*s, false, 0);
+    list.Model().appendRow(std::move(s), cells, status);
 }
 
 // A released list that records the row commands it runs instead of opening
@@ -145,12 +153,111 @@ private slots:
                                 80,  80, 80, 80, 80, 80, 80,  70,  80, 280};
         CListRelease list(nullptr);
         QCOMPARE(list.model()->columnCount(), 21);
+        const QFontMetrics headerFont = list.horizontalHeader()->fontMetrics();
         for (int c = 0; c < 21; ++c) {
             QCOMPARE(list.model()->headerData(c, Qt::Horizontal).toString(), headings[c]);
-            QCOMPARE(list.columnWidth(c), widths[c]);
+            QCOMPARE(ReleaseColumns::Width(c), widths[c]);
+            // The table's widths are minimums; a heading is never cut.
+            QVERIFY2(list.columnWidth(c) >= widths[c], qPrintable(headings[c]));
+            QVERIFY2(list.columnWidth(c) > headerFont.horizontalAdvance(headings[c]),
+                     qPrintable(headings[c]));
+            QVERIFY2(list.columnWidth(c) >= list.horizontalHeader()->sectionSizeHint(c),
+                     qPrintable(headings[c]));
         }
+        // Columns that need no more keep the table's width.
+        QCOMPARE(list.columnWidth(ReleaseColumns::SubjectName), 150);
+        QCOMPARE(list.columnWidth(ReleaseColumns::Address), 280);
         QVERIFY(list.showGrid());
         QCOMPARE(list.selectionBehavior(), QAbstractItemView::SelectRows);
+    }
+
+    void columnsFitTheirLongestCell() {
+        CListRelease list(nullptr);
+        auto longRow = subject("Featherstonehaugh-Marjoribanks", "Female", 30, "(555) 555-0123");
+        longRow->m_strPhone1Type = "Mobile";
+        longRow->m_strPhone2Type = "Work";
+        longRow->m_strPhone2 = "(555) 555-0199 ext. 1234";
+        longRow->m_strEmail = "alexandrina.featherstonehaugh@example-hospital.org";
+        longRow->m_strAddress = "12345 North Westminster Boulevard Apt. 1207";
+        longRow->m_strCity = "Jacksonville Beach";
+        longRow->m_strState = "FL";
+        longRow->m_strZip = "32250";
+        longRow->m_strSchool = "Duval County Public Schools";
+        longRow->m_strRace = "Native Hawaiian or Other Pacific Islander";
+        longRow->m_strNotes = QString("Prefers a call after six; ").repeated(8);
+        longRow->m_nEvenings = longRow->m_nWeekends = longRow->m_nWorkday = longRow->m_nLongTerm = 1;
+        longRow->m_nShortTerm = 1;
+        const QStringList longCells = ReleaseColumns::Cells(*longRow, false, 0);
+        appendRow(list, subject("Lee", "Male", 40, "0"), STATUS_FEEDBACK);
+        appendRow(list, std::move(longRow), STATUS_FEEDBACK_CALLED);
+
+        // Every cell but the long comment shows whole: its text fits inside
+        // the column with room for the grid line, the margins the style
+        // keeps on either side of a text, and the icon in the first column.
+        const QFontMetrics font = list.fontMetrics();
+        const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+        for (int c = 0; c < ReleaseColumns::Count; ++c) {
+            const QString text = list.CellText(1, c);
+            const int icon = c == 0 ? StatusIcons::kSize.width() + 2 * margin : 0;
+            const int room = list.columnWidth(c) - 1 - icon - 2 * margin;
+            if (c == ReleaseColumns::Comments) {
+                QCOMPARE(list.columnWidth(c), int(CListRelease::kMaxFittedWidth));
+                QVERIFY(font.horizontalAdvance(text) > room);
+                continue;
+            }
+            QVERIFY2(font.horizontalAdvance(text) <= room, qPrintable(ReleaseColumns::Heading(c)));
+            QVERIFY2(list.CutCellText(list.Model().index(1, c)).isEmpty(),
+                     qPrintable(ReleaseColumns::Heading(c)));
+            QVERIFY(list.columnWidth(c) <=
+                    std::max(ReleaseColumns::Width(c), int(CListRelease::kMaxFittedWidth)));
+        }
+        QVERIFY(list.columnWidth(ReleaseColumns::Email) > ReleaseColumns::Width(ReleaseColumns::Email));
+        QVERIFY(list.columnWidth(ReleaseColumns::Address) > ReleaseColumns::Width(ReleaseColumns::Address));
+
+        // The cut comment shows its whole text as the tooltip; a cell that
+        // fits shows none.
+        const QModelIndex comment = list.Model().index(1, ReleaseColumns::Comments);
+        QCOMPARE(list.CutCellText(comment), longCells[ReleaseColumns::Comments]);
+        QVERIFY(list.CutCellText(list.Model().index(0, ReleaseColumns::Comments)).isEmpty());
+        list.resize(900, 200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.scrollTo(comment);
+        const QPoint at = list.visualRect(comment).center();
+        QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list.viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), longCells[ReleaseColumns::Comments]);
+        QToolTip::hideText();
+
+        // A reset list goes back to the table's widths, and grows again with
+        // the rows that arrive.
+        list.Model().clear();
+        QCOMPARE(list.columnWidth(ReleaseColumns::Email), ReleaseColumns::Width(ReleaseColumns::Email));
+        appendRow(list, subject("Ng", "Male", 40, "0"), STATUS_NONE);
+        QCOMPARE(list.columnWidth(ReleaseColumns::Email), ReleaseColumns::Width(ReleaseColumns::Email));
+        list.Model().appendRow(subject("Ng", "Male", 40, "0"), longCells, STATUS_NONE);
+        QVERIFY(list.columnWidth(ReleaseColumns::Email) > ReleaseColumns::Width(ReleaseColumns::Email));
+    }
+
+    void listScrollsSideways() {
+        CListRelease list(nullptr);
+        appendRow(list, subject("Lee", "Male", 40, "0"), STATUS_NONE);
+        int total = 0;
+        for (int c = 0; c < ReleaseColumns::Count; ++c)
+            total += list.columnWidth(c);
+        list.resize(800, 200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QScrollBar* bar = list.horizontalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        QCOMPARE(bar->maximum(), total - list.viewport()->width());
+        // The last column can be brought into view.
+        const QModelIndex last = list.Model().index(0, ReleaseColumns::Comments);
+        list.scrollTo(last);
+        QVERIFY(list.viewport()->rect().contains(list.visualRect(last)));
+        // Wide enough for every column: no bar.
+        list.resize(total + 2 * list.frameWidth() + 4, 200);
+        QTRY_VERIFY(!bar->isVisible());
     }
 
     // --- sorting ---
@@ -583,6 +690,35 @@ private slots:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         dlg.grab().save("/tmp/release-select-dataset.png");
+    }
+
+    void selectDatasetShowsNothingMarkedUntilTheUserChooses() {
+        FakeFrontend fe;
+        CSelectDatasetDlg dlg(&fe);
+        dlg.addDataset("Adults with CI", 13);
+        dlg.addDataset("Older adults, hearing aids", 24);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        auto* list = dlg.findChild<QTreeWidget*>("list1001");
+        QTRY_VERIFY(list->hasFocus());
+        // The list shows what OK would take: nothing yet, no row drawn as
+        // marked or current.
+        QVERIFY(!list->currentItem());
+        QVERIFY(list->selectedItems().isEmpty());
+        const QImage rows = list->viewport()->grab().toImage();
+        const QRgb highlight = list->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+        for (int y = 0; y < rows.height(); ++y)
+            for (int x = 0; x < rows.width(); ++x)
+                QVERIFY2(rows.pixel(x, y) != highlight, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        QVERIFY(!dlg.validate());
+        QCOMPARE(fe.texts(), QStringList{"Please make a selection!"});
+        // The keyboard marks a row for real, and OK takes it.
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->selectedItems(), QList<QTreeWidgetItem*>{list->topLevelItem(0)});
+        QVERIFY(dlg.validate());
+        QCOMPARE(dlg.chosen(), QString("Adults with CI"));
+        if (qEnvironmentVariableIsSet("QUERY_GRAB_DIR"))
+            dlg.grab().save(qEnvironmentVariable("QUERY_GRAB_DIR") + "/SelectDataset.png");
     }
 
     void selectDatasetDoubleClickTakesTheRow() {

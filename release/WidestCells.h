@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+class QFontMetrics;
+
+// The widest cell text of each column of a list, kept up to date as rows
+// arrive: each row is measured once when it is added, never while painting,
+// so that a list of 500 rows fits its columns in a few milliseconds.
+class WidestCells {
+public:
+    explicit WidestCells(int columns);
+
+    // Forgets every row measured.
+    void clear();
+    // Measures the row's cells in the font; returns whether some column's
+    // widest text grew.
+    bool measure(int row, const QStringList& cells, const QFontMetrics& metrics);
+
+    // The advance in pixels of the column's widest text so far (0 for none)
+    // and the row that holds it (-1 for none).
+    int advance(int column) const;
+    int row(int column) const;
+
+private:
+    struct Widest {
+        int advance = 0;
+        int row = -1;
+    };
+    QList<Widest> m_columns;
+};
