@@ -1,7 +1,9 @@
 // Times, for a few typical queries on a registry: the listing statement as the
-// Query command reads it (at most 500 rows), the counting statement that tells
-// how many match in all (and its share of the listing's time), and the whole
-// cohort picture (its three statements, the percentiles and the painting).
+// Query command reads it (at most 500 rows), the same with the count of all
+// matches as the Query command finds it (and what the count adds to the
+// listing's time), the counting statement alone (what a server back end runs
+// for the count), and the whole cohort picture (its three statements, the
+// percentiles and the painting).
 //
 //   QUERY_PASSWORD=... bench_cohort --server DIR --user U
 #include "BenchSupport.h"
@@ -81,11 +83,12 @@ int main(int argc, char** argv) {
     const int width = size.value(0).toInt();
     const int height = size.value(1).toInt();
 
-    out << QString("%1 %2 %3 %4 %5 %6\n")
+    out << QString("%1 %2 %3 %4 %5 %6 %7\n")
                .arg("query", -28)
                .arg("list ms", 9)
-               .arg("count ms", 9)
+               .arg("+count ms", 10)
                .arg("count %", 8)
+               .arg("stmt ms", 8)
                .arg("cohort ms", 10)
                .arg("matched", 8);
     for (const Case& c : cases()) {
@@ -96,7 +99,9 @@ int main(int argc, char** argv) {
         }
         int matched = 0;
         const double list = best([&] { QueryRunner::Execute(ado, built.sql, g_results, nullptr); });
-        const double count = best([&] { matched = QueryRunner::CountMatches(ado, built); });
+        const double counted =
+            best([&] { QueryRunner::ExecuteCounting(ado, built, g_results, nullptr, &matched); });
+        const double countStatement = best([&] { QueryRunner::CountMatches(ado, built); });
         const QString matching = SqlBuilder::MatchingSubjects(built);
         const double cohort = best([&] {
             CohortSummary summary;
@@ -115,11 +120,12 @@ int main(int argc, char** argv) {
         const double ages = statement(CohortQuery::DemographicStatement(matching));
         const double tested = statement(CohortQuery::TestedStatement(matching));
         const double thresholds = statement(CohortQuery::ThresholdStatement(matching));
-        out << QString("%1 %2 %3 %4 %5 %6  (ages %7, tested %8, thresholds %9)\n")
+        out << QString("%1 %2 %3 %4 %5 %6 %7  (ages %8, tested %9, thresholds %10)\n")
                    .arg(c.name, -28)
                    .arg(list, 9, 'f', 1)
-                   .arg(count, 9, 'f', 1)
-                   .arg(100.0 * count / std::max(list, 0.001), 8, 'f', 1)
+                   .arg(counted, 10, 'f', 1)
+                   .arg(100.0 * (counted - list) / std::max(list, 0.001), 8, 'f', 1)
+                   .arg(countStatement, 8, 'f', 1)
                    .arg(cohort, 10, 'f', 1)
                    .arg(matched, 8)
                    .arg(ages, 0, 'f', 1)

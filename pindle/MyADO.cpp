@@ -259,6 +259,10 @@ void MyADO::CloseRecordset() {
     m_pRecordset.reset();
 }
 
+qint64 MyADO::CountRemainingRows() {
+    return m_pRecordset ? m_pRecordset->countRemaining() : -1;
+}
+
 void MyADO::Cancel() {
     if (const std::shared_ptr<pindle::Connection> connection = m_pConnection)
         connection->interrupt();

@@ -127,6 +127,12 @@ public:
 
     // Drops the current result set without reading its remaining rows.
     void CloseRecordset();
+    // How many rows the current result set has from the current one on,
+    // counted where they are (the embedded registry steps through them without
+    // reading a value); -1 when only fetching them would tell (a server's
+    // rows), when there is no result set, or when counting failed. The result
+    // set is at its end afterwards.
+    qint64 CountRemainingRows();
 
     // Stops the running statement, from any thread: it fails without a report,
     // and so does every statement after it until ClearCancel.

@@ -26,6 +26,10 @@ public:
     // Lets go of any pending statement, keeping the rows not read yet, so that
     // the next statement on the connection starts from fresh data.
     virtual void settle() {}
+    // How many rows there are from the current one on, found without handing
+    // their values over; -1 when that would mean fetching them (a server's
+    // rows cross the network). The result set is at its end afterwards.
+    virtual qint64 countRemaining() { return -1; }
 
     // The index of the named column, -1 when there is none.
     int columnIndex(const QString& name) const { return m_columns.value(name.toLower(), -1); }

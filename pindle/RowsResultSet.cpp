@@ -13,6 +13,12 @@ bool RowsResultSet::moveNext(ProviderError&) {
     return true;
 }
 
+qint64 RowsResultSet::countRemaining() {
+    const qint64 remaining = m_current < m_rows.size() ? static_cast<qint64>(m_rows.size() - m_current) : 0;
+    m_current = m_rows.size();
+    return remaining;
+}
+
 QVariant RowsResultSet::value(int column) const {
     if (eof() || column < 0 || column >= m_rows[m_current].size())
         return {};

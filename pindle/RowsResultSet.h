@@ -19,6 +19,7 @@ public:
     void appendRow(QList<QVariant> row) { m_rows.push_back(std::move(row)); }
 
     bool eof() const override { return m_current >= m_rows.size(); }
+    qint64 countRemaining() override;
     bool moveNext(ProviderError& error) override;
     QVariant value(int column) const override;
     bool isDateColumn(int column) const override;

@@ -63,6 +63,21 @@ void SqliteStreamResultSet::settle() {
     detach();
 }
 
+qint64 SqliteStreamResultSet::countRemaining() {
+    if (!m_st) {
+        const qint64 remaining = m_next < m_buffer.size() ? static_cast<qint64>(m_buffer.size() - m_next) : 0;
+        m_next = m_buffer.size();
+        return remaining;
+    }
+    qint64 remaining = 1; // the current row
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(m_st)) == SQLITE_ROW)
+        ++remaining;
+    detach();
+    // Interrupted or failed: the number is not known.
+    return rc == SQLITE_DONE ? remaining : -1;
+}
+
 bool SqliteStreamResultSet::isDateColumn(int column) const {
     return column >= 0 && static_cast<size_t>(column) < m_dateColumns.size() &&
            m_dateColumns[static_cast<size_t>(column)];

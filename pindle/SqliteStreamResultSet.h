@@ -29,6 +29,8 @@ public:
     // statement: an open statement would hold its read snapshot, and later
     // statements on the connection would miss rows other connections commit.
     void settle() override;
+    // Steps through the rest of the statement without reading a column.
+    qint64 countRemaining() override;
 
 private:
     std::shared_ptr<Connection> m_connection;

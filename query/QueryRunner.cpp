@@ -16,11 +16,7 @@ QueryOutcome QueryRunner::Run(const QueryFieldList& params, const CriteriaPointL
     }
     TraceFile::Write(outcome.built.sql);
     outcome.ran = true;
-    outcome.resultCount = Execute(ado, outcome.built.sql, results, frontend);
-    // A table not filled to the brim holds every match: no need to count.
-    outcome.matchCount = outcome.resultCount < static_cast<int>(results.size())
-                             ? outcome.resultCount
-                             : CountMatches(ado, outcome.built);
+    outcome.resultCount = ExecuteCounting(ado, outcome.built, results, frontend, &outcome.matchCount);
     return outcome;
 }
 
@@ -32,18 +28,40 @@ int QueryRunner::CountMatches(MyADO& ado, const BuiltQuery& built) {
 }
 
 int QueryRunner::Execute(MyADO& ado, const QString& sql, std::span<ResultEntry> results, Frontend* frontend) {
+    return Fetch(ado, sql, nullptr, results, frontend, nullptr);
+}
+
+int QueryRunner::ExecuteCounting(MyADO& ado, const BuiltQuery& built, std::span<ResultEntry> results,
+                                 Frontend* frontend, int* matchCount) {
+    return Fetch(ado, built.sql, &built, results, frontend, matchCount);
+}
+
+int QueryRunner::Fetch(MyADO& ado, const QString& sql, const BuiltQuery* built,
+                       std::span<ResultEntry> results, Frontend* frontend, int* matchCount) {
     int count = 0;
+    qint64 beyond = -1;
     // Off the window's thread: the window stays alive and Cancel stops the statement.
     // MyADO reports every database error itself and throws none.
-    const auto work = [&] { count = ReadRows(ado, sql, results); };
+    const auto work = [&] {
+        count = ReadRows(ado, sql, results, built ? &beyond : nullptr);
+        // A table not filled to the brim holds every match. Otherwise the
+        // rows beyond it are counted where they lie when the database can do
+        // that without sending them, else by the counting statement.
+        if (built && count == static_cast<int>(results.size()) && beyond < 0 && !ado.IsCancelled())
+            beyond = CountMatches(ado, *built) - count;
+    };
     if (frontend)
         frontend->runLong(QStringLiteral("Running the query..."), work, [&ado] { ado.Cancel(); });
     else
         work();
+    if (matchCount)
+        *matchCount = count < static_cast<int>(results.size()) ? count
+                      : beyond < 0                             ? MatchCount::kUnknown
+                                                               : count + static_cast<int>(beyond);
     return count;
 }
 
-int QueryRunner::ReadRows(MyADO& ado, const QString& sql, std::span<ResultEntry> results) {
+int QueryRunner::ReadRows(MyADO& ado, const QString& sql, std::span<ResultEntry> results, qint64* beyond) {
     int count = 0;
     ado.RemoveParams();
     if (!ado.RunTextQuery(sql.toUtf8().constData()))
@@ -57,7 +75,9 @@ int QueryRunner::ReadRows(MyADO& ado, const QString& sql, std::span<ResultEntry>
         ++count;
         ado.MoveNext();
     }
-    // The rows beyond those shown are never read.
+    // The rows beyond those shown are never read; counted only when asked.
+    if (beyond)
+        *beyond = ado.IsEOF() ? 0 : ado.CountRemainingRows();
     ado.CloseRecordset();
     return count;
 }

@@ -33,12 +33,21 @@ public:
     // read (0 when the statement failed: the database layer has reported it,
     // and a stale result set is not read).
     static int Execute(MyADO& ado, const QString& sql, std::span<ResultEntry> results, Frontend* frontend);
+    // Execute the built statement and find how many subjects it matches in
+    // all (matchCount; MatchCount::kUnknown when that failed): on the embedded
+    // registry by stepping through the listing's rows beyond the table, on a
+    // server by the counting statement.
+    static int ExecuteCounting(MyADO& ado, const BuiltQuery& built, std::span<ResultEntry> results,
+                               Frontend* frontend, int* matchCount);
 
     // How many subjects the built query matches in all, by one counting
     // statement over the same conditions; MatchCount::kUnknown when it failed.
     static int CountMatches(MyADO& ado, const BuiltQuery& built);
 
 private:
-    // Execute's work, on whichever thread runs it.
-    static int ReadRows(MyADO& ado, const QString& sql, std::span<ResultEntry> results);
+    static int Fetch(MyADO& ado, const QString& sql, const BuiltQuery* built, std::span<ResultEntry> results,
+                     Frontend* frontend, int* matchCount);
+    // Execute's work, on whichever thread runs it. beyond: where to count the
+    // rows after those read (-1: not known).
+    static int ReadRows(MyADO& ado, const QString& sql, std::span<ResultEntry> results, qint64* beyond);
 };

@@ -69,25 +69,34 @@ bool Run(MyADO& ado, const QString& sql) {
 
 QString CohortQuery::ThresholdStatement(const QString& matching) {
     // Inner: one threshold per latest audiogram, ear and frequency (the best
-    // of the two transducers; a response before a no-response). A test is the
-    // latest of its subject when no other test is later, as the loaders order
-    // them (date, then test id; a test without a date comes before any dated).
+    // of the two transducers; a response before a no-response).
     const QString ear =
         QStringLiteral("case when p.symbol in (%1) then 0 else 1 end").arg(QLatin1String(kRightAir));
     return QStringLiteral("select t.f, t.ear, t.k, count(*) as n from ("
-                          "select a.testid, p.xy / 100 as f, %1 as ear, "
+                          "select l.testid, p.xy / 100 as f, %1 as ear, "
                           "min(case when p.symbol > 128 then %2 else p.xy - 100 * (p.xy / 100) end) as k "
-                          "from aud a inner join audpts p on p.testid = a.testid "
-                          "where p.symbol in (%3) and a.subjectid in (%4) "
-                          "and not exists (select b.testid from aud b where b.subjectid = a.subjectid and "
-                          "(b.testdate > a.testdate or (b.testdate = a.testdate and b.testid > a.testid) "
-                          "or (b.testdate is not null and a.testdate is null) "
-                          "or (b.testdate is null and a.testdate is null and b.testid > a.testid))) "
-                          "group by a.testid, p.xy / 100, %1) t "
+                          "from (%3) l inner join audpts p on p.testid = l.testid "
+                          "where p.symbol in (%4) "
+                          "group by l.testid, p.xy / 100, %1) t "
                           "group by t.f, t.ear, t.k")
         .arg(ear)
         .arg(LevelHistogram::kNoResponse)
-        .arg(QLatin1String(kAllAir), matching);
+        .arg(LatestTests(matching), QLatin1String(kAllAir));
+}
+
+QString CohortQuery::LatestTests(const QString& matching) {
+    // The latest test of a subject, as the loaders order them (date, then test
+    // id; a test without a date comes before any dated): the highest id on the
+    // latest date, or the highest id when no test has a date. Each maximum is
+    // one look into the subject's tests through the (SubjectId, TestDate,
+    // TestId) index; "distinct" keeps the list from being computed again for
+    // every use.
+    return QStringLiteral("select distinct coalesce("
+                          "(select max(b.testid) from aud b where b.subjectid = s.subjectid and b.testdate = "
+                          "(select max(c.testdate) from aud c where c.subjectid = s.subjectid)), "
+                          "(select max(b.testid) from aud b where b.subjectid = s.subjectid)) as testid "
+                          "from subjects s where s.subjectid in (%1)")
+        .arg(matching);
 }
 
 QString CohortQuery::DemographicStatement(const QString& matching) {

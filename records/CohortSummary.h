@@ -78,6 +78,9 @@ public:
     static QString ThresholdStatement(const QString& matching);
     static QString DemographicStatement(const QString& matching);
     static QString TestedStatement(const QString& matching);
+    // The id of each matching subject's latest audiogram (NULL for a subject
+    // without one).
+    static QString LatestTests(const QString& matching);
 
     // False when a statement failed (the database layer has reported it);
     // summary then holds what was read before.

@@ -47,6 +47,8 @@ private slots:
     void cancelStopsTheRestOfABatch();
     void secondDatabaseWithTheSessionLogin();
     void closeRecordsetDropsUnreadRows();
+    void countRemainingRowsWithoutReadingThem_data();
+    void countRemainingRowsWithoutReadingThem();
 
 private:
     std::unique_ptr<PindleFixture> m_fx;
@@ -320,6 +322,40 @@ void TestMyADOBatch::closeRecordsetDropsUnreadRows() {
     QVERIFY(writer.RunTextQuery("INSERT INTO Subjects(SubjectId, LastName) VALUES(5, 'New')"));
     QVERIFY(ado.RunTextQuery("SELECT count(*) AS n FROM Subjects"));
     QCOMPARE(ado.GetIntField("n"), 5);
+}
+
+void TestMyADOBatch::countRemainingRowsWithoutReadingThem_data() {
+    QTest::addColumn<int>("read");
+    QTest::addColumn<bool>("settled");
+    QTest::addColumn<qint64>("remaining");
+    // The fixture holds four subjects.
+    QTest::newRow("from the first row") << 0 << false << qint64(4);
+    QTest::newRow("after two rows") << 2 << false << qint64(2);
+    QTest::newRow("at the last row") << 3 << false << qint64(1);
+    QTest::newRow("at the end") << 4 << false << qint64(0);
+    QTest::newRow("rows already in memory") << 1 << true << qint64(3);
+}
+
+void TestMyADOBatch::countRemainingRowsWithoutReadingThem() {
+    QFETCH(int, read);
+    QFETCH(bool, settled);
+    QFETCH(qint64, remaining);
+    MyADO ado;
+    QVERIFY(m_fx->connect(ado, "Core"));
+    QCOMPARE(ado.CountRemainingRows(), qint64(-1)); // nothing run yet
+    QVERIFY(ado.RunTextQuery("SELECT SubjectId FROM Subjects ORDER BY SubjectId"));
+    for (int i = 0; i < read; ++i)
+        ado.MoveNext();
+    // Starting a transaction reads the pending rows into memory first.
+    if (settled)
+        QVERIFY(ado.BeginTrans());
+    QCOMPARE(ado.CountRemainingRows(), remaining);
+    QVERIFY(ado.IsEOF());
+    // The statement is finished: the connection takes the next one.
+    QVERIFY(ado.RunTextQuery("SELECT count(*) AS n FROM Subjects"));
+    QCOMPARE(ado.GetIntField("n"), 4);
+    if (settled)
+        QVERIFY(ado.RollbackTrans());
 }
 
 QTEST_GUILESS_MAIN(TestMyADOBatch)

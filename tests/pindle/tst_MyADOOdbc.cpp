@@ -30,6 +30,7 @@ private slots:
     void unknownDriverFailsQuietly();
     void pendingRowsAreClosedBeforeTheNextStatement();
     void batchOnOdbcSource();
+    void remainingRowsAreNotCountedByFetching();
 
 private:
     bool connect(MyADO& ado);
@@ -336,6 +337,15 @@ void TestMyADOOdbc::batchOnOdbcSource() {
     QCOMPARE(ado.RunTextQuery("select count(*) as n from People"), 1);
     QCOMPARE(ado.GetIntField("n"), 3);
     ado.Close();
+}
+
+void TestMyADOOdbc::remainingRowsAreNotCountedByFetching() {
+    // Counting a server's pending rows would fetch them over the network: the
+    // number is "not known", and the caller asks the server to count instead.
+    MyADO ado;
+    QVERIFY(connect(ado));
+    QCOMPARE(ado.RunTextQuery("select Id from People order by Id"), 1);
+    QCOMPARE(ado.CountRemainingRows(), qint64(-1));
 }
 
 QTEST_GUILESS_MAIN(TestMyADOOdbc)

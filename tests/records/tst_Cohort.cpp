@@ -417,7 +417,9 @@ private slots:
     }
 
     void countComesFromTheSameConditions() {
-        // A table of 50: the count must come from its own statement.
+        // A table of 50: the count must come from beyond the table, by the
+        // listing's own rows (embedded registry) and by the counting statement
+        // (what a server runs), both the same.
         ResultEntry table[50];
         const std::span<ResultEntry> results(table);
         QueryFieldList female;
@@ -449,6 +451,7 @@ private slots:
             const QueryOutcome out = QueryRunner::Run(*c.params, *c.points, m_ado, results, nullptr);
             QVERIFY(out.ran);
             QCOMPARE(out.matchCount, expected);
+            QCOMPARE(QueryRunner::CountMatches(m_ado, out.built), expected);
             QCOMPARE(out.resultCount, std::min(expected, int(results.size())));
             QVERIFY(out.matchCount > out.resultCount);
         }
