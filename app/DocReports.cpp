@@ -1,6 +1,7 @@
 #include "app/Doc.h"
 
 #include "base/BusyScope.h"
+#include "query/DatabaseWork.h"
 
 #include "app/Validators.h"
 #include "release/AuditTrail.h"
@@ -16,6 +17,13 @@ namespace rv = reportvalues;
 
 namespace {
 
+const QString kBuildingReport = QStringLiteral("Building the report...");
+
+// The report's statements off the window's thread; false when Cancel stopped them.
+bool ReadReport(CDoc& doc, const std::function<void()>& work) {
+    return DatabaseWork::Run(doc.frontend(), doc.m_adoCore, kBuildingReport, work);
+}
+
 // "Query" in the Reports dialog: builds the chosen report over the included
 // datasets and shows it; the Reports dialog stays open behind it.
 void RunDatasetReport(CDoc& doc, const QVariantMap& values) {
@@ -28,8 +36,13 @@ void RunDatasetReport(CDoc& doc, const QVariantMap& values) {
         {
             BusyScope busy(frontend);
             QHash<QString, QList<int>> ids;
-            results[rv::kRows] = reportrows::ToVariant(SubjectReport::Build(
-                doc.m_adoCore, doc.m_strIrb, included, QDate::currentDate(), nullptr, &ids));
+            ReportRows rows;
+            const QDate today = QDate::currentDate();
+            if (!ReadReport(doc, [&] {
+                    rows = SubjectReport::Build(doc.m_adoCore, doc.m_strIrb, included, today, nullptr, &ids);
+                }))
+                return;
+            results[rv::kRows] = reportrows::ToVariant(rows);
             AuditTrail::RecordEach(doc.m_adoCore, frontend, AuditTrail::Action::Report, doc.m_strIrb,
                                    included, ids);
         }
@@ -39,8 +52,11 @@ void RunDatasetReport(CDoc& doc, const QVariantMap& values) {
     if (values.value(rv::kKind).toInt() == rv::kInclusion) {
         {
             BusyScope busy(frontend);
-            results[rv::kRows] = reportrows::ToVariant(
-                InclusionReport::Rows(InclusionReport::Count(doc.m_adoCore, doc.m_strIrb, included)));
+            InclusionReport::Table table;
+            if (!ReadReport(doc,
+                            [&] { table = InclusionReport::Count(doc.m_adoCore, doc.m_strIrb, included); }))
+                return;
+            results[rv::kRows] = reportrows::ToVariant(InclusionReport::Rows(table));
         }
         frontend->runDialog(rv::kInclusionDialog, results);
         return;
@@ -52,8 +68,11 @@ void RunDatasetReport(CDoc& doc, const QVariantMap& values) {
     }
     {
         BusyScope busy(frontend);
-        results[rv::kRows] =
-            reportrows::ToVariant(DemographicsReport::Build(doc.m_adoCore, doc.m_strIrb, included, range));
+        ReportRows rows;
+        if (!ReadReport(
+                doc, [&] { rows = DemographicsReport::Build(doc.m_adoCore, doc.m_strIrb, included, range); }))
+            return;
+        results[rv::kRows] = reportrows::ToVariant(rows);
         AuditTrail::RecordEach(doc.m_adoCore, frontend, AuditTrail::Action::Report, doc.m_strIrb, included,
                                {});
     }
