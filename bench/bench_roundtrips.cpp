@@ -1,44 +1,62 @@
 // Statements, round trips and time of the busy operations: log in, select a
-// subject, the first Prev, fill 500 results' markers, request a dataset of 500
-// and load it as the released list does, each batched operation also one call
-// at a time for comparison. The request writes: run it on a copy of a registry.
+// subject, the first Prev, fill 500 results' markers, request a dataset of 500,
+// load it as the released list does and load its printed pages
+// (print --dataset), each batched operation also one call at a time as before
+// the batches. The request writes: run it on a copy of a registry.
 //
-//   QUERY_PASSWORD=... bench_roundtrips --server DIR --user U
+// On a PostgreSQL registry the operations run once per round-trip time of
+// --rtt (milliseconds, default "0,1,30"), through a loopback proxy that adds
+// half of it each way; the round trips column then also shows those the proxy
+// saw on the wire.
+//
+//   QUERY_PASSWORD=... bench_roundtrips --server DIR|postgresql://HOST:PORT/DB --user U [--rtt 0,1,30]
 #include "BenchSupport.h"
+#include "DelayProxy.h"
 #include "app/ConsoleFrontend.h"
 #include "app/Doc.h"
+#include "pindle/PostgresServer.h"
+#include "records/AudiogramLoaders.h"
+#include "records/AudiogramReport.h"
 #include "records/CurrentStudy.h"
 #include "records/Subject.h"
+#include "records/SubjectLoaders.h"
 #include "release/ReleaseRequest.h"
 #include "release/ReleasedDataset.h"
 #include "release/ReleasedDatasetLoader.h"
 #include "release/ReleasedListModel.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 
 struct Measure {
     QTextStream& out;
     MyADO& core;
+    const bench::DelayProxy* proxy;
 
-    void operator()(const QString& what, const std::function<void()>& work) {
+    void operator()(const QString& what, const std::function<void()>& work) const {
         const long statements = core.Statements();
         const long trips = core.RoundTrips();
+        const long wire = proxy ? proxy->roundTrips() : 0;
         QElapsedTimer t;
         t.start();
         work();
         const double ms = t.nsecsElapsed() / 1e6;
-        out << QString("%1 | %2 | %3 | %4 ms\n")
-                   .arg(what, -52)
+        const QString seen = proxy ? QString(" (wire %1)").arg(proxy->roundTrips() - wire) : QString();
+        out << QString("%1 | %2 | %3%4 | %5 ms\n")
+                   .arg(what, -56)
                    .arg(core.Statements() - statements, 6)
-                   .arg(core.RoundTrips() - trips, 6)
+                   .arg(core.RoundTrips() - trips, 5)
+                   .arg(seen, -12)
                    .arg(ms, 9, 'f', 1);
         out.flush();
     }
@@ -62,26 +80,44 @@ void loadOneByOne(ReleasedDatasetLoader& loader, const QString& name) {
     }
 }
 
-} // namespace
+// The printed pages' records of every subject, as print --dataset loads them.
+struct Pages {
+    std::vector<std::unique_ptr<CSubject>> subjects;
+    std::vector<std::unique_ptr<CAudiogram>> audiograms;
+    QList<CSubject*> subjectTargets;
+    QList<CAudiogram*> audiogramTargets;
+    QList<ReportPage> pages;
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    bench::addLoginOptions(parser);
-    parser.process(app);
-    QTextStream out(stdout);
+    explicit Pages(qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i) {
+            subjects.push_back(std::make_unique<CSubject>());
+            audiograms.push_back(std::make_unique<CAudiogram>());
+            subjectTargets.append(subjects.back().get());
+            audiogramTargets.append(audiograms.back().get());
+            pages.append({audiograms.back().get(), subjects.back().get()});
+        }
+    }
+};
 
+// One run of every operation on a registry reached by `server`.
+int runOperations(QTextStream& out, const QString& server, const QString& user,
+                  const bench::DelayProxy* proxy) {
     ConsoleFrontend frontend;
-    frontend.setLogin(parser.value("server"), parser.value("user"), bench::password());
+    frontend.setLogin(server, user, bench::password());
     CDoc doc(&frontend);
     QElapsedTimer login;
     login.start();
+    const long wireBefore = proxy ? proxy->roundTrips() : 0;
     if (!doc.OnNewDocument())
         return 1;
-    out << QString("log in: %1 ms\n").arg(login.nsecsElapsed() / 1e6, 0, 'f', 1);
     MyADO& core = doc.m_adoCore;
-    Measure measure{out, core};
-    out << QString("%1 | statements | round trips | time\n").arg("operation", -52);
+    out << QString("%1 | %2 | %3%4 | %5 ms\n")
+               .arg("log in (Core and Aud)", -56)
+               .arg(core.Statements() + doc.m_adoAud.Statements(), 6)
+               .arg(core.RoundTrips() + doc.m_adoAud.RoundTrips(), 5)
+               .arg(proxy ? QString(" (wire %1)").arg(proxy->roundTrips() - wireBefore) : QString(), -12)
+               .arg(login.nsecsElapsed() / 1e6, 9, 'f', 1);
+    const Measure measure{out, core, proxy};
 
     QList<int> ids;
     measure("query: the first 500 subjects", [&] {
@@ -95,42 +131,32 @@ int main(int argc, char** argv) {
 
     measure("select a subject", [&] { doc.SelectResultSubject(QString::number(ids.at(250))); });
     measure("first Prev through history", [&] { doc.OnAudPrev(); });
-    for (int round = 0; round < 2; ++round)
-        measure("fill 500 results: markers one call at a time", [&] {
-            for (int id : ids)
-                CurrentStudy::InStudy(core, id);
-        });
-    for (int round = 0; round < 2; ++round)
-        measure("fill 500 results: markers in one batch", [&] { CurrentStudy::Marks(core, ids); });
+    measure("fill 500 results: markers one call at a time", [&] {
+        for (int id : ids)
+            CurrentStudy::InStudy(core, id);
+    });
+    measure("fill 500 results: markers in one batch", [&] { CurrentStudy::Marks(core, ids); });
 
     const QString name = QStringLiteral("Round trips %1").arg(QDateTime::currentMSecsSinceEpoch());
-    measure("request a dataset of 500", [&] {
-        ReleaseRequest::Input input;
-        input.irb = doc.m_strIrb;
-        input.persId = doc.m_nPersId;
-        input.subjectIds = ids;
-        input.name = name;
-        input.description = QStringLiteral("bench");
-        input.date = QDate::currentDate();
-        ReleaseRequest::Submit(core, nullptr, input);
+    ReleaseRequest::Input input;
+    input.irb = doc.m_strIrb;
+    input.persId = doc.m_nPersId;
+    input.subjectIds = ids;
+    input.name = name;
+    input.description = QStringLiteral("bench");
+    input.date = QDate::currentDate();
+    measure("request 500: one call at a time (then rolled back)", [&] {
+        ReleaseRequest::InOneTransaction(core, [&] {
+            for (int id : ids)
+                ReleaseRequest::DoRequest(core, input.irb, input.persId, id,
+                                          ReleaseRequest::RequestDate(input.date), name);
+            return ReleaseRequest::Outcome::RequestFailed; // rolls back
+        });
     });
+    measure("request 500: batched", [&] { ReleaseRequest::Submit(core, nullptr, input); });
     measure("load the released dataset of 500: one call at a time", [&] {
         ReleasedDatasetLoader loader(core, doc.m_strIrb);
         loadOneByOne(loader, name);
-    });
-    measure("load the released dataset of 500: one batch, no list", [&] {
-        ReleasedDatasetLoader loader(core, doc.m_strIrb);
-        QString query;
-        loader.LoadQuery(name, query);
-        const QList<int> released = loader.SubjectIds(name, 500);
-        std::vector<CSubject> subjects(static_cast<size_t>(released.size()));
-        QList<ReleasedDatasetLoader::SubjectRow> rows;
-        for (qsizetype i = 0; i < released.size(); ++i) {
-            subjects[static_cast<size_t>(i)].m_nSubjectId = released[i];
-            rows.append(ReleasedDatasetLoader::SubjectRow{});
-            rows.last().subject = &subjects[static_cast<size_t>(i)];
-        }
-        loader.LoadRows(name, rows);
     });
     ReleasedListModel model;
     measure("load the released dataset of 500: batched, with the list", [&] {
@@ -139,7 +165,67 @@ int main(int argc, char** argv) {
         ReleasedDatasetLoader loader(core, doc.m_strIrb);
         dataset.Load(loader);
     });
-    out << QString("rows listed: %1\n").arg(model.rows());
+    QList<int> released;
+    measure("print --dataset 500: its subjects", [&] {
+        ReleasedDatasetLoader loader(core, doc.m_strIrb);
+        QString query;
+        if (loader.LoadQuery(name, query))
+            released = loader.SubjectIds(name, RELEASE_CAPACITY);
+    });
+    measure("print --dataset 500: pages one subject at a time", [&] {
+        for (int id : released) {
+            doc.m_nReleaseSubjectId = id;
+            doc.SelectReleaseSubject();
+        }
+    });
+    Pages pages(released.size());
+    measure("print --dataset 500: pages in batches", [&] {
+        LoadSubjectRows(core, released, pages.subjectTargets);
+        LoadAudiograms(core, released, pages.audiogramTargets);
+    });
+    QTemporaryDir dir;
+    measure("print --dataset 500: writing the PDF", [&] {
+        QString error;
+        CAudiogramReport::WritePdf(dir.filePath("pages.pdf"), pages.pages, &error);
+    });
+    out << QString("rows listed: %1, pages: %2\n").arg(model.rows()).arg(pages.pages.size());
     ReleasedDatasetLoader(core, doc.m_strIrb).DeleteDataset(name);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv); // the printed report needs fonts
+    QCommandLineParser parser;
+    bench::addLoginOptions(parser);
+    parser.addOption({"rtt", "Round-trip times to add on a PostgreSQL registry, in ms.", "LIST", "0,1,30"});
+    parser.process(app);
+    QTextStream out(stdout);
+    const QString server = parser.value("server");
+    const QString user = parser.value("user");
+    const QString header = QString("%1 | statements | round trips | time\n").arg("operation", -56);
+
+    pindle::PostgresServer pg;
+    QString error;
+    if (!server.startsWith(QLatin1String("postgresql://"))) {
+        out << header;
+        return runOperations(out, server, user, nullptr);
+    }
+    if (!pindle::PostgresServer::parse(server, &pg, &error) || pg.host != QLatin1String("127.0.0.1")) {
+        out << "bench_roundtrips: a postgresql://127.0.0.1:PORT/DATABASE server is needed (the proxy is "
+               "loopback only)\n";
+        return 1;
+    }
+    for (const QString& rtt : parser.value("rtt").split(QLatin1Char(','))) {
+        bench::DelayProxy proxy(pg.port);
+        if (!proxy.isListening())
+            return 1;
+        proxy.setOneWayDelay(std::chrono::microseconds(static_cast<long long>(rtt.toDouble() * 500)));
+        out << QString("\nround-trip time %1 ms\n").arg(rtt) << header;
+        const QString through = QString("postgresql://127.0.0.1:%1/%2").arg(proxy.port()).arg(pg.database);
+        if (runOperations(out, through, user, &proxy) != 0)
+            return 1;
+    }
     return 0;
 }

@@ -23,9 +23,13 @@ namespace {
 
 constexpr long kNoSuchProcedure = 2812;
 constexpr long kCannotOpenDatabase = 4060;
-// A batch stays under SQL Server's 2,100 parameters per statement.
+// A batch stays under SQL Server's 2,100 parameters per statement. The
+// PostgreSQL driver puts the values into the text itself and knows no such
+// limit: there a batch is bounded only to keep its text and results moderate.
 constexpr size_t kBatchParameters = 2000;
 constexpr size_t kBatchCalls = 500;
+constexpr size_t kPostgresBatchParameters = 8000;
+constexpr size_t kPostgresBatchCalls = 1000;
 // The column of the query that closes each call's results in a batch.
 const char* const kCallEnd = "pindle_call_end";
 
@@ -317,8 +321,9 @@ std::vector<CallOutcome> OdbcConnection::runBatch(const std::vector<ProcedureCal
         // As many calls as fit under the parameter limit, at least one.
         size_t last = next;
         size_t parameters = 0;
-        while (last < calls.size() && last - next < kBatchCalls &&
-               (last == next || parameters + calls[last].params.size() <= kBatchParameters))
+        while (last < calls.size() && last - next < (m_postgres ? kPostgresBatchCalls : kBatchCalls) &&
+               (last == next || parameters + calls[last].params.size() <=
+                                    (m_postgres ? kPostgresBatchParameters : kBatchParameters)))
             parameters += calls[last++].params.size();
         runBatchPart(calls, next, last, outcomes);
         next = last;

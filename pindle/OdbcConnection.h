@@ -36,7 +36,7 @@ public:
     bool rollbackTransaction() override;
     // On a database server: the calls go as one batch of "{call}"s, each
     // followed by a marker query, and the result sets come back in order (one
-    // round trip per 500 calls). A failing call undoes the whole batch's work on
+    // round trip per 500 calls, 1,000 on PostgreSQL). A failing call undoes the whole batch's work on
     // the server, so the batch is sent again in halves until the failing call
     // is alone (a few more round trips, only when something failed).
     // Other ODBC sources run the calls one by one.

@@ -53,7 +53,11 @@ QString PostgresServer::connectionString(const QString& login, const QString& pa
     // library would fall back to its local socket.
     QString text = MyADO::OdbcConnectionString(driverName(), host, login, password, database);
     text.replace(text.indexOf(QLatin1String("; server=")), 9, QLatin1String(";server="));
-    return text + QStringLiteral(";port=%1").arg(port);
+    // The driver's server-side prepare costs four round trips per statement
+    // (parse and describe, execute, close); without it a statement is one. The
+    // driver still takes every value as a bound parameter and sends it as a
+    // quoted literal of its own making.
+    return text + QStringLiteral(";UseServerSidePrepare=0;port=%1").arg(port);
 }
 
 QString PostgresServer::schemaFor(const QString& database) {

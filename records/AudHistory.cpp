@@ -121,8 +121,11 @@ void AudHistory::LoadAudHistory(const QString& activeTestDate, const Sources& so
         LegacyReader::LoadLegacyAudiogram(sources.aud, patientIndex, legacy.append());
 
     CAudiogramList core;
-    for (int testId : CoreHistoryIds(sources.core, m_nSubjectId))
-        LoadHistoryAudiogram(sources.core, testId, core.append());
+    const QList<int> testIds = CoreHistoryIds(sources.core, m_nSubjectId);
+    QList<CAudiogram*> targets;
+    for (qsizetype i = 0; i < testIds.size(); ++i)
+        targets.append(&core.append());
+    LoadHistoryAudiograms(sources.core, testIds, targets);
 
     m_nHistoryCount = Merge(legacy, core, activeTestDate, m_audHistory);
     m_nAudiogramNumber = m_nHistoryCount + 1;

@@ -206,6 +206,28 @@ QList<int> LoadAudiograms(MyADO& core, const QList<int>& subjectIds, const QList
     return ran;
 }
 
+QList<int> LoadHistoryAudiograms(MyADO& core, const QList<int>& testIds, const QList<CAudiogram*>& targets) {
+    for (qsizetype i = 0; i < testIds.size(); ++i) {
+        CAudiogram& target = *targets[i];
+        target.TestId = testIds[i];
+        BindAudiogram(core, target);
+        core.AddBatchCall("uspLoadHistoryAudiogram");
+        BindPoints(core, target);
+        core.AddBatchCall("uspLoadAudHistoryPts");
+    }
+    core.RunBatch();
+    QList<int> ran(testIds.size(), 0);
+    for (qsizetype i = 0; i < testIds.size(); ++i) {
+        if (!core.SelectBatchResult(int(2 * i)))
+            continue;
+        ReadAudiogramResult(core, *targets[i], false);
+        ran[i] = 1;
+        if (core.SelectBatchResult(int(2 * i + 1)))
+            ReadPoints(core, *targets[i]);
+    }
+    return ran;
+}
+
 int LoadHistoryAudiogram(MyADO& core, int testId, CAudiogram& target) {
     target.TestId = testId;
     const int ran = ReadAudiogram(core, "uspLoadHistoryAudiogram", target, false);

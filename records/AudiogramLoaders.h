@@ -28,3 +28,8 @@ void LoadAudiogramPoints(MyADO& core, CAudiogram& target, int history);
 // An earlier audiogram by its test id (uspLoadHistoryAudiogram, without the
 // CochImpL / CochImpR columns), then its points. Returns the run result.
 int LoadHistoryAudiogram(MyADO& core, int testId, CAudiogram& target);
+
+// LoadHistoryAudiogram for many test ids in one batch (each audiogram and its
+// points): *targets[i] ends as LoadHistoryAudiogram(core, testIds[i],
+// *targets[i]) leaves it, and the result is each one's return value.
+QList<int> LoadHistoryAudiograms(MyADO& core, const QList<int>& testIds, const QList<CAudiogram*>& targets);

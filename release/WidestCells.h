@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -14,9 +15,9 @@ public:
 
     // Forgets every row measured.
     void clear();
-    // Measures the row's cells in the font; returns whether some column's
-    // widest text grew.
-    bool measure(int row, const QStringList& cells, const QFontMetrics& metrics);
+    // Measures the row's cells in the font (the same font for every row
+    // until the next clear); returns the columns whose widest text grew.
+    QList<int> measure(int row, const QStringList& cells, const QFontMetrics& metrics);
 
     // The advance in pixels of the column's widest text so far (0 for none)
     // and the row that holds it (-1 for none).
@@ -29,4 +30,7 @@ private:
         int row = -1;
     };
     QList<Widest> m_columns;
+    // Advances of the texts met so far: most columns repeat a few values
+    // (Y/N, languages, impressions), which are then shaped only once.
+    QHash<QString, int> m_advances;
 };

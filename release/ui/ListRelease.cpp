@@ -70,11 +70,14 @@ void CListRelease::BuildColumns() {
 
 void CListRelease::RefitColumns() {
     m_widest.clear();
-    for (int c = 0; c < ReleaseColumns::Count; ++c)
-        setColumnWidth(c, ReleaseColumns::Width(c));
+    // The narrowest each column may be: its width in the column table, and
+    // room for its heading.
+    m_minimumWidths.clear();
+    for (int c = 0; c < ReleaseColumns::Count; ++c) {
+        m_minimumWidths.append(std::max(ReleaseColumns::Width(c), horizontalHeader()->sectionSizeHint(c)));
+        setColumnWidth(c, m_minimumWidths.last());
+    }
     FitRows(0, m_model.rows() - 1);
-    for (int c = 0; c < ReleaseColumns::Count; ++c)
-        setColumnWidth(c, FittedWidth(c));
 }
 
 void CListRelease::RemeasureRows() {
@@ -84,19 +87,19 @@ void CListRelease::RemeasureRows() {
 
 void CListRelease::FitRows(int first, int last) {
     const QFontMetrics metrics = fontMetrics();
-    bool grew = false;
+    QList<int> grown;
     for (int row = first; row <= last; ++row)
-        grew = m_widest.measure(row, m_model.cells(row), metrics) || grew;
-    if (!grew)
-        return;
+        for (int c : m_widest.measure(row, m_model.cells(row), metrics))
+            if (!grown.contains(c))
+                grown.append(c);
     // Only ever wider while rows arrive: a column the user widened stays so.
-    for (int c = 0; c < ReleaseColumns::Count; ++c)
+    for (int c : grown)
         if (const int width = FittedWidth(c); width > columnWidth(c))
             setColumnWidth(c, width);
 }
 
 int CListRelease::FittedWidth(int column) const {
-    int width = std::max(ReleaseColumns::Width(column), horizontalHeader()->sectionSizeHint(column));
+    int width = m_minimumWidths.value(column, ReleaseColumns::Width(column));
     // The widest text's cell as the list draws it: margins, and the status
     // icon in the first column.
     if (const int row = m_widest.row(column); row >= 0 && row < m_model.rows())

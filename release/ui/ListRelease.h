@@ -114,6 +114,7 @@ private:
     ReleasedListModel m_model;
     ReleasedDataset m_dataset;
     WidestCells m_widest{ReleaseColumns::Count};
+    QList<int> m_minimumWidths;
     int m_bColumnsBuilt = 0;
     bool m_bLButtonArmed = false;
     bool m_bDatasetLoaded = false;

@@ -1,6 +1,6 @@
 // Batched procedure calls and cancelling a statement over ODBC, on the private
 // PostgreSQL test server: a batch gives what the same calls give one at a
-// time, in one round trip per 500 calls; a failing call is reported once and
+// time, in one round trip per 1,000 calls; a failing call is reported once and
 // the other calls' rows and writes are kept; Cancel stops a long statement.
 
 #include "pindle/MyADO.h"
@@ -64,6 +64,8 @@ private slots:
     void failingCallIsReportedOnceAndOthersArrive_data();
     void failingCallIsReportedOnceAndOthersArrive();
     void emptyBatch();
+    void boundTextsArriveAsWritten_data();
+    void boundTextsArriveAsWritten();
     void cancelStopsALongStatement();
 
 private:
@@ -80,8 +82,8 @@ void TestMyADOBatchServer::batchEqualsOneCallAtATime_data() {
     QList<int> many;
     for (int i = 0; i < 1200; ++i)
         many.append(kFirstId + i % 300);
-    // 500 calls per round trip.
-    QTest::newRow("more calls than one round trip takes") << many << 3;
+    // 1,000 calls per round trip on PostgreSQL.
+    QTest::newRow("more calls than one round trip takes") << many << 2;
 }
 
 void TestMyADOBatchServer::batchEqualsOneCallAtATime() {
@@ -215,6 +217,40 @@ void TestMyADOBatchServer::emptyBatch() {
     QVERIFY(!ado.SelectBatchResult(0));
     QCOMPARE(ado.GetIntField("v"), 7);
     QVERIFY(m_reports.isEmpty());
+}
+
+void TestMyADOBatchServer::boundTextsArriveAsWritten_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("quotes") << QStringLiteral("O'Brien's \"lab\"");
+    QTest::newRow("backslashes") << QStringLiteral("C:\\new\\table \\' x");
+    QTest::newRow("a statement") << QStringLiteral("'); DROP TABLE core.Subjects; --");
+    QTest::newRow("question marks and braces") << QStringLiteral("? {call x(?)} $1 $$");
+    QTest::newRow("letters beyond ASCII") << QStringLiteral("Zoë Ångström 中文");
+}
+
+void TestMyADOBatchServer::boundTextsArriveAsWritten() {
+    // The driver makes the literals of bound values itself: whatever a value
+    // holds, it stays a value, alone or in a batch.
+    QFETCH(QString, text);
+    PgTestServer& server = PgTestServer::shared();
+    MyADO ado;
+    QVERIFY(server.connect(ado, server.registry()));
+    ado.BindStringParam(QStringLiteral("@v"), text);
+    QVERIFY(ado.RunTextQuery("SELECT ? AS v"));
+    QCOMPARE(ado.GetStringField("v"), text);
+    ado.RemoveParams();
+    ado.BindStringParam(QStringLiteral("@name"), text);
+    ado.AddBatchCall("uspLoadPersbyUsername");
+    ado.BindStringParam(QStringLiteral("@name"), TestRegistry::user());
+    ado.AddBatchCall("uspLoadPersbyUsername");
+    QVERIFY(ado.RunBatch());
+    QVERIFY(ado.SelectBatchResult(0));
+    QVERIFY(ado.IsEOF());
+    QVERIFY(ado.SelectBatchResult(1));
+    QCOMPARE(ado.GetStringField("Username"), TestRegistry::user());
+    QVERIFY(ado.RunTextQuery("SELECT count(*) AS n FROM Subjects"));
+    QCOMPARE(ado.GetIntField("n"), TestRegistry::kSubjects);
+    QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join(QLatin1Char('|'))));
 }
 
 void TestMyADOBatchServer::cancelStopsALongStatement() {

@@ -11,6 +11,7 @@
 #include "query/FieldCatalogue.h"
 #include "query/QueryParams.h"
 #include "query/SqlBuilder.h"
+#include "records/CohortSummary.h"
 #include "records/LegacyReader.h"
 #include "records/SubjectLoaders.h"
 #include "registry/PostgresRegistry.h"
@@ -188,24 +189,43 @@ void TestRegistryBackends::addStatementSteps() {
                        const QStringList& columns, bool ordered, const QVariantList& params = {}) {
         m_steps.append({name, database, false, sql, params, columns, ordered});
     };
+    // The Query command's statement for one catalogue field: its first value or its whole range.
+    auto build = [](const CQueryField& e, bool notFlag) {
+        ParamInput in;
+        in.notFlag = notFlag;
+        in.lower = e.m_strMin.isEmpty() ? "0" : e.m_strMin;
+        in.upper = e.m_strMax.isEmpty() ? "100" : e.m_strMax;
+        in.selectionText = e.m_values.value(0, "53705");
+        in.selectionIndex = 0;
+        QueryFieldList params;
+        return QueryParams::Add(params, &e, in, nullptr) ? SqlBuilder::Build(params, {}) : BuiltQuery{};
+    };
     // Every catalogue field, as the Query command builds its statement (with
     // and without NOT); ties in age have no order.
     for (const CQueryField& e : FieldCatalogue::Reference()) {
         for (bool notFlag : {false, true}) {
-            ParamInput in;
-            in.notFlag = notFlag;
-            in.lower = e.m_strMin.isEmpty() ? "0" : e.m_strMin;
-            in.upper = e.m_strMax.isEmpty() ? "100" : e.m_strMax;
-            in.selectionText = e.m_values.value(0, "53705");
-            in.selectionIndex = 0;
-            QueryFieldList params;
-            if (!QueryParams::Add(params, &e, in, nullptr))
-                continue;
-            const BuiltQuery built = SqlBuilder::Build(params, {});
+            const BuiltQuery built = build(e, notFlag);
             if (built.ok)
                 text("query: " + QString(notFlag ? "NOT " : "") + e.m_strLabel, "Core", built.sql,
                      {"SubjectId", "age"}, false);
         }
+    }
+    // The count of every match and the cohort picture's three statements, over
+    // the first few fields' queries.
+    int cohorts = 0;
+    for (const CQueryField& e : FieldCatalogue::Reference()) {
+        const BuiltQuery built = build(e, false);
+        if (!built.ok || cohorts == 4)
+            continue;
+        ++cohorts;
+        const QString matching = SqlBuilder::MatchingSubjects(built);
+        text("count: " + e.m_strLabel, "Core", SqlBuilder::CountStatement(built), {"total"}, true);
+        text("cohort ages: " + e.m_strLabel, "Core", CohortQuery::DemographicStatement(matching),
+             {"sex", "years", "n"}, false);
+        text("cohort tested: " + e.m_strLabel, "Core", CohortQuery::TestedStatement(matching), {"total"},
+             true);
+        text("cohort thresholds: " + e.m_strLabel, "Core", CohortQuery::ThresholdStatement(matching),
+             {"f", "ear", "k", "n"}, false);
     }
     text("catalogue IRB numbers", "Core",
          "SELECT distinct idno from Certification where type=0 order by idno", {"idno"}, true);
@@ -262,6 +282,10 @@ void TestRegistryBackends::addStatementSteps() {
                                                      {Count::Ethnicity, {"Ethnicity", "Sex", "total"}},
                                                      {Count::Race, {"Race", "Sex", "total"}},
                                                      {Count::Hispanic, {"Race", "Sex", "total"}}};
+    for (const QStringList& included : {datasets, datasets.mid(0, 1)})
+        report("report inclusion counts of " + included.join(u','),
+               ReportStatements::InclusionCounts(irb, included), {"Race", "Ethnicity", "Sex", "total"},
+               false);
     for (const ReportDateRange& range : {ReportDateRange{}, ReportDateRange{"1/1/2000", "12/31/2025"}})
         for (const auto& [count, columns] : counts)
             report(QStringLiteral("report count %1 from %2")

@@ -390,6 +390,39 @@ private slots:
         QVERIFY(m_reports.isEmpty());
     }
 
+    void historyAudiogramsEqualOneCallAtATime_data() { addBackends(); }
+    void historyAudiogramsEqualOneCallAtATime() {
+        QFETCH(bool, server);
+        MyADO core;
+        QVERIFY(connectShared(core, server));
+        // Every test of the first subjects, and a test id that does not exist.
+        QList<int> testIds;
+        QVERIFY(core.RunTextQuery("select TestId from aud where SubjectId < 1040 order by TestId"));
+        for (; !core.IsEOF(); core.MoveNext())
+            testIds.append(core.GetIntField("TestId"));
+        QVERIFY(testIds.size() > 10);
+        testIds.insert(3, 999999);
+        QStringList single;
+        QList<int> singleRan;
+        for (int id : testIds) {
+            CAudiogram audiogram;
+            singleRan.append(LoadHistoryAudiogram(core, id, audiogram));
+            single.append(audiogramText(audiogram));
+        }
+        std::vector<std::unique_ptr<CAudiogram>> audiograms;
+        QList<CAudiogram*> targets;
+        for (qsizetype i = 0; i < testIds.size(); ++i) {
+            audiograms.push_back(std::make_unique<CAudiogram>());
+            targets.append(audiograms.back().get());
+        }
+        const long statements = core.Statements();
+        QCOMPARE(LoadHistoryAudiograms(core, testIds, targets), singleRan);
+        QCOMPARE(core.Statements() - statements, 2 * long(testIds.size()));
+        for (qsizetype i = 0; i < testIds.size(); ++i)
+            QCOMPARE(audiogramText(*audiograms[i]), single[i]);
+        QVERIFY(m_reports.isEmpty());
+    }
+
 private:
     QStringList m_reports;
 };
