@@ -1,13 +1,13 @@
 #pragma once
 
-#include "base/Frontend.h"
+#include "base/DialogMaps.h"
 
 #include <QTextStream>
 
 // The Frontend of batch mode: messages go to standard error, questions are
 // answered No, file dialogs are cancelled. The login dialog is answered once
 // with the credentials given on the command line.
-class ConsoleFrontend : public Frontend {
+class ConsoleFrontend : public MapDialogFrontend {
 public:
     ConsoleFrontend();
 

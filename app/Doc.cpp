@@ -80,13 +80,13 @@ bool CDoc::OnNewDocument() {
 }
 
 bool CDoc::Login() {
-    QVariantMap values{{"user", m_strUserName}, {"password", m_strPassword}, {"server", m_strServer}};
+    LoginValues values{m_strUserName, m_strPassword, m_strServer};
     for (;;) {
-        if (!m_frontend || !m_frontend->runDialog("login", values))
+        if (!m_frontend || !m_frontend->login(values))
             return false;
-        m_strUserName = values.value("user").toString();
-        m_strServer = values.value("server").toString();
-        m_strPassword = values.value("password").toString();
+        m_strUserName = values.user;
+        m_strServer = values.server;
+        m_strPassword = values.password;
         if (ConnectTo(m_adoCore, "Core")) {
             AuditTrail::NewSession();
             return true;
@@ -367,9 +367,8 @@ bool CDoc::OpenQueryFile(const QString& path) {
 }
 
 void CDoc::OnViewQueryParams() {
-    QVariantMap values{{"text", m_strQueryDescription}};
     if (m_frontend)
-        m_frontend->runDialog("queryParams", values);
+        m_frontend->showQueryParams(m_strQueryDescription);
 }
 
 SelectionState CDoc::Selection() {
@@ -445,10 +444,9 @@ void CDoc::OnAudHome() {
 }
 
 void CDoc::OnChangePassword() {
-    QVariantMap values{{"current", m_strPassword}};
-    if (!m_frontend || !m_frontend->runDialog("newPassword", values))
+    QString newPassword;
+    if (!m_frontend || !m_frontend->newPassword(m_strPassword, newPassword))
         return;
-    const QString newPassword = values.value("new").toString();
     m_adoCore.BindStringParam("@pwd", newPassword);
     m_adoCore.BindStringParam("@old", m_strPassword);
     if (m_adoCore.RunStoredProcedure("uspSetPassword"))

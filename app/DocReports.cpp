@@ -9,6 +9,7 @@
 #include "reports/DemographicsReport.h"
 #include "reports/InclusionReport.h"
 #include "reports/ReportDialogValues.h"
+#include "reports/ReportRows.h"
 #include "reports/SubjectReport.h"
 
 #include <QDate>
@@ -26,67 +27,61 @@ bool ReadReport(CDoc& doc, const std::function<void()>& work) {
 
 // "Query" in the Reports dialog: builds the chosen report over the included
 // datasets and shows it; the Reports dialog stays open behind it.
-void RunDatasetReport(CDoc& doc, const QVariantMap& values) {
-    const QStringList included = values.value(rv::kIncluded).toStringList();
+void RunDatasetReport(CDoc& doc, const ReportsValues& values) {
+    const QStringList& included = values.included;
     if (included.isEmpty())
         return;
     Frontend* frontend = doc.frontend();
-    QVariantMap results{{rv::kDatasets, included}};
-    if (values.value(rv::kKind).toInt() == rv::kSubjectData) {
+    ReportRows rows;
+    if (values.kind == rv::kSubjectData) {
         {
             BusyScope busy(frontend);
             QHash<QString, QList<int>> ids;
-            ReportRows rows;
             const QDate today = QDate::currentDate();
             if (!ReadReport(doc, [&] {
                     rows = SubjectReport::Build(doc.m_adoCore, doc.m_strIrb, included, today, nullptr, &ids);
                 }))
                 return;
-            results[rv::kRows] = reportrows::ToVariant(rows);
             AuditTrail::RecordEach(doc.m_adoCore, frontend, AuditTrail::Action::Report, doc.m_strIrb,
                                    included, ids);
         }
-        frontend->runDialog(rv::kSubjectsDialog, results);
+        frontend->showReport(ReportResult::Subjects, included, rows);
         return;
     }
-    if (values.value(rv::kKind).toInt() == rv::kInclusion) {
+    if (values.kind == rv::kInclusion) {
         {
             BusyScope busy(frontend);
             InclusionReport::Table table;
             if (!ReadReport(doc,
                             [&] { table = InclusionReport::Count(doc.m_adoCore, doc.m_strIrb, included); }))
                 return;
-            results[rv::kRows] = reportrows::ToVariant(InclusionReport::Rows(table));
+            rows = InclusionReport::Rows(table);
         }
-        frontend->runDialog(rv::kInclusionDialog, results);
+        frontend->showReport(ReportResult::Inclusion, included, rows);
         return;
     }
-    ReportDateRange range{values.value(rv::kFrom).toString(), values.value(rv::kTo).toString()};
+    ReportDateRange range{values.from, values.to};
     if (!range.Normalize()) {
         frontend->message(kInvalidDateText, Frontend::Error);
         return;
     }
     {
         BusyScope busy(frontend);
-        ReportRows rows;
         if (!ReadReport(
                 doc, [&] { rows = DemographicsReport::Build(doc.m_adoCore, doc.m_strIrb, included, range); }))
             return;
-        results[rv::kRows] = reportrows::ToVariant(rows);
         AuditTrail::RecordEach(doc.m_adoCore, frontend, AuditTrail::Action::Report, doc.m_strIrb, included,
                                {});
     }
-    frontend->runDialog(rv::kDemographicsDialog, results);
+    frontend->showReport(ReportResult::Demographics, included, rows);
 }
 
 } // namespace
 
 void CDoc::OnDatasetInfo() {
-    QVariantMap values{
-        {rv::kIrb, m_strIrb},           {rv::kAvailable, LoadAvailableDatasets(m_adoCore, m_strIrb)},
-        {rv::kIncluded, QStringList()}, {rv::kKind, rv::kDemographics},
-        {rv::kFrom, QString()},         {rv::kTo, QString()}};
-    values[rv::kQuery] =
-        QVariant::fromValue(ReportQueryHook{[this](const QVariantMap& v) { RunDatasetReport(*this, v); }});
-    frontend()->runDialog(rv::kReportsDialog, values);
+    ReportsValues values;
+    values.irb = m_strIrb;
+    values.available = LoadAvailableDatasets(m_adoCore, m_strIrb);
+    values.kind = rv::kDemographics;
+    frontend()->datasetReports(values, [this](const ReportsValues& v) { RunDatasetReport(*this, v); });
 }

@@ -20,9 +20,10 @@ void CDoc::OnRequest() {
     }
 
     // The dialog offers the IRB's released titles for appending.
-    QVariantMap values{{QStringLiteral("titles"), ReleaseRequest::LoadTitles(m_adoCore, m_strIrb)},
-                       {QStringLiteral("mode"), int(ReleaseRequest::CreateNew)}};
-    if (!m_frontend || !m_frontend->runDialog(QStringLiteral("recordsRequest"), values))
+    RecordsRequestValues values;
+    values.titles = ReleaseRequest::LoadTitles(m_adoCore, m_strIrb);
+    values.mode = ReleaseRequest::CreateNew;
+    if (!m_frontend || !m_frontend->recordsRequest(values))
         return;
 
     BusyScope busy(m_frontend);
@@ -32,8 +33,8 @@ void CDoc::OnRequest() {
     input.subjectIds.reserve(count);
     for (int i = 0; i < count; ++i)
         input.subjectIds.append(m_checkedIds[i]);
-    input.name = values.value(QStringLiteral("name")).toString();
-    input.mode = values.value(QStringLiteral("mode")).toInt();
+    input.name = values.name;
+    input.mode = values.mode;
     input.description = m_strQueryDescription;
     input.date = QDate::currentDate();
     ReleaseRequest::Submit(m_adoCore, m_frontend, input);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "base/DialogValues.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 // How the document logic talks to a person. The windowed program answers with
 // message boxes, file dialogs and modal dialogs; tests with a scripted fake that
@@ -30,10 +33,26 @@ public:
     virtual QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix,
                                  const QString& proposedName) = 0;
 
-    // Runs the modal dialog known by the given name (for example "login",
-    // "newPassword", "recordsRequest"). The values map carries the dialog's
-    // fields in and, when accepted, out. Returns true when closed with OK.
-    virtual bool runDialog(const QString& dialog, QVariantMap& values) = 0;
+    // --- the program's dialogs; each returns true when closed with OK ---
+    // The login: the last values in, the typed ones out.
+    virtual bool login(LoginValues& values) = 0;
+    // The new password for the current one.
+    virtual bool newPassword(const QString& current, QString& chosen) = 0;
+    // The query parameters (the description text) for reading.
+    virtual void showQueryParams(const QString& text) = 0;
+    // The text audiogram: its 40 fields (level codes, -1 empty) in and out.
+    virtual bool textAudiogram(QList<int>& fields) = 0;
+    // Records Request: the titles to append to in, the name and mode out.
+    virtual bool recordsRequest(RecordsRequestValues& values) = 0;
+    // Select Dataset: the IRB's datasets in, the chosen title out (none: cancelled).
+    virtual std::optional<QString> selectDataset(const QList<DatasetChoice>& datasets) = 0;
+    // The Reports dialog; its "Query" button calls onQuery with the current
+    // values while the dialog stays open.
+    virtual void datasetReports(ReportsValues& values,
+                                const std::function<void(const ReportsValues& values)>& onQuery) = 0;
+    // A report's result dialog over the included datasets.
+    virtual void showReport(ReportResult result, const QStringList& datasets,
+                            const QList<QStringList>& rows) = 0;
 
     // Brings the view with the given object name to the front, selecting every
     // enclosing tab (for example "Results/Audiogram" or "Query/General Data").

@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
+
 WidestCells::WidestCells(int columns) : m_columns(columns) {}
 
 void WidestCells::clear() {
@@ -28,10 +30,6 @@ QList<int> WidestCells::measure(int row, const QStringList& cells, const QFontMe
         }
     }
     return grew;
-}
-
-int WidestCells::advance(int column) const {
-    return column >= 0 && column < m_columns.size() ? m_columns.at(column).advance : 0;
 }
 
 int WidestCells::row(int column) const {

@@ -19,9 +19,7 @@ public:
     // until the next clear); returns the columns whose widest text grew.
     QList<int> measure(int row, const QStringList& cells, const QFontMetrics& metrics);
 
-    // The advance in pixels of the column's widest text so far (0 for none)
-    // and the row that holds it (-1 for none).
-    int advance(int column) const;
+    // The row that holds the column's widest text so far (-1 for none).
     int row(int column) const;
 
 private:

@@ -1,22 +1,15 @@
 #include "reports/ReportRows.h"
 
+#include "base/DialogMaps.h"
+
 namespace reportrows {
 
 QVariant ToVariant(const ReportRows& rows) {
-    QVariantList list;
-    list.reserve(rows.size());
-    for (const QStringList& row : rows)
-        list.append(row);
-    return list;
+    return dialogmap::rowsToVariant(rows);
 }
 
 ReportRows FromVariant(const QVariant& value) {
-    ReportRows rows;
-    const QVariantList list = value.toList();
-    rows.reserve(list.size());
-    for (const QVariant& row : list)
-        rows.append(row.toStringList());
-    return rows;
+    return dialogmap::rowsFromVariant(value);
 }
 
 QString DatasetsText(const QStringList& datasets) {

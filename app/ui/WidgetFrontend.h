@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Frontend.h"
+#include "base/DialogMaps.h"
 
 #include <QPointer>
 #include <QString>
@@ -14,7 +14,7 @@ class QWidget;
 // The windowed program's Frontend: message boxes captioned "Query", file
 // dialogs, the wait cursor, the main frame's tabs, and the modal dialogs that
 // the ui modules register by name.
-class WidgetFrontend : public Frontend {
+class WidgetFrontend : public MapDialogFrontend {
 public:
     // Runs a modal dialog over parent with the values in and, on OK, out;
     // returns whether it closed with OK.

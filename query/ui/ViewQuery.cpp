@@ -114,15 +114,12 @@ void CViewQuery::OnTextAudiogram() {
     if (!m_pDocument || !m_pDocument->frontend())
         return;
     CriteriaPointList& points = m_pDocument->m_criteriaPoints;
-    QVariantList fields;
-    for (int level : CriteriaEditor::ToTextFields(points))
-        fields << level;
-    QVariantMap values{{QStringLiteral("fields"), fields}};
-    if (m_pDocument->frontend()->runDialog(QStringLiteral("textAudiogram"), values)) {
-        const QVariantList typed = values.value(QStringLiteral("fields")).toList();
+    const TextAudiogramFields shown = CriteriaEditor::ToTextFields(points);
+    QList<int> fields(shown.begin(), shown.end());
+    if (m_pDocument->frontend()->textAudiogram(fields)) {
         TextAudiogramFields result;
         for (int i = 0; i < static_cast<int>(result.size()); ++i)
-            result[i] = i < typed.size() ? typed.at(i).toInt() : -1;
+            result[i] = i < fields.size() ? fields.at(i) : -1;
         CriteriaEditor::FromTextFields(points, grid(), result, m_pDocument->frontend());
     }
     m_pDocument->UpdateQueryContent();

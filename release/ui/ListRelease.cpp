@@ -193,15 +193,14 @@ void CListRelease::AskNewDataset() {
     if (!doc || !fe)
         return;
     ReleasedDatasetLoader loader(doc->m_adoCore, doc->m_strIrb);
-    QVariantList datasets;
+    QList<DatasetChoice> datasets;
     for (const DatasetSummary& d : loader.DatasetsByIrb())
-        datasets.append(
-            QVariantMap{{QStringLiteral("title"), d.title}, {QStringLiteral("subjects"), d.subjects}});
-    QVariantMap values{{QStringLiteral("datasets"), datasets}};
-    if (!fe->runDialog(QStringLiteral("selectDataset"), values))
+        datasets.append({d.title, d.subjects});
+    const std::optional<QString> chosen = fe->selectDataset(datasets);
+    if (!chosen)
         return;
     const QString previous = m_dataset.m_strDatasetName;
-    m_dataset.m_strDatasetName = values.value(QStringLiteral("name")).toString();
+    m_dataset.m_strDatasetName = *chosen;
     if (!LoadDataset())
         m_dataset.m_strDatasetName = previous;
 }
@@ -280,10 +279,8 @@ void CListRelease::OnExport() {
 }
 
 void CListRelease::OnViewQueryParams() {
-    Frontend* fe = frontend();
-    QVariantMap values{{QStringLiteral("text"), m_dataset.m_strDatasetParams}};
-    if (fe)
-        fe->runDialog(QStringLiteral("queryParams"), values);
+    if (Frontend* fe = frontend())
+        fe->showQueryParams(m_dataset.m_strDatasetParams);
 }
 
 void CListRelease::OnClick() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Frontend.h"
+#include "base/DialogMaps.h"
 
 #include <QList>
 #include <QMap>
@@ -11,7 +11,7 @@
 
 // A scripted Frontend for tests: records every message and tab request, answers
 // questions, file dialogs and modal dialogs from queues that the test fills.
-class FakeFrontend : public Frontend {
+class FakeFrontend : public MapDialogFrontend {
 public:
     struct Message {
         QString text;

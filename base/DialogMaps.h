@@ -1,0 +1,92 @@
+#pragma once
+
+#include "base/DialogValues.h"
+#include "base/Frontend.h"
+
+#include <QMetaType>
+#include <QVariantMap>
+
+#include <functional>
+
+// The dialogs' values as name-keyed maps, for the frontends that run dialogs
+// by name (the windowed program's dialog runners, the tests' scripts). The
+// Frontend's callers use the typed values; only these frontends see the maps.
+namespace dialogmap {
+
+// The dialog names.
+inline constexpr char kLogin[] = "login";
+inline constexpr char kNewPassword[] = "newPassword";
+inline constexpr char kQueryParams[] = "queryParams";
+inline constexpr char kTextAudiogram[] = "textAudiogram";
+inline constexpr char kRecordsRequest[] = "recordsRequest";
+inline constexpr char kSelectDataset[] = "selectDataset";
+inline constexpr char kReports[] = "reports";
+inline constexpr char kSubjects[] = "subjects";
+inline constexpr char kDemographics[] = "demographics";
+inline constexpr char kInclusion[] = "inclusion";
+
+// The keys of the report dialogs.
+inline constexpr char kIrb[] = "irb";
+inline constexpr char kAvailable[] = "available";
+inline constexpr char kIncluded[] = "included";
+inline constexpr char kKind[] = "kind";
+inline constexpr char kFrom[] = "from";
+inline constexpr char kTo[] = "to";
+inline constexpr char kQuery[] = "query";
+inline constexpr char kDatasets[] = "datasets";
+inline constexpr char kRows[] = "rows";
+
+QVariantMap toMap(const LoginValues& values);
+void fromMap(const QVariantMap& map, LoginValues& values);
+
+QVariantMap toMap(const RecordsRequestValues& values);
+void fromMap(const QVariantMap& map, RecordsRequestValues& values);
+
+// Select Dataset: "datasets" (title, subjects) in, "name" out.
+QVariantMap selectDatasetMap(const QList<DatasetChoice>& datasets);
+
+// The text audiogram's 40 fields ("fields").
+QVariantMap textAudiogramMap(const QList<int>& fields);
+QList<int> textAudiogramFields(const QVariantMap& map, qsizetype count);
+
+QVariantMap toMap(const ReportsValues& values);
+void fromMap(const QVariantMap& map, ReportsValues& values);
+
+// A result dialog's datasets and rows.
+QVariantMap reportResultMap(const QStringList& datasets, const QList<QStringList>& rows);
+const char* reportResultDialog(ReportResult result);
+QVariant rowsToVariant(const QList<QStringList>& rows);
+QList<QStringList> rowsFromVariant(const QVariant& value);
+
+} // namespace dialogmap
+
+// What the Reports dialog's "Query" button runs, in its map (kQuery).
+struct ReportQueryHook {
+    std::function<void(const QVariantMap& values)> run;
+};
+Q_DECLARE_METATYPE(ReportQueryHook)
+
+namespace dialogmap {
+// The Reports dialog's map with its Query button calling onQuery.
+QVariantMap reportsMap(const ReportsValues& values, const std::function<void(const ReportsValues&)>& onQuery);
+} // namespace dialogmap
+
+// A Frontend that runs its dialogs by name with their values in a map: the
+// typed dialog calls of Frontend, turned into runDialog(name, map).
+class MapDialogFrontend : public Frontend {
+public:
+    // Runs the dialog known by the name (dialogmap::kLogin, ...) with the
+    // values in and, when it closes with OK, out. True when closed with OK.
+    virtual bool runDialog(const QString& dialog, QVariantMap& values) = 0;
+
+    bool login(LoginValues& values) override;
+    bool newPassword(const QString& current, QString& chosen) override;
+    void showQueryParams(const QString& text) override;
+    bool textAudiogram(QList<int>& fields) override;
+    bool recordsRequest(RecordsRequestValues& values) override;
+    std::optional<QString> selectDataset(const QList<DatasetChoice>& datasets) override;
+    void datasetReports(ReportsValues& values,
+                        const std::function<void(const ReportsValues& values)>& onQuery) override;
+    void showReport(ReportResult result, const QStringList& datasets,
+                    const QList<QStringList>& rows) override;
+};
