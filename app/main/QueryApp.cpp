@@ -26,16 +26,23 @@ CQueryApp::~CQueryApp() = default;
 void CQueryApp::RegisterDialogs(WidgetFrontend& frontend) {
     Frontend* fe = &frontend;
     // The login has no parent window: it runs before the main window is shown.
-    // A runner registered beforehand (a test's) stays in place.
-    if (!WidgetFrontend::hasDialog("login"))
-        WidgetFrontend::registerDialog(
-            "login", [fe](QWidget*, QVariantMap& values) { return runLoginDialog(nullptr, fe, values); });
-    WidgetFrontend::registerDialog("newPassword", [fe](QWidget* parent, QVariantMap& values) {
+    frontend.registerDialog(
+        "login", [fe](QWidget*, QVariantMap& values) { return runLoginDialog(nullptr, fe, values); });
+    frontend.registerDialog("newPassword", [fe](QWidget* parent, QVariantMap& values) {
         return runNewPasswordDialog(parent, fe, values);
     });
-    RegisterQueryDialogs(fe);
-    RegisterReleaseListDialogs(fe);
-    RegisterReportDialogs(fe);
+    RegisterQueryDialogs(frontend);
+    RegisterReleaseListDialogs(frontend);
+    RegisterReportDialogs(frontend);
+    for (auto it = m_dialogOverrides.cbegin(); it != m_dialogOverrides.cend(); ++it)
+        frontend.registerDialog(it.key(), it.value());
+}
+
+void CQueryApp::overrideDialog(const QString& name,
+                               const std::function<bool(QWidget*, QVariantMap&)>& runner) {
+    m_dialogOverrides.insert(name, runner);
+    if (m_pFrontend)
+        m_pFrontend->registerDialog(name, runner);
 }
 
 int CQueryApp::Run(const QStringList& arguments) {

@@ -2,11 +2,16 @@
 
 #include "app/CommandTarget.h"
 
+#include <QMap>
 #include <QString>
+#include <QVariantMap>
+
 #include <QStringList>
+#include <functional>
 
 class CDoc;
 class CMainFrame;
+class QWidget;
 class WidgetFrontend;
 
 // The application object: start-up, the login through the document's first
@@ -27,7 +32,10 @@ public:
     CMainFrame* m_pMainFrame = nullptr;
 
     // Makes the dialogs of the program known to the windowed Frontend.
-    static void RegisterDialogs(WidgetFrontend& frontend);
+    void RegisterDialogs(WidgetFrontend& frontend);
+    // Runs the named dialog by runner instead (tests answer the login this
+    // way), from now on and in every later Run.
+    void overrideDialog(const QString& name, const std::function<bool(QWidget*, QVariantMap&)>& runner);
 
 private:
     bool NewDocument();
@@ -35,4 +43,5 @@ private:
 
     CDoc* m_pDoc = nullptr;
     WidgetFrontend* m_pFrontend = nullptr;
+    QMap<QString, std::function<bool(QWidget*, QVariantMap&)>> m_dialogOverrides;
 };

@@ -17,11 +17,6 @@
 #include <thread>
 
 namespace {
-QHash<QString, WidgetFrontend::DialogRunner>& dialogs() {
-    static QHash<QString, WidgetFrontend::DialogRunner> runners;
-    return runners;
-}
-
 QMessageBox::Icon boxIcon(Frontend::Icon icon) {
     switch (icon) {
     case Frontend::Information:
@@ -49,13 +44,13 @@ WidgetFrontend::~WidgetFrontend() {
 
 void WidgetFrontend::registerDialog(const QString& name, DialogRunner runner) {
     if (runner)
-        dialogs().insert(name, std::move(runner));
+        m_dialogs.insert(name, std::move(runner));
     else
-        dialogs().remove(name);
+        m_dialogs.remove(name);
 }
 
-bool WidgetFrontend::hasDialog(const QString& name) {
-    return dialogs().contains(name);
+bool WidgetFrontend::hasDialog(const QString& name) const {
+    return m_dialogs.contains(name);
 }
 
 QString WidgetFrontend::displayText(const QString& text) {
@@ -123,8 +118,8 @@ QString WidgetFrontend::saveFileName(const QString& caption, const QString& filt
 }
 
 bool WidgetFrontend::runDialog(const QString& dialog, QVariantMap& values) {
-    const auto it = dialogs().constFind(dialog);
-    if (it == dialogs().constEnd()) {
+    const auto it = m_dialogs.constFind(dialog);
+    if (it == m_dialogs.constEnd()) {
         message(QString("The dialog \"%1\" is not available.").arg(dialog), Error);
         return false;
     }

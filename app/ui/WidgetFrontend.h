@@ -2,6 +2,7 @@
 
 #include "base/DialogMaps.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
@@ -13,7 +14,7 @@ class QWidget;
 
 // The windowed program's Frontend: message boxes captioned "Query", file
 // dialogs, the wait cursor, the main frame's tabs, and the modal dialogs that
-// the ui modules register by name.
+// the program registers on it by name (app/main).
 class WidgetFrontend : public MapDialogFrontend {
 public:
     // Runs a modal dialog over parent with the values in and, on OK, out;
@@ -27,9 +28,10 @@ public:
     // selects. Until it is set (the login) they have no parent window.
     void setMainFrame(CMainFrame* frame) { m_frame = frame; }
 
-    // Makes a dialog known to runDialog; a later registration replaces it.
-    static void registerDialog(const QString& name, DialogRunner runner);
-    static bool hasDialog(const QString& name);
+    // Makes a dialog known to this frontend's runDialog; a later registration
+    // replaces it, an empty runner removes it.
+    void registerDialog(const QString& name, DialogRunner runner);
+    bool hasDialog(const QString& name) const;
 
     void message(const QString& text, Icon icon = Warning) override;
     bool ask(const QString& text, Icon icon = Question) override;
@@ -59,5 +61,6 @@ private:
     QWidget* parentWindow() const;
 
     QPointer<CMainFrame> m_frame;
+    QHash<QString, DialogRunner> m_dialogs;
     int m_busyDepth = 0;
 };

@@ -5,10 +5,11 @@
 #include "query/ui/QueryParamsDlg.h"
 #include "query/ui/TextAudiogramDlg.h"
 
-void RegisterQueryDialogs(Frontend* frontend) {
-    WidgetFrontend::registerDialog(QStringLiteral("queryParams"), runQueryParamsDialog);
-    WidgetFrontend::registerDialog(QStringLiteral("textAudiogram"),
-                                   [frontend](QWidget* parent, QVariantMap& values) {
-                                       return runTextAudiogramDialog(parent, frontend, values);
-                                   });
+void RegisterQueryDialogs(WidgetFrontend& widgetFrontend) {
+    Frontend* frontend = &widgetFrontend;
+    widgetFrontend.registerDialog(QStringLiteral("queryParams"), runQueryParamsDialog);
+    widgetFrontend.registerDialog(QStringLiteral("textAudiogram"),
+                                  [frontend](QWidget* parent, QVariantMap& values) {
+                                      return runTextAudiogramDialog(parent, frontend, values);
+                                  });
 }

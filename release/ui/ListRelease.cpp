@@ -396,8 +396,8 @@ void CListRelease::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CListRelease::PopupContextMenu(const QPoint& globalPos) {
-    // The main frame's clickMenu(), found by its object name so that this
-    // library needs nothing from the frame's.
+    // The main frame's clickMenu(), found by its object name: a list shown
+    // outside a main frame (as in the tests) simply has no menu.
     if (auto* menu = window()->findChild<QMenu*>(QStringLiteral("clickMenu"), Qt::FindDirectChildrenOnly))
         menu->exec(globalPos);
 }

@@ -5,11 +5,12 @@
 #include "release/ui/RecordsRequestDlg.h"
 #include "release/ui/SelectDatasetDlg.h"
 
-void RegisterReleaseListDialogs(Frontend* frontend) {
-    WidgetFrontend::registerDialog(
+void RegisterReleaseListDialogs(WidgetFrontend& widgetFrontend) {
+    Frontend* frontend = &widgetFrontend;
+    widgetFrontend.registerDialog(
         QStringLiteral("recordsRequest"),
         [frontend](QWidget* parent, QVariantMap& v) { return runRecordsRequestDialog(parent, frontend, v); });
-    WidgetFrontend::registerDialog(
+    widgetFrontend.registerDialog(
         QStringLiteral("selectDataset"),
         [frontend](QWidget* parent, QVariantMap& v) { return runSelectDatasetDialog(parent, frontend, v); });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-class Frontend;
+class WidgetFrontend;
 
 // Makes the dialogs "recordsRequest" and "selectDataset" known to the
 // windowed Frontend.
-void RegisterReleaseListDialogs(Frontend* frontend);
+void RegisterReleaseListDialogs(WidgetFrontend& frontend);

@@ -5,8 +5,9 @@
 #include "app/ui/WidgetFrontend.h"
 #include "reports/ui/ReportDialogRunners.h"
 
-void RegisterReportDialogs(Frontend* frontend) {
+void RegisterReportDialogs(WidgetFrontend& widgetFrontend) {
+    Frontend* frontend = &widgetFrontend;
     const QMap<QString, ReportDialogRunner> runners = ReportDialogRunners(frontend);
     for (auto it = runners.constBegin(); it != runners.constEnd(); ++it)
-        WidgetFrontend::registerDialog(it.key(), it.value());
+        widgetFrontend.registerDialog(it.key(), it.value());
 }

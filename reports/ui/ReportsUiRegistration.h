@@ -1,7 +1,7 @@
 #pragma once
 
-class Frontend;
+class WidgetFrontend;
 
 // Makes the report dialogs ("reports", "subjects", "demographics") known to
 // WidgetFrontend::runDialog. The application calls this once at start-up.
-void RegisterReportDialogs(Frontend* frontend);
+void RegisterReportDialogs(WidgetFrontend& frontend);

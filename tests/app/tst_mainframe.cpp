@@ -902,16 +902,17 @@ private slots:
     }
 
     void frontendRunsRegisteredDialogs() {
-        WidgetFrontend::registerDialog("probe", [](QWidget*, QVariantMap& values) {
+        WidgetFrontend frontend;
+        frontend.registerDialog("probe", [](QWidget*, QVariantMap& values) {
             values["answer"] = values.value("question").toInt() * 2;
             return true;
         });
-        WidgetFrontend frontend;
+        QVERIFY(!WidgetFrontend().hasDialog("probe")); // another frontend does not know it
         QVariantMap values{{"question", 21}};
         QVERIFY(frontend.runDialog("probe", values));
         QCOMPARE(values.value("answer").toInt(), 42);
-        WidgetFrontend::registerDialog("probe", {});
-        QVERIFY(!WidgetFrontend::hasDialog("probe"));
+        frontend.registerDialog("probe", {});
+        QVERIFY(!frontend.hasDialog("probe"));
 
         // An unknown dialog is said so and counts as cancelled.
         QString shown;

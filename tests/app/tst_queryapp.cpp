@@ -15,8 +15,8 @@
 namespace {
 
 // The login dialog answers with the test registry's login.
-void answerLoginWithTestUser() {
-    WidgetFrontend::registerDialog("login", [](QWidget*, QVariantMap& v) {
+void answerLoginWithTestUser(CQueryApp& app) {
+    app.overrideDialog("login", [](QWidget*, QVariantMap& v) {
         const TestRegistry& reg = TestRegistry::shared();
         v["user"] = reg.user();
         v["password"] = TestRegistry::password();
@@ -36,19 +36,19 @@ private slots:
 
     void cancelledLoginEndsWithExitCode1() {
         int logins = 0;
-        WidgetFrontend::registerDialog("login", [&](QWidget*, QVariantMap&) {
+        CQueryApp app;
+        app.overrideDialog("login", [&](QWidget*, QVariantMap&) {
             ++logins;
             return false;
         });
-        CQueryApp app;
         QCOMPARE(app.Run({"query"}), 1);
         QCOMPARE(logins, 1);
         QVERIFY(!app.m_pMainFrame);
     }
 
     void loginShowsTheMainWindowMaximised() {
-        answerLoginWithTestUser();
         CQueryApp app;
+        answerLoginWithTestUser(app);
         bool shown = false;
         bool maximised = false;
         QString caption;
@@ -68,8 +68,8 @@ private slots:
     }
 
     void failingStatementShowsItsErrorBox() {
-        answerLoginWithTestUser();
         CQueryApp app;
+        answerLoginWithTestUser(app);
         QStringList boxes;
         QTimer closer; // reads and closes every box the statement opens
         connect(&closer, &QTimer::timeout, [&] {
@@ -95,11 +95,11 @@ private slots:
 
     void fileOnCommandLineLogsNobodyIn() {
         int logins = 0;
-        WidgetFrontend::registerDialog("login", [&](QWidget*, QVariantMap&) {
+        CQueryApp app;
+        app.overrideDialog("login", [&](QWidget*, QVariantMap&) {
             ++logins;
             return false;
         });
-        CQueryApp app;
         QString caption;
         QTimer::singleShot(0, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
@@ -128,13 +128,13 @@ WidgetFrontend::DialogRunner testLogin(int* logins) {
 
 void TestQueryApp::fileNewAsksForNoDataset() {
     int logins = 0;
-    WidgetFrontend::registerDialog("login", testLogin(&logins));
     CQueryApp app;
+    app.overrideDialog("login", testLogin(&logins));
     int asked = -1, askedOnVisit = -1;
     bool queryInFront = false;
     QTimer::singleShot(0, [&] {
         int selectDataset = 0;
-        WidgetFrontend::registerDialog("selectDataset", [&](QWidget*, QVariantMap&) {
+        app.overrideDialog("selectDataset", [&](QWidget*, QVariantMap&) {
             ++selectDataset;
             return false;
         });
@@ -162,8 +162,8 @@ void TestQueryApp::fileNewAsksForNoDataset() {
 
 void TestQueryApp::fileNewAfterStartWithFileFillsTheQueryForm() {
     int logins = 0;
-    WidgetFrontend::registerDialog("login", testLogin(&logins));
     CQueryApp app;
+    app.overrideDialog("login", testLogin(&logins));
     int fields = -1;
     QTimer::singleShot(0, [&] {
         CMainFrame* frame = app.m_pMainFrame;

@@ -329,7 +329,8 @@ private slots:
 
     void windowAddsOpensAndAsks() {
         const TestRegistry& reg = TestRegistry::shared();
-        WidgetFrontend::registerDialog("login", [&](QWidget*, QVariantMap& v) {
+        CQueryApp app;
+        app.overrideDialog("login", [&](QWidget*, QVariantMap& v) {
             v["user"] = reg.user();
             v["password"] = TestRegistry::password();
             v["server"] = reg.dir();
@@ -338,7 +339,6 @@ private slots:
         const QString saved = m_dir.filePath("saved.qry");
         const QString opened = m_dir.filePath("opened.qry");
         WriteFile(opened, "V1.1\n0;1;Subjects.Race;Race;;;Asian;\nDATA POINTS\n.\n");
-        CQueryApp app;
         QStringList recentAfterOpen;
         QStringList recentAfterSave;
         QString firstParamAfterMru;
