@@ -3,6 +3,8 @@
 #include "base/DialogMaps.h"
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
@@ -48,7 +50,9 @@ public:
     void busy(bool on) override;
 
     // On a worker thread while this thread runs its events; the frame's commands
-    // and views are disabled until the work ends (its menus still open).
+    // and views are disabled until the work ends (its menus still open). A
+    // message that arrives meanwhile (a database error the worker met) is
+    // shown when the work has returned.
     void runLong(const QString& what, const std::function<void()>& work,
                  const std::function<void()>& cancel) override;
 
@@ -63,4 +67,6 @@ private:
     QPointer<CMainFrame> m_frame;
     QHash<QString, DialogRunner> m_dialogs;
     int m_busyDepth = 0;
+    int m_longWorkDepth = 0;
+    QList<QPair<QString, Icon>> m_heldMessages; // arrived during long work
 };

@@ -2,6 +2,7 @@
 // Cancel stops the running statement; a cancelled query, results fill, dataset
 // load, request or report leaves the session as it was.
 
+#include "app/DatabaseErrorRoute.h"
 #include "app/Doc.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/WidgetFrontend.h"
@@ -11,7 +12,9 @@
 #include "support/FakeFrontend.h"
 #include "support/TestRegistry.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 
 #include <QPushButton>
 #include <QStatusBar>
@@ -233,6 +236,7 @@ private slots:
         QVERIFY(ticks >= 1);
         QCOMPARE(shown, ReleaseRequest::kRequesting);
         QCOMPARE(int(result.outcome), int(ReleaseRequest::Outcome::Cancelled));
+        QVERIFY2(s.dbErrors.isEmpty(), qPrintable(s.dbErrors.join('\n'))); // Cancel is no error
         QVERIFY(!cancelButton(frame));
         QVERIFY(frame.centralWidget()->isEnabled());
         const QVariantList name{input.irb, input.name};
@@ -246,6 +250,52 @@ private slots:
         QVERIFY2(again.outcome == ReleaseRequest::Outcome::Released,
                  qPrintable(s.dbErrors.join('\n') + fake.texts().join('\n')));
         QCOMPARE(s.scalar("select count(*) as n from request where Irb = ? and Title = ?", name), 3);
+    }
+
+    void databaseErrorWaitsForTheWorkToReturn() {
+        CMainFrame frame(nullptr, [](ViewClass, CDoc*, QWidget* parent) { return new QWidget(parent); });
+        frame.show();
+        WidgetFrontend frontend;
+        frontend.setMainFrame(&frame);
+        const DatabaseErrorRoute route(&frontend);
+        MyADO ado;
+        QVERIFY(TestRegistry::shared().connect(ado));
+
+        int ticks = 0;
+        bool boxDuringWork = false;
+        QStringList boxesAfterWork;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, &frame, [&] {
+            ++ticks;
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QPushButton* cancel = cancelButton(frame);
+            if (box) {
+                if (cancel)
+                    boxDuringWork = true;
+                else
+                    boxesAfterWork.append(box->text());
+                box->done(QMessageBox::Ok);
+                return;
+            }
+            // The error has had time to arrive before Cancel ends the work.
+            if (cancel && ticks >= 5)
+                cancel->click();
+        });
+        timer.start();
+        frontend.runLong(
+            QStringLiteral("Running the query..."),
+            [&] {
+                ado.RunTextQuery("select nonsense from nowhere"); // reported by the route
+                ado.RunTextQuery(kEndless);
+            },
+            [&ado] { ado.Cancel(); });
+        timer.stop();
+
+        QVERIFY(!boxDuringWork);
+        QCOMPARE(boxesAfterWork.size(), route.count());
+        QVERIFY2(boxesAfterWork.first().contains(QStringLiteral("nowhere")),
+                 qPrintable(boxesAfterWork.join('|')));
     }
 };
 
