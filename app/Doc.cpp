@@ -2,11 +2,13 @@
 
 #include "base/BusyScope.h"
 
+#include "query/DatabaseWork.h"
 #include "query/FieldCatalogue.h"
 #include "query/MatchCount.h"
 #include "query/QueryFile.h"
 #include "query/QueryRunner.h"
 #include "query/SqlBuilder.h"
+#include "records/CurrentStudy.h"
 #include "records/SubjectLoaders.h"
 #include "release/AuditTrail.h"
 
@@ -244,6 +246,8 @@ void CDoc::UpdateQueryContent() {
     m_bHasCriteria = m_criteriaPoints.isEmpty() ? 0 : 1;
 }
 
+const QString CDoc::kFillingResults = QStringLiteral("Filling the results...");
+
 void CDoc::RunQuery() {
     BusyScope busy(m_frontend);
     // Read aside: a cancelled query leaves the session as it was, its results included.
@@ -255,10 +259,23 @@ void CDoc::RunQuery() {
         m_adoCore.ClearCancel();
         return;
     }
+    // The results list's current-study markers, read off the window's thread
+    // too; Cancel here also leaves the previous results.
+    QList<bool> inStudy;
+    if (outcome.ran && outcome.resultCount > 0) {
+        QList<int> ids;
+        for (int i = 0; i < outcome.resultCount; ++i)
+            ids.append(found[static_cast<size_t>(i)].m_nSubjectId);
+        if (!DatabaseWork::Run(m_frontend, m_adoCore, kFillingResults,
+                               [&] { inStudy = CurrentStudy::Marks(m_adoCore, ids); }))
+            return;
+    }
     m_bResultSubjectLoaded = 0;
     m_bResultsChanged = 1;
-    if (outcome.ran)
+    if (outcome.ran) {
         std::copy(found.begin(), found.begin() + outcome.resultCount, m_results);
+        m_resultInStudy = inStudy;
+    }
     m_strQueryDescription = outcome.built.description;
     m_bJoinAud = outcome.built.joins.m_bJoinAud;
     m_bJoinCi = outcome.built.joins.m_bJoinCi;

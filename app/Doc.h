@@ -51,6 +51,7 @@ public:
     // Query building and running.
     void BuildFieldCatalogue();
     void RunQuery();
+    static const QString kFillingResults; // the status bar's text while the markers are read
     bool WriteQueryFile();
     bool ReadQueryFile(const QString& path);
     void OnFileSave();
@@ -149,6 +150,9 @@ public:
     CohortSummary m_cohort;
     int m_bCohortLoaded = 0;
     ResultEntry m_results[RESULT_CAPACITY];
+    // Whether each listed subject takes part in a study now, read with the
+    // results by the Query command (empty when the results came otherwise).
+    QList<bool> m_resultInStudy;
     int m_bCatalogueBuilt = 0;
     int m_bHasCriteria = 0;
     int m_bHasParams = 0;

@@ -1,6 +1,7 @@
 #include "app/Doc.h"
 
 #include "base/BusyScope.h"
+#include "query/DatabaseWork.h"
 
 #include "app/Validators.h"
 #include "release/AuditTrail.h"
@@ -17,6 +18,13 @@ namespace rv = reportvalues;
 
 namespace {
 
+const QString kBuildingReport = QStringLiteral("Building the report...");
+
+// The report's statements off the window's thread; false when Cancel stopped them.
+bool ReadReport(CDoc& doc, const std::function<void()>& work) {
+    return DatabaseWork::Run(doc.frontend(), doc.m_adoCore, kBuildingReport, work);
+}
+
 // "Query" in the Reports dialog: builds the chosen report over the included
 // datasets and shows it; the Reports dialog stays open behind it.
 void RunDatasetReport(CDoc& doc, const ReportsValues& values) {
@@ -29,8 +37,11 @@ void RunDatasetReport(CDoc& doc, const ReportsValues& values) {
         {
             BusyScope busy(frontend);
             QHash<QString, QList<int>> ids;
-            rows = SubjectReport::Build(doc.m_adoCore, doc.m_strIrb, included, QDate::currentDate(), nullptr,
-                                        &ids);
+            const QDate today = QDate::currentDate();
+            if (!ReadReport(doc, [&] {
+                    rows = SubjectReport::Build(doc.m_adoCore, doc.m_strIrb, included, today, nullptr, &ids);
+                }))
+                return;
             AuditTrail::RecordEach(doc.m_adoCore, frontend, AuditTrail::Action::Report, doc.m_strIrb,
                                    included, ids);
         }
@@ -40,7 +51,11 @@ void RunDatasetReport(CDoc& doc, const ReportsValues& values) {
     if (values.kind == rv::kInclusion) {
         {
             BusyScope busy(frontend);
-            rows = InclusionReport::Rows(InclusionReport::Count(doc.m_adoCore, doc.m_strIrb, included));
+            InclusionReport::Table table;
+            if (!ReadReport(doc,
+                            [&] { table = InclusionReport::Count(doc.m_adoCore, doc.m_strIrb, included); }))
+                return;
+            rows = InclusionReport::Rows(table);
         }
         frontend->showReport(ReportResult::Inclusion, included, rows);
         return;
@@ -52,7 +67,9 @@ void RunDatasetReport(CDoc& doc, const ReportsValues& values) {
     }
     {
         BusyScope busy(frontend);
-        rows = DemographicsReport::Build(doc.m_adoCore, doc.m_strIrb, included, range);
+        if (!ReadReport(
+                doc, [&] { rows = DemographicsReport::Build(doc.m_adoCore, doc.m_strIrb, included, range); }))
+            return;
         AuditTrail::RecordEach(doc.m_adoCore, frontend, AuditTrail::Action::Report, doc.m_strIrb, included,
                                {});
     }

@@ -2,6 +2,7 @@
 
 #include "base/Frontend.h"
 #include "pindle/MyADO.h"
+#include "query/DatabaseWork.h"
 #include "release/AuditTrail.h"
 #include "release/ColumnSizes.h"
 
@@ -10,6 +11,7 @@ const QString ReleaseRequest::kNameUsed = QStringLiteral(
     "That Dataset name has already been used.\r\nWould you like to append the selected records?");
 const QString ReleaseRequest::kWriteError = QStringLiteral("Error in data write!");
 const QString ReleaseRequest::kReleased = QStringLiteral("Data Released!");
+const QString ReleaseRequest::kRequesting = QStringLiteral("Requesting the dataset...");
 
 QString ReleaseRequest::RequestDate(const QDate& date) {
     return QStringLiteral("%1/%2/%3")
@@ -196,6 +198,7 @@ void tell(Frontend* frontend, const ReleaseRequest::Result& result, const QStrin
     case Outcome::CheckFailed: // MyADO has shown the database's reason
     case Outcome::NameUsed:
     case Outcome::NameDeclined:
+    case Outcome::Cancelled:
         break;
     }
 }
@@ -221,17 +224,26 @@ ReleaseRequest::Result ReleaseRequest::Submit(MyADO& core, Frontend* frontend, c
     const QString date = RequestDate(input.date);
     bool append = input.mode == AppendExisting;
     for (;;) {
-        result.outcome = InOneTransaction(core, [&]() -> Outcome {
-            const int used = CheckDataset(core, input.name, input.irb);
-            if (used < 0)
-                return Outcome::CheckFailed;
-            if (used == 1 && !append)
-                return Outcome::NameUsed;
-            if (!SaveQuery(core, input.name, input.irb, input.description))
-                return Outcome::SaveFailed;
-            return RequestAndRelease(core, input.irb, input.persId, input.subjectIds, date, input.name,
-                                     &result.failedSubject);
+        // Off the window's thread; Cancel stops the statement and the
+        // transaction rolls back, so a cancelled request writes nothing.
+        const bool finished = DatabaseWork::Run(frontend, core, kRequesting, [&] {
+            result.outcome = InOneTransaction(core, [&]() -> Outcome {
+                const int used = CheckDataset(core, input.name, input.irb);
+                if (used < 0)
+                    return Outcome::CheckFailed;
+                if (used == 1 && !append)
+                    return Outcome::NameUsed;
+                if (!SaveQuery(core, input.name, input.irb, input.description))
+                    return Outcome::SaveFailed;
+                return RequestAndRelease(core, input.irb, input.persId, input.subjectIds, date, input.name,
+                                         &result.failedSubject);
+            });
         });
+        // A Cancel that came after the commit is too late: the request stands.
+        if (!finished && result.outcome != Outcome::Released) {
+            result.outcome = Outcome::Cancelled;
+            break;
+        }
         // A server may let two sessions past the check at once; the unique name
         // stops the later one at its first write. Either way the name is used.
         if (!append && result.outcome != Outcome::Released && result.outcome != Outcome::NameUsed &&

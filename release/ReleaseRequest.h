@@ -67,11 +67,13 @@ public:
         SaveFailed,    // the query description could not be saved
         RequestFailed, // a subject's request could not be written
         ReleaseFailed, // the release or the final commit failed
+        Cancelled,     // Cancel stopped the writing: nothing was written, nothing is said
     };
     struct Result {
         Outcome outcome = Outcome::CheckFailed;
         int failedSubject = -1; // the subject whose request failed
     };
+    static const QString kRequesting; // the status bar's text while the request is written
 
     // Checks the name (asking before appending to a used one in create mode),
     // saves the description, requests every subject in order and releases the

@@ -12,10 +12,21 @@ void ReleasedDataset::Clear() {
     m_nEntryCount = 0;
 }
 
-void ReleasedDataset::loadParams(ReleasedDatasetLoader& loader) {
+ReleasedDataset::Fetched::Fetched() = default;
+ReleasedDataset::Fetched::~Fetched() = default;
+ReleasedDataset::Fetched::Fetched(Fetched&&) noexcept = default;
+ReleasedDataset::Fetched& ReleasedDataset::Fetched::operator=(Fetched&&) noexcept = default;
+
+bool ReleasedDataset::fetchParams(ReleasedDatasetLoader& loader, const QString& name, QString& params) {
     QString query;
-    if (loader.LoadQuery(m_strDatasetName, query))
-        m_strDatasetParams = QStringLiteral("DATASET PARAMETERS\r\n") + query;
+    if (!loader.LoadQuery(name, query))
+        return false;
+    params = QStringLiteral("DATASET PARAMETERS\r\n") + query;
+    return true;
+}
+
+void ReleasedDataset::loadParams(ReleasedDatasetLoader& loader) {
+    fetchParams(loader, m_strDatasetName, m_strDatasetParams);
 }
 
 bool ReleasedDataset::addRow(ReleasedDatasetLoader& loader, const ReleaseEntry& entry) {
@@ -29,26 +40,36 @@ bool ReleasedDataset::addRow(ReleasedDatasetLoader& loader, const ReleaseEntry& 
 }
 
 void ReleasedDataset::Load(ReleasedDatasetLoader& loader) {
-    Clear();
-    loadParams(loader);
-    const QList<int> ids = loader.SubjectIds(m_strDatasetName, RELEASE_CAPACITY);
-    std::vector<std::unique_ptr<CSubject>> subjects;
-    QList<ReleasedDatasetLoader::SubjectRow> rows;
-    for (int id : ids) {
-        subjects.push_back(std::make_unique<CSubject>());
-        subjects.back()->m_nSubjectId = id;
-        rows.append(ReleasedDatasetLoader::SubjectRow{});
-        rows.last().subject = subjects.back().get();
+    Fetched fetched = Fetch(loader, m_strDatasetName);
+    Show(fetched);
+}
+
+ReleasedDataset::Fetched ReleasedDataset::Fetch(ReleasedDatasetLoader& loader, const QString& name) {
+    Fetched fetched;
+    fetched.hasParams = fetchParams(loader, name, fetched.params);
+    fetched.ids = loader.SubjectIds(name, RELEASE_CAPACITY);
+    for (int id : fetched.ids) {
+        fetched.subjects.push_back(std::make_unique<CSubject>());
+        fetched.subjects.back()->m_nSubjectId = id;
+        fetched.rows.append(ReleasedDatasetLoader::SubjectRow{});
+        fetched.rows.last().subject = fetched.subjects.back().get();
     }
-    loader.LoadRows(m_strDatasetName, rows);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const ReleasedDatasetLoader::SubjectRow& row = rows[i];
-        m_entries[m_nEntryCount++] = ReleaseEntry{ids[i], row.status, row.particDate};
+    loader.LoadRows(name, fetched.rows);
+    return fetched;
+}
+
+void ReleasedDataset::Show(Fetched& fetched) {
+    Clear();
+    if (fetched.hasParams)
+        m_strDatasetParams = fetched.params;
+    for (qsizetype i = 0; i < fetched.rows.size(); ++i) {
+        const ReleasedDatasetLoader::SubjectRow& row = fetched.rows[i];
+        m_entries[m_nEntryCount++] = ReleaseEntry{fetched.ids[i], row.status, row.particDate};
         // A subject without a row in the registry keeps its entry but shows no row.
         if (!row.found)
             continue;
         const QStringList cells = ReleaseColumns::Cells(*row.subject, row.relatives, row.particDate);
-        m_model.appendRow(std::move(subjects[static_cast<size_t>(i)]), cells, row.status);
+        m_model.appendRow(std::move(fetched.subjects[static_cast<size_t>(i)]), cells, row.status);
     }
 }
 

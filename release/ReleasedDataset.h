@@ -1,10 +1,15 @@
 #pragma once
 
 #include "release/ReleaseEntry.h"
+#include "release/ReleasedDatasetLoader.h"
 
+#include <QList>
 #include <QString>
 
-class ReleasedDatasetLoader;
+#include <memory>
+#include <vector>
+
+class CSubject;
 class ReleasedListModel;
 
 // The loaded dataset behind the released data list: its name, its
@@ -17,6 +22,24 @@ public:
     // Reloads every entry and row of m_strDatasetName. The parameters text is
     // replaced only when the dataset's row is found. At most 500 subjects.
     void Load(ReleasedDatasetLoader& loader);
+
+    // What a load reads from the registry, before anything is shown: read on
+    // any thread (Fetch touches no model), shown on the model's (Show).
+    struct Fetched {
+        Fetched();
+        ~Fetched();
+        Fetched(Fetched&&) noexcept;
+        Fetched& operator=(Fetched&&) noexcept;
+
+        bool hasParams = false;
+        QString params; // the "DATASET PARAMETERS" text
+        QList<int> ids;
+        std::vector<std::unique_ptr<CSubject>> subjects;
+        QList<ReleasedDatasetLoader::SubjectRow> rows;
+    };
+    static Fetched Fetch(ReleasedDatasetLoader& loader, const QString& name);
+    // Replaces every entry and row with the fetched ones.
+    void Show(Fetched& fetched);
     // Appends one subject (unless all entries are used) as a load would, with
     // the parameters text refreshed. False when no row was added.
     bool Append(ReleasedDatasetLoader& loader, int subjectId);
@@ -34,6 +57,7 @@ public:
 
 private:
     void loadParams(ReleasedDatasetLoader& loader);
+    static bool fetchParams(ReleasedDatasetLoader& loader, const QString& name, QString& params);
     // Makes the entry's row; false when the subject has no row in the registry.
     bool addRow(ReleasedDatasetLoader& loader, const ReleaseEntry& entry);
 

@@ -15,6 +15,7 @@
 #include <QStatusBar>
 
 #include <thread>
+#include <utility>
 
 namespace {
 QMessageBox::Icon boxIcon(Frontend::Icon icon) {
@@ -67,6 +68,12 @@ QWidget* WidgetFrontend::parentWindow() const {
 }
 
 void WidgetFrontend::message(const QString& text, Icon icon) {
+    // A box inside the long work's event loop would stand over a command that
+    // is still running: it waits for the work to return.
+    if (m_longWorkDepth > 0) {
+        m_heldMessages.append({text, icon});
+        return;
+    }
     QMessageBox box(boxIcon(icon), kCaption, displayText(text), QMessageBox::Ok, parentWindow());
     box.exec();
 }
@@ -199,15 +206,20 @@ void WidgetFrontend::runLong(const QString& what, const std::function<void()>& w
             m_frame->centralWidget()->setEnabled(false);
     }
     QEventLoop loop;
+    ++m_longWorkDepth;
     std::thread worker([&] {
         work();
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
     worker.join();
+    --m_longWorkDepth;
     if (m_frame && m_frame->centralWidget())
         m_frame->centralWidget()->setEnabled(true);
     for (QAction* action : disabled)
         action->setEnabled(true);
     delete progress;
+    if (m_longWorkDepth == 0)
+        for (const auto& [text, icon] : std::exchange(m_heldMessages, {}))
+            message(text, icon);
 }

@@ -3,6 +3,8 @@
 #include "base/DialogMaps.h"
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
@@ -56,7 +58,9 @@ public:
     void busy(bool on) override;
 
     // On a worker thread while this thread runs its events; the frame's commands
-    // and views are disabled until the work ends (its menus still open).
+    // and views are disabled until the work ends (its menus still open). A
+    // message that arrives meanwhile (a database error the worker met) is
+    // shown when the work has returned.
     void runLong(const QString& what, const std::function<void()>& work,
                  const std::function<void()>& cancel) override;
 
@@ -72,4 +76,6 @@ private:
     QHash<QString, DialogRunner> m_dialogs;
     ReportsRunner m_reportsDialog;
     int m_busyDepth = 0;
+    int m_longWorkDepth = 0;
+    QList<QPair<QString, Icon>> m_heldMessages; // arrived during long work
 };

@@ -81,7 +81,10 @@ void CListResults::Refill() {
     ids.reserve(count);
     for (int i = 0; i < count; ++i)
         ids.append(doc->m_results[i].m_nSubjectId);
-    const QList<bool> inStudy = CurrentStudy::Marks(doc->m_adoCore, ids);
+    // The Query command has read the markers with the results, off the window's thread.
+    const QList<bool> inStudy = doc->m_resultInStudy.size() == count
+                                    ? doc->m_resultInStudy
+                                    : CurrentStudy::Marks(doc->m_adoCore, ids);
     QList<QTreeWidgetItem*> rows;
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {

@@ -1,6 +1,7 @@
 #include "release/ui/ListRelease.h"
 
 #include "base/BusyScope.h"
+#include "query/DatabaseWork.h"
 #include "records/Subject.h"
 #include "release/AuditTrail.h"
 #include "release/CsvExport.h"
@@ -21,6 +22,7 @@
 const QString CListRelease::kMakeSelection = QStringLiteral("Please make a selection!");
 const QString CListRelease::kUnableToClose =
     QStringLiteral("Unable to close dataset.\r\nYou must complete feedback on all dataset members!");
+const QString CListRelease::kLoadingDataset = QStringLiteral("Loading the dataset...");
 const QString CListRelease::kNoDatasetToReturn = QStringLiteral("There is no loaded dataset to return.");
 
 CListRelease::CListRelease(CDoc* doc, QWidget* parent) : QTableView(parent), CView(doc), m_dataset(m_model) {
@@ -197,18 +199,26 @@ void CListRelease::AskNewDataset() {
     const std::optional<QString> chosen = fe->selectDataset(datasets);
     if (!chosen)
         return;
+    const QString previous = m_dataset.m_strDatasetName;
     m_dataset.m_strDatasetName = *chosen;
-    LoadDataset();
+    if (!LoadDataset())
+        m_dataset.m_strDatasetName = previous;
 }
 
-void CListRelease::LoadDataset() {
+bool CListRelease::LoadDataset() {
     CDoc* doc = GetDocument();
     if (!doc)
-        return;
+        return false;
     {
         BusyScope busy(frontend());
         ReleasedDatasetLoader loader(doc->m_adoCore, doc->m_strIrb);
-        m_dataset.Load(loader);
+        ReleasedDataset::Fetched fetched;
+        const QString name = m_dataset.m_strDatasetName;
+        // Cancelled: the list keeps what it showed.
+        if (!DatabaseWork::Run(frontend(), doc->m_adoCore, kLoadingDataset,
+                               [&] { fetched = ReleasedDataset::Fetch(loader, name); }))
+            return false;
+        m_dataset.Show(fetched);
         m_nLastLoadStatements = loader.statements();
         if (m_model.rows() > 0)
             AuditTrail::Record(doc->m_adoCore, frontend(), AuditTrail::Action::Load, doc->m_strIrb,
@@ -217,6 +227,7 @@ void CListRelease::LoadDataset() {
     m_bDatasetLoaded = true;
     doc->SetTitle(QStringLiteral("Zelvar - %1").arg(m_dataset.m_strDatasetName));
     m_bLButtonArmed = false;
+    return true;
 }
 
 // --- commands ---

@@ -51,8 +51,9 @@ public:
     // --- the list itself ---
     // Asks for a dataset (Select Dataset) and loads the chosen one.
     void AskNewDataset();
-    // Reloads the rows of the dataset named by DatasetName().
-    void LoadDataset();
+    // Reloads the rows of the dataset named by DatasetName(), off the window's
+    // thread; false when Cancel stopped it (the list shows what it showed before).
+    bool LoadDataset();
     void OnNewDataset();
     void OnReturnDataset();
     void OnExport();
@@ -79,6 +80,7 @@ public:
     static const QString kMakeSelection;
     static const QString kUnableToClose;
     static const QString kNoDatasetToReturn;
+    static const QString kLoadingDataset; // the status bar's text while a dataset loads
 
     // CView
     void OnUpdate(QObject* sender, int hint) override;

@@ -65,7 +65,7 @@ QStringList FakeFrontend::texts() const {
 void FakeFrontend::runLong(const QString& what, const std::function<void()>& work,
                            const std::function<void()>& cancel) {
     longWork.append(what);
-    if (cancelLongWork && cancel)
+    if ((cancelLongWork || cancelLongWorkFor.contains(what)) && cancel)
         cancel();
     work();
 }

@@ -40,7 +40,8 @@ public:
     void showTab(const QString& path) override;
     void selectTab(const QString& path) override;
     void busy(bool on) override;
-    // Runs the work at once, after pressing Cancel first when cancelLongWork is set.
+    // Runs the work at once, after pressing Cancel first when cancelLongWork is
+    // set or its text is in cancelLongWorkFor.
     void runLong(const QString& what, const std::function<void()>& work,
                  const std::function<void()>& cancel) override;
 
@@ -57,6 +58,7 @@ public:
     QStringList tabsSelected; // selectTab: the tab in its own strip only
     int busyDepth = 0;
     bool cancelLongWork = false;
-    QStringList longWork; // the texts of the long work run
+    QStringList cancelLongWorkFor; // Cancel pressed for the long work of these texts only
+    QStringList longWork;          // the texts of the long work run
     int busyCalls = 0;
 };
