@@ -19,32 +19,38 @@ CREATE FUNCTION tsql.suser_sname() RETURNS text
 LANGUAGE sql STABLE AS $$ SELECT session_user::text $$;
 
 -- The number of part boundaries crossed from a to b, as SQL Server counts them.
-CREATE FUNCTION tsql.datediff(part text, a timestamp, b timestamp) RETURNS integer
+-- One SQL expression, so that the planner inlines it into the statement and
+-- folds the part word away: a query computes it for every joined row.
+CREATE FUNCTION tsql.datediff_unknown(part text) RETURNS integer
 LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE
-    years integer := extract(year FROM b)::integer - extract(year FROM a)::integer;
-    days integer := b::date - a::date;
 BEGIN
-    CASE lower(part)
-    WHEN 'yy', 'yyyy', 'year' THEN RETURN years;
-    WHEN 'qq', 'q', 'quarter' THEN
-        RETURN years * 4 + extract(quarter FROM b)::integer - extract(quarter FROM a)::integer;
-    WHEN 'mm', 'm', 'month' THEN
-        RETURN years * 12 + extract(month FROM b)::integer - extract(month FROM a)::integer;
-    WHEN 'dd', 'd', 'day' THEN RETURN days;
-    WHEN 'hh', 'hour' THEN
-        RETURN days * 24 + extract(hour FROM b)::integer - extract(hour FROM a)::integer;
-    WHEN 'mi', 'n', 'minute' THEN
-        RETURN (days * 24 + extract(hour FROM b)::integer - extract(hour FROM a)::integer) * 60
-               + extract(minute FROM b)::integer - extract(minute FROM a)::integer;
-    WHEN 'ss', 's', 'second' THEN
-        RETURN ((days * 24 + extract(hour FROM b)::integer - extract(hour FROM a)::integer) * 60
-                + extract(minute FROM b)::integer - extract(minute FROM a)::integer) * 60
-               + extract(second FROM b)::integer - extract(second FROM a)::integer;
-    ELSE
-        RAISE EXCEPTION '''%'' is not a recognized datediff option.', part;
-    END CASE;
+    RAISE EXCEPTION '''%'' is not a recognized datediff option.', part;
 END $$;
+
+CREATE FUNCTION tsql.datediff(part text, a timestamp, b timestamp) RETURNS integer
+LANGUAGE sql IMMUTABLE AS $$
+SELECT CASE
+    WHEN lower(part) IN ('yy', 'yyyy', 'year') THEN
+        extract(year FROM b)::integer - extract(year FROM a)::integer
+    WHEN lower(part) IN ('qq', 'q', 'quarter') THEN
+        (extract(year FROM b)::integer - extract(year FROM a)::integer) * 4
+        + extract(quarter FROM b)::integer - extract(quarter FROM a)::integer
+    WHEN lower(part) IN ('mm', 'm', 'month') THEN
+        (extract(year FROM b)::integer - extract(year FROM a)::integer) * 12
+        + extract(month FROM b)::integer - extract(month FROM a)::integer
+    WHEN lower(part) IN ('dd', 'd', 'day') THEN b::date - a::date
+    WHEN lower(part) IN ('hh', 'hour') THEN
+        (b::date - a::date) * 24 + extract(hour FROM b)::integer - extract(hour FROM a)::integer
+    WHEN lower(part) IN ('mi', 'n', 'minute') THEN
+        ((b::date - a::date) * 24 + extract(hour FROM b)::integer - extract(hour FROM a)::integer) * 60
+        + extract(minute FROM b)::integer - extract(minute FROM a)::integer
+    WHEN lower(part) IN ('ss', 's', 'second') THEN
+        (((b::date - a::date) * 24 + extract(hour FROM b)::integer - extract(hour FROM a)::integer) * 60
+         + extract(minute FROM b)::integer - extract(minute FROM a)::integer) * 60
+        + extract(second FROM b)::integer - extract(second FROM a)::integer
+    ELSE tsql.datediff_unknown(part)
+END
+$$;
 
 -- The length n of "char(n)" / "varchar(n)", 30 without one (SQL Server's default).
 CREATE FUNCTION tsql.type_length(type text) RETURNS integer

@@ -42,6 +42,8 @@ private slots:
     void createRefusesANonEmptyDatabase();
     void toolListsTheProcedures();
     void scramVerifierMatchesTheServer();
+    void datediffCountsBoundaries_data();
+    void datediffCountsBoundaries();
 
 private:
     ErrorRecorder* m_errors = nullptr;
@@ -328,6 +330,70 @@ void TestRegistryPostgres::scramVerifierMatchesTheServer() {
     QVERIFY(server.adminExec(m_database, "GRANT CONNECT ON DATABASE " + m_database + " TO verified"));
     QVERIFY(login(ado, server.serverText(m_database), "verified", "a Pass'word"));
     QCOMPARE(login(ado, server.serverText(m_database), "verified", "a Pass'word!"), 0);
+}
+
+void TestRegistryPostgres::datediffCountsBoundaries_data() {
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("expected");
+    // SQL Server counts the boundaries crossed, not whole periods.
+    QTest::newRow("year, one day apart") << "yy"
+                                         << "12/31/2019"
+                                         << "1/1/2020" << 1;
+    QTest::newRow("year, long name") << "year"
+                                     << "1/1/2020"
+                                     << "12/31/2020" << 0;
+    QTest::newRow("quarter") << "qq"
+                             << "3/31/2020"
+                             << "4/1/2021" << 5;
+    QTest::newRow("month, one day apart") << "mm"
+                                          << "1/31/2020"
+                                          << "2/1/2020" << 1;
+    QTest::newRow("month, backwards") << "month"
+                                      << "3/15/2020"
+                                      << "1/20/2019" << -14;
+    QTest::newRow("day across a leap day") << "dd"
+                                           << "2/28/2020"
+                                           << "3/1/2020" << 2;
+    QTest::newRow("hour") << "hh"
+                          << "1/1/2020 23:59"
+                          << "1/2/2020 00:01" << 1;
+    QTest::newRow("minute") << "mi"
+                            << "1/1/2020 10:00:59"
+                            << "1/1/2020 10:01:00" << 1;
+    QTest::newRow("second") << "ss"
+                            << "1/1/2020 10:00:00"
+                            << "1/1/2020 10:01:30" << 90;
+    QTest::newRow("upper-case part") << "MM"
+                                     << "1/1/2020"
+                                     << "3/1/2020" << 2;
+    QTest::newRow("unknown part") << "xx"
+                                  << "1/1/2020"
+                                  << "1/1/2021" << -1;
+}
+
+void TestRegistryPostgres::datediffCountsBoundaries() {
+    QFETCH(QString, part);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(int, expected);
+    MyADO ado;
+    QVERIFY(PgTestServer::shared().connect(ado, m_database));
+    // As the program writes it: a bare part word, dates as bound texts.
+    ado.BindStringParam("@from", from);
+    ado.BindStringParam("@to", to);
+    const QByteArray sql = QStringLiteral("SELECT datediff(%1, ?, ?) AS d").arg(part).toUtf8();
+    const int ran = ado.RunTextQuery(sql.constData());
+    const QStringList errors = m_errors->take();
+    if (expected == -1) {
+        QCOMPARE(ran, 0);
+        QVERIFY2(errors.join(u' ').contains(QStringLiteral("'xx' is not a recognized datediff option.")),
+                 qPrintable(errors.join(u' ')));
+        return;
+    }
+    QVERIFY2(ran, qPrintable(errors.join(u' ')));
+    QCOMPARE(ado.GetIntField("d"), expected);
 }
 
 QTEST_GUILESS_MAIN(TestRegistryPostgres)

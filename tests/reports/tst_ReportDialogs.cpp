@@ -424,6 +424,38 @@ private slots:
         QCOMPARE(s.fe.dialogsRun, QStringList{"reports"});
         QCOMPARE(s.fe.texts(), QStringList{"Error: Invalid Date - use MM/DD/YYYY or MM-DD-YYYY format."});
     }
+
+    void cancelledReportShowsNothing_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("demographics") << int(rv::kDemographics);
+        QTest::newRow("subject data") << int(rv::kSubjectData);
+        QTest::newRow("inclusion") << int(rv::kInclusion);
+    }
+
+    void cancelledReportShowsNothing() {
+        QFETCH(int, kind);
+        Session s;
+        QVERIFY(s.ok);
+        MyADO& core = s.doc.m_adoCore;
+        const auto audits = [&core] {
+            return core.RunTextQuery("select count(*) as n from AuditTrail") ? core.GetIntField("n") : -1;
+        };
+        const int before = audits();
+        // Cancel pressed as the report's statements start.
+        s.fe.cancelLongWork = true;
+        s.fe.dialogs["reports"].enqueue([&](QVariantMap& v) {
+            v[rv::kIncluded] = QStringList{ReportFixture::kEdgeSet};
+            v[rv::kKind] = kind;
+            v.value(rv::kQuery).value<ReportQueryHook>().run(v);
+            return false;
+        });
+        s.doc.OnDatasetInfo();
+        QCOMPARE(s.fe.longWork, QStringList{QStringLiteral("Building the report...")});
+        QCOMPARE(s.fe.dialogsRun, QStringList{"reports"}); // no result dialog
+        QVERIFY(s.fe.messages.isEmpty());
+        QCOMPARE(audits(), before); // no report was made
+        QCOMPARE(s.fe.busyDepth, 0);
+    }
 };
 
 QTEST_MAIN(TestReportDialogs)
