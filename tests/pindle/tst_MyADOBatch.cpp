@@ -2,6 +2,7 @@
 // with the session's login and dropping unread rows, over an embedded registry.
 
 #include "PindleFixture.h"
+#include "RowTexts.h"
 
 #include <QtTest>
 
@@ -9,18 +10,6 @@
 #include <thread>
 
 namespace {
-
-// The rows of the current result set, each as "column=value" texts.
-QStringList readRows(MyADO& ado, const QList<const char*>& columns) {
-    QStringList rows;
-    for (; !ado.IsEOF(); ado.MoveNext()) {
-        QStringList cells;
-        for (const char* c : columns)
-            cells.append(QStringLiteral("%1=%2").arg(QLatin1String(c), ado.GetStringField(c)));
-        rows.append(cells.join(QLatin1Char(',')));
-    }
-    return rows;
-}
 
 // A statement that runs until it is interrupted.
 const char* const kEndless = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "

@@ -3,6 +3,7 @@
 // time, in one round trip per 1,000 calls; a failing call is reported once and
 // the other calls' rows and writes are kept; Cancel stops a long statement.
 
+#include "RowTexts.h"
 #include "pindle/MyADO.h"
 #include "support/PgTestServer.h"
 #include "support/TestRegistry.h"
@@ -13,18 +14,6 @@
 #include <thread>
 
 namespace {
-
-// The rows of the current result set, each as "column=value" texts.
-QStringList readRows(MyADO& ado, const QList<const char*>& columns) {
-    QStringList rows;
-    for (; !ado.IsEOF(); ado.MoveNext()) {
-        QStringList cells;
-        for (const char* c : columns)
-            cells.append(QStringLiteral("%1=%2").arg(QLatin1String(c), ado.GetStringField(c)));
-        rows.append(cells.join(QLatin1Char(',')));
-    }
-    return rows;
-}
 
 const QList<const char*> kSubjectColumns = {"SubjectId", "LastName", "FirstName", "Birth",
                                             "Age",       "Sex",      "Zip"};
