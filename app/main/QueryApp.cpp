@@ -3,15 +3,11 @@
 #include "app/DatabaseErrorRoute.h"
 #include "app/Doc.h"
 #include "app/RecentFiles.h"
+#include "app/main/ProgramFrontend.h"
 #include "app/main/ProgramViews.h"
 #include "app/ui/AboutDlg.h"
 #include "app/ui/LoginDlg.h"
 #include "app/ui/MainFrame.h"
-#include "app/ui/NewPasswordDlg.h"
-#include "app/ui/WidgetFrontend.h"
-#include "query/ui/QueryUiRegistration.h"
-#include "release/ui/ReleaseUiRegistration.h"
-#include "reports/ui/ReportsUiRegistration.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -23,46 +19,26 @@
 CQueryApp::CQueryApp() = default;
 CQueryApp::~CQueryApp() = default;
 
-void CQueryApp::RegisterDialogs(WidgetFrontend& frontend) {
-    Frontend* fe = &frontend;
-    // The login has no parent window: it runs before the main window is shown.
-    frontend.registerDialog(
-        "login", [fe](QWidget*, QVariantMap& values) { return runLoginDialog(nullptr, fe, values); });
-    frontend.registerDialog("newPassword", [fe](QWidget* parent, QVariantMap& values) {
-        return runNewPasswordDialog(parent, fe, values);
-    });
-    RegisterQueryDialogs(frontend);
-    RegisterReleaseListDialogs(frontend);
-    RegisterReportDialogs(frontend);
-    for (auto it = m_dialogOverrides.cbegin(); it != m_dialogOverrides.cend(); ++it)
-        frontend.registerDialog(it.key(), it.value());
-}
-
-void CQueryApp::overrideDialog(const QString& name,
-                               const std::function<bool(QWidget*, QVariantMap&)>& runner) {
-    m_dialogOverrides.insert(name, runner);
-    if (m_pFrontend)
-        m_pFrontend->registerDialog(name, runner);
+std::unique_ptr<ProgramFrontend> CQueryApp::createFrontend() {
+    return std::make_unique<ProgramFrontend>();
 }
 
 int CQueryApp::Run(const QStringList& arguments) {
-    WidgetFrontend frontend;
+    const std::unique_ptr<ProgramFrontend> programFrontend = createFrontend();
+    ProgramFrontend& frontend = *programFrontend;
     // A failed statement shows its error boxes instead of looking like an empty result.
     const DatabaseErrorRoute errors(&frontend);
-    RegisterDialogs(frontend);
     CDoc doc(&frontend);
     // The released views print on the frame's printer, shared with Print Setup.
     CMainFrame frame(&doc, [&frame](ViewClass view, CDoc* d, QWidget* parent) {
         return createProgramView(view, d, parent, [&frame] { return frame.printer(); });
     });
     m_pDoc = &doc;
-    m_pFrontend = &frontend;
     m_pMainFrame = &frame;
     // The pointers name objects of this function only.
     const auto forget = qScopeGuard([this] {
         m_pMainFrame = nullptr;
         m_pDoc = nullptr;
-        m_pFrontend = nullptr;
     });
     frame.setApplicationTarget(this);
     QObject::connect(&doc, &CDoc::queryFileUsed, &doc, [](const QString& path) { RecentFiles::Add(path); });

@@ -2,17 +2,14 @@
 
 #include "app/CommandTarget.h"
 
-#include <QMap>
 #include <QString>
-#include <QVariantMap>
-
 #include <QStringList>
-#include <functional>
+
+#include <memory>
 
 class CDoc;
 class CMainFrame;
-class QWidget;
-class WidgetFrontend;
+class ProgramFrontend;
 
 // The application object: start-up, the login through the document's first
 // new-document step, and the commands nobody before it in the chain handles
@@ -31,17 +28,13 @@ public:
 
     CMainFrame* m_pMainFrame = nullptr;
 
-    // Makes the dialogs of the program known to the windowed Frontend.
-    void RegisterDialogs(WidgetFrontend& frontend);
-    // Runs the named dialog by runner instead (tests answer the login this
-    // way), from now on and in every later Run.
-    void overrideDialog(const QString& name, const std::function<bool(QWidget*, QVariantMap&)>& runner);
+protected:
+    // The frontend of one Run (tests answer dialogs through a subclass of it).
+    virtual std::unique_ptr<ProgramFrontend> createFrontend();
 
 private:
     bool NewDocument();
     void OpenDocumentFile(const QString& path);
 
     CDoc* m_pDoc = nullptr;
-    WidgetFrontend* m_pFrontend = nullptr;
-    QMap<QString, std::function<bool(QWidget*, QVariantMap&)>> m_dialogOverrides;
 };

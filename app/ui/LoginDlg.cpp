@@ -90,19 +90,14 @@ void CLoginDlg::paintEvent(QPaintEvent* event) {
     PaintLogo(painter, QPoint(0, 0));
 }
 
-bool runLoginDialog(QWidget* parent, Frontend* frontend, QVariantMap& values) {
+bool runLoginDialog(QWidget* parent, Frontend* frontend, LoginValues& values) {
     const CLoginDlg::Defaults defaults = CLoginDlg::loadDefaults();
-    const QString user = values.value(QStringLiteral("user")).toString();
-    const QString server = values.value(QStringLiteral("server")).toString();
-
     CLoginDlg dlg(frontend, parent);
-    dlg.setUser(user.isEmpty() ? defaults.user : user);
-    dlg.setPassword(values.value(QStringLiteral("password")).toString());
-    dlg.setServer(server.isEmpty() ? defaults.server : server);
+    dlg.setUser(values.user.isEmpty() ? defaults.user : values.user);
+    dlg.setPassword(values.password);
+    dlg.setServer(values.server.isEmpty() ? defaults.server : values.server);
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    values.insert(QStringLiteral("user"), dlg.user());
-    values.insert(QStringLiteral("password"), dlg.password());
-    values.insert(QStringLiteral("server"), dlg.server());
+    values = {dlg.user(), dlg.password(), dlg.server()};
     return true;
 }

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <QVariantMap>
 
 #include <memory>
 
@@ -59,7 +58,6 @@ private:
     Frontend* m_frontend;
 };
 
-// Runs the login dialog modally. values: "user", "password", "server" in (an
-// empty or missing user or server takes the remembered default) and, when
-// accepted, out. Returns true when closed with OK.
-bool runLoginDialog(QWidget* parent, Frontend* frontend, QVariantMap& values);
+// Runs the login dialog modally. values in (an empty user or server takes the
+// remembered default) and, when accepted, out. Returns true when closed with OK.
+bool runLoginDialog(QWidget* parent, Frontend* frontend, LoginValues& values);

@@ -42,11 +42,11 @@ void CNewPasswordDlg::accept() {
         QDialog::accept();
 }
 
-bool runNewPasswordDialog(QWidget* parent, Frontend* frontend, QVariantMap& values) {
+bool runNewPasswordDialog(QWidget* parent, Frontend* frontend, const QString& current, QString& chosen) {
     CNewPasswordDlg dlg(frontend, parent);
-    dlg.setCurrentPassword(values.value(QStringLiteral("current")).toString());
+    dlg.setCurrentPassword(current);
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    values.insert(QStringLiteral("new"), dlg.newPassword());
+    chosen = dlg.newPassword();
     return true;
 }

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <QVariantMap>
 
 #include <memory>
 
@@ -43,6 +42,6 @@ private:
     Frontend* m_frontend;
 };
 
-// Runs the dialog modally. values: "current" in, "new" out when accepted.
-// Returns true when closed with OK.
-bool runNewPasswordDialog(QWidget* parent, Frontend* frontend, QVariantMap& values);
+// Runs the dialog modally for the current password; the chosen one out when
+// accepted. Returns true when closed with OK.
+bool runNewPasswordDialog(QWidget* parent, Frontend* frontend, const QString& current, QString& chosen);

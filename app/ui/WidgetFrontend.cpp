@@ -1,13 +1,14 @@
 #include "app/ui/WidgetFrontend.h"
 
+#include "app/ui/LoginDlg.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/NewPasswordDlg.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -41,17 +42,6 @@ WidgetFrontend::~WidgetFrontend() {
     // A busy scope cut short must not leave the wait cursor behind.
     while (m_busyDepth > 0)
         busy(false);
-}
-
-void WidgetFrontend::registerDialog(const QString& name, DialogRunner runner) {
-    if (runner)
-        m_dialogs.insert(name, std::move(runner));
-    else
-        m_dialogs.remove(name);
-}
-
-bool WidgetFrontend::hasDialog(const QString& name) const {
-    return m_dialogs.contains(name);
 }
 
 QString WidgetFrontend::displayText(const QString& text) {
@@ -124,32 +114,12 @@ QString WidgetFrontend::saveFileName(const QString& caption, const QString& filt
     return dialog.selectedFiles().constFirst();
 }
 
-namespace {
-QString notAvailable(const QString& dialog) {
-    return QString("The dialog \"%1\" is not available.").arg(dialog);
-}
-} // namespace
-
-void WidgetFrontend::datasetReports(ReportsValues& values,
-                                    const std::function<void(const ReportsValues& values)>& onQuery) {
-    if (!m_reportsDialog) {
-        message(notAvailable(dialogmap::kReports), Error);
-        return;
-    }
-    // A copy: the runner may change the registrations itself.
-    const ReportsRunner runner = m_reportsDialog;
-    runner(parentWindow(), values, onQuery);
+bool WidgetFrontend::login(LoginValues& values) {
+    return runLoginDialog(nullptr, this, values);
 }
 
-bool WidgetFrontend::runDialog(const QString& dialog, QVariantMap& values) {
-    const auto it = m_dialogs.constFind(dialog);
-    if (it == m_dialogs.constEnd()) {
-        message(notAvailable(dialog), Error);
-        return false;
-    }
-    // A copy: the runner may register dialogs itself.
-    const DialogRunner runner = *it;
-    return runner(parentWindow(), values);
+bool WidgetFrontend::newPassword(const QString& current, QString& chosen) {
+    return runNewPasswordDialog(parentWindow(), this, current, chosen);
 }
 
 void WidgetFrontend::showTab(const QString& path) {

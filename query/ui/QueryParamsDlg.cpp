@@ -20,9 +20,8 @@ void CQueryParamsDlg::setText(const QString& text) {
     m_ui->edit1134->setPlainText(QueryParamsText::DisplayText(text));
 }
 
-bool runQueryParamsDialog(QWidget* parent, QVariantMap& values) {
+void runQueryParamsDialog(QWidget* parent, const QString& text) {
     CQueryParamsDlg dlg(parent);
-    dlg.setText(values.value(QStringLiteral("text")).toString());
+    dlg.setText(text);
     dlg.exec();
-    return true;
 }

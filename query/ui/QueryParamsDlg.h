@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <QVariantMap>
 
 #include <memory>
 
@@ -29,6 +28,5 @@ private:
     QString m_strText; // edit1134
 };
 
-// Runs the dialog modally with values "text". Closing it is its OK; values
-// are left as they came.
-bool runQueryParamsDialog(QWidget* parent, QVariantMap& values);
+// Runs the dialog modally with the description text, for reading only.
+void runQueryParamsDialog(QWidget* parent, const QString& text);

@@ -4,7 +4,6 @@
 #include "ui_TextAudiogramDlg.h"
 
 #include <QLineEdit>
-#include <QVariantList>
 
 namespace {
 // Control ids in field order: right Min, right Max, left Min, left Max, each
@@ -75,19 +74,17 @@ void CTextAudiogramDlg::accept() {
         QDialog::accept();
 }
 
-bool runTextAudiogramDialog(QWidget* parent, Frontend* frontend, QVariantMap& values) {
-    TextAudiogramFields fields;
-    fields.fill(-1);
-    const QVariantList in = values.value(QStringLiteral("fields")).toList();
-    for (int i = 0; i < static_cast<int>(fields.size()) && i < in.size(); ++i)
-        fields[i] = in.at(i).toInt();
+bool runTextAudiogramDialog(QWidget* parent, Frontend* frontend, QList<int>& fields) {
+    TextAudiogramFields shown;
+    shown.fill(-1);
+    for (int i = 0; i < static_cast<int>(shown.size()) && i < fields.size(); ++i)
+        shown[i] = fields.at(i);
     CTextAudiogramDlg dlg(frontend, parent);
-    dlg.setFields(fields);
+    dlg.setFields(shown);
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    QVariantList out;
-    for (int level : dlg.fields())
-        out << level;
-    values.insert(QStringLiteral("fields"), out);
+    // As many fields back as came in; a field the dialog does not have is empty.
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        fields[i] = i < qsizetype(dlg.fields().size()) ? dlg.fields()[i] : -1;
     return true;
 }

@@ -4,7 +4,7 @@
 #include "query/CriteriaEditor.h"
 
 #include <QDialog>
-#include <QVariantMap>
+#include <QList>
 
 #include <memory>
 
@@ -41,6 +41,6 @@ private:
     TextAudiogramFields m_fields;
 };
 
-// Runs the dialog modally. values: "fields", a list of the 40 levels (-1
-// empty) in and, when accepted, out.
-bool runTextAudiogramDialog(QWidget* parent, Frontend* frontend, QVariantMap& values);
+// Runs the dialog modally. fields: the 40 levels (-1 empty) in and, when
+// accepted, out. Returns true when closed with OK.
+bool runTextAudiogramDialog(QWidget* parent, Frontend* frontend, QList<int>& fields);

@@ -104,13 +104,13 @@ void CRecordsRequestDlg::accept() {
         QDialog::accept();
 }
 
-bool runRecordsRequestDialog(QWidget* parent, Frontend* frontend, QVariantMap& values) {
+bool runRecordsRequestDialog(QWidget* parent, Frontend* frontend, RecordsRequestValues& values) {
     CRecordsRequestDlg dlg(frontend, parent);
-    dlg.setTitles(values.value(QStringLiteral("titles")).toStringList());
-    dlg.setMode(values.value(QStringLiteral("mode")).toInt());
+    dlg.setTitles(values.titles);
+    dlg.setMode(values.mode);
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    values.insert(QStringLiteral("name"), dlg.resultName());
-    values.insert(QStringLiteral("mode"), dlg.mode());
+    values.name = dlg.resultName();
+    values.mode = dlg.mode();
     return true;
 }

@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <memory>
 
@@ -49,6 +48,6 @@ private:
     Frontend* m_frontend;
 };
 
-// Runs the dialog modally. values: "titles" (QStringList) and "mode" in;
-// "name" and "mode" out when accepted. Returns true when closed with OK.
-bool runRecordsRequestDialog(QWidget* parent, Frontend* frontend, QVariantMap& values);
+// Runs the dialog modally. values: the titles and mode in; the name and mode
+// out when accepted. Returns true when closed with OK.
+bool runRecordsRequestDialog(QWidget* parent, Frontend* frontend, RecordsRequestValues& values);

@@ -55,15 +55,12 @@ void CSelectDatasetDlg::accept() {
         QDialog::accept();
 }
 
-bool runSelectDatasetDialog(QWidget* parent, Frontend* frontend, QVariantMap& values) {
+std::optional<QString> runSelectDatasetDialog(QWidget* parent, Frontend* frontend,
+                                              const QList<DatasetChoice>& datasets) {
     CSelectDatasetDlg dlg(frontend, parent);
-    for (const QVariant& v : values.value(QStringLiteral("datasets")).toList()) {
-        const QVariantMap d = v.toMap();
-        dlg.addDataset(d.value(QStringLiteral("title")).toString(),
-                       d.value(QStringLiteral("subjects")).toInt());
-    }
+    for (const DatasetChoice& d : datasets)
+        dlg.addDataset(d.title, d.subjects);
     if (dlg.exec() != QDialog::Accepted)
-        return false;
-    values.insert(QStringLiteral("name"), dlg.chosen());
-    return true;
+        return std::nullopt;
+    return dlg.chosen();
 }

@@ -4,10 +4,9 @@
 
 #include <QDialog>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class SelectDatasetDlg;
@@ -40,6 +39,7 @@ private:
     Frontend* m_frontend;
 };
 
-// Runs the dialog modally. values: "datasets" in, a list of maps with
-// "title" and "subjects"; "name" out when accepted.
-bool runSelectDatasetDialog(QWidget* parent, Frontend* frontend, QVariantMap& values);
+// Runs the dialog modally over the datasets offered; the chosen title when
+// accepted, none when cancelled.
+std::optional<QString> runSelectDatasetDialog(QWidget* parent, Frontend* frontend,
+                                              const QList<DatasetChoice>& datasets);

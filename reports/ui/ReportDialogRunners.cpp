@@ -1,15 +1,11 @@
 #include "reports/ui/ReportDialogRunners.h"
 
-#include "reports/ReportDialogValues.h"
-#include "reports/ReportRows.h"
 #include "reports/ui/DemographicsDlg.h"
 #include "reports/ui/InclusionDlg.h"
 #include "reports/ui/ReportsDlg.h"
 #include "reports/ui/SubjectsDlg.h"
 
 #include <QApplication>
-
-namespace rv = reportvalues;
 
 namespace {
 
@@ -20,11 +16,12 @@ QWidget* Owner(QWidget* parent) {
     return modal ? modal : parent;
 }
 
-template <class Dialog> bool RunResults(QWidget* parent, QVariantMap& values) {
+template <class Dialog>
+void RunResults(QWidget* parent, const QStringList& datasets, const QList<QStringList>& rows) {
     Dialog dialog(Owner(parent));
-    dialog.setDatasets(values.value(rv::kDatasets).toStringList());
-    dialog.setRows(reportrows::FromVariant(values.value(rv::kRows)));
-    return dialog.exec() == QDialog::Accepted;
+    dialog.setDatasets(datasets);
+    dialog.setRows(rows);
+    dialog.exec();
 }
 
 } // namespace
@@ -39,10 +36,14 @@ bool runReportsDialog(QWidget* parent, Frontend* frontend, ReportsValues& values
     return accepted;
 }
 
-QMap<QString, ReportDialogRunner> ReportDialogRunners() {
-    QMap<QString, ReportDialogRunner> runners;
-    runners.insert(rv::kSubjectsDialog, RunResults<CSubjectsDlg>);
-    runners.insert(rv::kDemographicsDialog, RunResults<CDemographicsDlg>);
-    runners.insert(rv::kInclusionDialog, RunResults<CInclusionDlg>);
-    return runners;
+void runReportResultDialog(QWidget* parent, ReportResult result, const QStringList& datasets,
+                           const QList<QStringList>& rows) {
+    switch (result) {
+    case ReportResult::Subjects:
+        return RunResults<CSubjectsDlg>(parent, datasets, rows);
+    case ReportResult::Demographics:
+        return RunResults<CDemographicsDlg>(parent, datasets, rows);
+    case ReportResult::Inclusion:
+        return RunResults<CInclusionDlg>(parent, datasets, rows);
+    }
 }

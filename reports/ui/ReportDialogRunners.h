@@ -1,21 +1,21 @@
 #pragma once
 
-#include <QMap>
-#include <QString>
-#include <QVariantMap>
-
 #include "base/DialogValues.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class Frontend;
 class QWidget;
 
-// The modal runners of the report result dialogs by dialog name ("subjects",
-// "demographics", "inclusion"), in the form WidgetFrontend::registerDialog
-// takes.
-using ReportDialogRunner = std::function<bool(QWidget* parent, QVariantMap& values)>;
-QMap<QString, ReportDialogRunner> ReportDialogRunners();
+// A report's result dialog (Subjects, Demographics, Inclusion) over parent, or
+// over the Reports dialog while that is open, with the included datasets and
+// the report's rows.
+void runReportResultDialog(QWidget* parent, ReportResult result, const QStringList& datasets,
+                           const QList<QStringList>& rows);
 
 // The Reports dialog over parent: the values in and, when it closes with
 // "Done", out; "Query" calls onQuery meanwhile. It shows "Please make a

@@ -190,7 +190,7 @@ void TestLoginDlg::logoLetsBackgroundThrough() {
 void TestLoginDlg::runDialogUsesDefaultsAndReturnsValues() {
     CLoginDlg::storeDefaults("ann", "db-host");
     FakeFrontend fe;
-    QVariantMap values;
+    LoginValues values;
     QString shownUser, shownServer, shownPassword;
     WhenLoginOpens([&](CLoginDlg& dlg) {
         shownUser = Edit(dlg, 1114)->text();
@@ -203,16 +203,16 @@ void TestLoginDlg::runDialogUsesDefaultsAndReturnsValues() {
     QCOMPARE(shownUser, "ann");
     QCOMPARE(shownServer, "db-host");
     QCOMPARE(shownPassword, QString());
-    QCOMPARE(values.value("user").toString(), "ann");
-    QCOMPARE(values.value("password").toString(), "typed pw");
-    QCOMPARE(values.value("server").toString(), "db-host");
+    QCOMPARE(values.user, "ann");
+    QCOMPARE(values.password, "typed pw");
+    QCOMPARE(values.server, "db-host");
 }
 
 void TestLoginDlg::runDialogKeepsPreviousValues() {
     // After a failed login the dialog comes back with what was typed, not the defaults.
     CLoginDlg::storeDefaults("ann", "db-host");
     FakeFrontend fe;
-    QVariantMap values{{"user", "bob"}, {"password", "old pw"}, {"server", " other "}};
+    LoginValues values{"bob", "old pw", " other "};
     QStringList shown;
     WhenLoginOpens([&](CLoginDlg& dlg) {
         shown << Edit(dlg, 1114)->text() << Edit(dlg, 1115)->text() << Edit(dlg, 1177)->text();
@@ -225,26 +225,27 @@ void TestLoginDlg::runDialogKeepsPreviousValues() {
     QVERIFY(runLoginDialog(nullptr, &fe, values));
     QCOMPARE(shown, (QStringList{"bob", "old pw", " other ", "1"}));
     QCOMPARE(fe.texts(), QStringList{"You must enter a username"});
-    QCOMPARE(values.value("user").toString(), "carl");
-    QCOMPARE(values.value("server").toString(), " other ");
+    QCOMPARE(values.user, "carl");
+    QCOMPARE(values.server, " other ");
 }
 
 void TestLoginDlg::runDialogCancel() {
     FakeFrontend fe;
-    QVariantMap values{{"user", "bob"}};
+    LoginValues values{"bob", QString(), QString()};
     WhenLoginOpens([&](CLoginDlg& dlg) {
         Edit(dlg, 1114)->setText("changed");
         Click(dlg, "button2");
     });
     QVERIFY(!runLoginDialog(nullptr, &fe, values));
-    QCOMPARE(values, (QVariantMap{{"user", "bob"}}));
+    QCOMPARE(values.user, "bob");
+    QVERIFY(values.password.isEmpty() && values.server.isEmpty());
     QVERIFY(fe.messages.isEmpty());
 }
 
 void TestLoginDlg::settingsRememberServerAndUserOnly() {
     const QString password = "Sup3r-Secret";
     FakeFrontend fe;
-    QVariantMap values;
+    LoginValues values;
     WhenLoginOpens([&](CLoginDlg& dlg) {
         Edit(dlg, 1114)->setText("dora");
         Edit(dlg, 1115)->setText(password);
@@ -252,7 +253,7 @@ void TestLoginDlg::settingsRememberServerAndUserOnly() {
         Click(dlg, "button1");
     });
     QVERIFY(runLoginDialog(nullptr, &fe, values));
-    CLoginDlg::storeDefaults(values["user"].toString(), values["server"].toString());
+    CLoginDlg::storeDefaults(values.user, values.server);
 
     const CLoginDlg::Defaults defaults = CLoginDlg::loadDefaults();
     QCOMPARE(defaults.user, "dora");

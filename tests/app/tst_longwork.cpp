@@ -4,8 +4,8 @@
 
 #include "app/DatabaseErrorRoute.h"
 #include "app/Doc.h"
+#include "app/main/ProgramFrontend.h"
 #include "app/ui/MainFrame.h"
-#include "app/ui/WidgetFrontend.h"
 #include "release/ReleaseRequest.h"
 #include "release/ReleaseTestSupport.h"
 #include "release/ui/ListRelease.h"
@@ -60,7 +60,7 @@ private slots:
     void windowAnswersAndCancelStopsTheStatement() {
         CMainFrame frame(nullptr, [](ViewClass, CDoc*, QWidget* parent) { return new QWidget(parent); });
         frame.show();
-        WidgetFrontend frontend;
+        ProgramFrontend frontend;
         frontend.setMainFrame(&frame);
         MyADO ado;
         QVERIFY(TestRegistry::shared().connect(ado));
@@ -201,7 +201,7 @@ private slots:
         reltest::Session s;
         CMainFrame frame(nullptr, [](ViewClass, CDoc*, QWidget* parent) { return new QWidget(parent); });
         frame.show();
-        WidgetFrontend frontend;
+        ProgramFrontend frontend;
         frontend.setMainFrame(&frame);
         // Another session holds the registry's write lock: the request's
         // transaction waits for it on the worker thread.
@@ -255,7 +255,7 @@ private slots:
     void databaseErrorWaitsForTheWorkToReturn() {
         CMainFrame frame(nullptr, [](ViewClass, CDoc*, QWidget* parent) { return new QWidget(parent); });
         frame.show();
-        WidgetFrontend frontend;
+        ProgramFrontend frontend;
         frontend.setMainFrame(&frame);
         const DatabaseErrorRoute route(&frontend);
         MyADO ado;

@@ -1,11 +1,11 @@
 #include "app/CommandIds.h"
 #include "app/Doc.h"
+#include "app/main/ProgramFrontend.h"
 #include "app/main/ProgramViews.h"
 #include "app/ui/Icons.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/TabTree.h"
 #include "app/ui/View.h"
-#include "app/ui/WidgetFrontend.h"
 #include "base/BusyScope.h"
 #include "support/FakeFrontend.h"
 
@@ -872,7 +872,7 @@ private slots:
 
     void frontendShowTab() {
         CMainFrame& frame = probeFrame();
-        WidgetFrontend frontend;
+        ProgramFrontend frontend;
         frontend.setMainFrame(&frame);
         frontend.showTab("Results/Audiogram");
         QCOMPARE(frame.GetActiveView(), frame.view("Results/Audiogram"));
@@ -881,7 +881,7 @@ private slots:
     }
 
     void frontendBusyNests() {
-        WidgetFrontend frontend;
+        ProgramFrontend frontend;
         frontend.busy(true);
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
         {
@@ -895,63 +895,57 @@ private slots:
         QCOMPARE(frontend.busyDepth(), 0);
         QVERIFY(!QApplication::overrideCursor());
         {
-            WidgetFrontend shortLived;
+            ProgramFrontend shortLived;
             shortLived.busy(true);
         }
         QVERIFY(!QApplication::overrideCursor());
     }
 
-    // The Reports dialog runs with its values and its Query handler; without
-    // a runner the user is told.
-    void frontendRunsTheReportsDialog() {
-        WidgetFrontend frontend;
-        ReportsValues values;
-        values.available = {"A", "B"};
-        QStringList queried;
-        const auto onQuery = [&](const ReportsValues& v) { queried = v.included; };
-        QString shown;
-        QTimer::singleShot(0, [&shown] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                shown = box->text();
-                box->accept();
+    // Every dialog of the Frontend opens as its own dialog class, over the
+    // frame (the login over no window), with the values in; cancelled, it
+    // gives nothing back.
+    void programFrontendOpensEveryDialog() {
+        CMainFrame& frame = probeFrame();
+        ProgramFrontend frontend;
+        frontend.setMainFrame(&frame);
+        QStringList opened;
+        QList<bool> overFrame;
+        QTimer closer; // records and cancels each dialog as it opens
+        connect(&closer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                opened << dialog->metaObject()->className();
+                overFrame << (dialog->parentWidget() == &frame);
+                dialog->reject();
             }
         });
-        frontend.datasetReports(values, onQuery);
-        QCOMPARE(shown, QString("The dialog \"reports\" is not available."));
-        frontend.setReportsDialog(
-            [](QWidget*, ReportsValues& v, const std::function<void(const ReportsValues&)>& q) {
-                v.included = {v.available.takeFirst()};
-                q(v);
-            });
-        frontend.datasetReports(values, onQuery);
-        QCOMPARE(values.included, QStringList{"A"});
-        QCOMPARE(values.available, QStringList{"B"});
-        QCOMPARE(queried, QStringList{"A"});
-    }
-
-    void frontendRunsRegisteredDialogs() {
-        WidgetFrontend frontend;
-        frontend.registerDialog("probe", [](QWidget*, QVariantMap& values) {
-            values["answer"] = values.value("question").toInt() * 2;
-            return true;
-        });
-        QVERIFY(!WidgetFrontend().hasDialog("probe")); // another frontend does not know it
-        QVariantMap values{{"question", 21}};
-        QVERIFY(frontend.runDialog("probe", values));
-        QCOMPARE(values.value("answer").toInt(), 42);
-        frontend.registerDialog("probe", {});
-        QVERIFY(!frontend.hasDialog("probe"));
-
-        // An unknown dialog is said so and counts as cancelled.
-        QString shown;
-        QTimer::singleShot(0, [&shown] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                shown = box->text();
-                box->accept();
-            }
-        });
-        QVERIFY(!frontend.runDialog("probe", values));
-        QVERIFY(shown.contains("probe"));
+        closer.start(5);
+        LoginValues login{"ann", "pw", "host"};
+        QVERIFY(!frontend.login(login));
+        QCOMPARE(login.user, QString("ann"));
+        QString chosen = "unchanged";
+        QVERIFY(!frontend.newPassword("old", chosen));
+        QCOMPARE(chosen, QString("unchanged"));
+        frontend.showQueryParams("QUERY PARAMETERS\r\n");
+        QList<int> fields(40, 3);
+        QVERIFY(!frontend.textAudiogram(fields));
+        QCOMPARE(fields, QList<int>(40, 3));
+        RecordsRequestValues request{{"Old"}, QString(), 1};
+        QVERIFY(!frontend.recordsRequest(request));
+        QVERIFY(request.name.isEmpty());
+        QCOMPARE(frontend.selectDataset({{"One", 3}}), std::nullopt);
+        ReportsValues reports;
+        reports.available = {"A"};
+        bool queried = false;
+        frontend.datasetReports(reports, [&](const ReportsValues&) { queried = true; });
+        QVERIFY(!queried);
+        for (ReportResult result :
+             {ReportResult::Subjects, ReportResult::Demographics, ReportResult::Inclusion})
+            frontend.showReport(result, {"A"}, {{"Total Subjects", "7"}});
+        closer.stop();
+        QCOMPARE(opened, (QStringList{"CLoginDlg", "CNewPasswordDlg", "CQueryParamsDlg", "CTextAudiogramDlg",
+                                      "CRecordsRequestDlg", "CSelectDatasetDlg", "CReportsDlg",
+                                      "CSubjectsDlg", "CDemographicsDlg", "CInclusionDlg"}));
+        QCOMPARE(overFrame, (QList<bool>{false, true, true, true, true, true, true, true, true, true}));
     }
 
     void frontendMessageBoxes_data() {
@@ -966,7 +960,7 @@ private slots:
     void frontendMessageBoxes() {
         QFETCH(int, icon);
         QFETCH(int, boxIcon);
-        WidgetFrontend frontend;
+        ProgramFrontend frontend;
         QString title, text;
         int shownIcon = -1;
         QTimer::singleShot(0, [&] {
@@ -994,7 +988,7 @@ private slots:
     void frontendQuestions() {
         QFETCH(int, button);
         QFETCH(int, answer);
-        WidgetFrontend frontend;
+        ProgramFrontend frontend;
         auto press = [button] {
             QTimer::singleShot(0, [button] {
                 if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))

@@ -153,7 +153,7 @@ void TestNewPasswordDlg::okChecks() {
 
 void TestNewPasswordDlg::runDialogReturnsNewPassword() {
     FakeFrontend fe;
-    QVariantMap values{{"current", "Secret1"}};
+    QString chosen;
     QTimer::singleShot(0, [] {
         QWidget* dlg = QApplication::activeModalWidget();
         QVERIFY(dlg);
@@ -162,14 +162,13 @@ void TestNewPasswordDlg::runDialogReturnsNewPassword() {
         Edit(*dlg, 1118)->setText("Fresh2");
         QTest::mouseClick(dlg->findChild<QPushButton*>("button1"), Qt::LeftButton);
     });
-    QVERIFY(runNewPasswordDialog(nullptr, &fe, values));
-    QCOMPARE(values.value("new").toString(), "Fresh2");
-    QCOMPARE(values.value("current").toString(), "Secret1");
+    QVERIFY(runNewPasswordDialog(nullptr, &fe, "Secret1", chosen));
+    QCOMPARE(chosen, "Fresh2");
 }
 
 void TestNewPasswordDlg::runDialogCancelChangesNothing() {
     FakeFrontend fe;
-    QVariantMap values{{"current", "Secret1"}};
+    QString chosen;
     QTimer::singleShot(0, [] {
         QWidget* dlg = QApplication::activeModalWidget();
         QVERIFY(dlg);
@@ -178,8 +177,8 @@ void TestNewPasswordDlg::runDialogCancelChangesNothing() {
         Edit(*dlg, 1118)->setText("Fresh2");
         QTest::mouseClick(dlg->findChild<QPushButton*>("button2"), Qt::LeftButton);
     });
-    QVERIFY(!runNewPasswordDialog(nullptr, &fe, values));
-    QCOMPARE(values, (QVariantMap{{"current", "Secret1"}}));
+    QVERIFY(!runNewPasswordDialog(nullptr, &fe, "Secret1", chosen));
+    QVERIFY(chosen.isEmpty());
     QVERIFY(fe.messages.isEmpty());
 }
 

@@ -3,8 +3,8 @@
 #include "app/Doc.h"
 #include "app/main/QueryApp.h"
 #include "app/ui/MainFrame.h"
-#include "app/ui/WidgetFrontend.h"
 #include "query/ui/FormQuery.h"
+#include "support/AnsweredProgram.h"
 #include "support/TestRegistry.h"
 
 #include <QMessageBox>
@@ -15,14 +15,14 @@
 namespace {
 
 // The login dialog answers with the test registry's login.
-void answerLoginWithTestUser(CQueryApp& app) {
-    app.overrideDialog("login", [](QWidget*, QVariantMap& v) {
+void answerLoginWithTestUser(AnsweredProgram& app) {
+    app.login = [](LoginValues& v) {
         const TestRegistry& reg = TestRegistry::shared();
-        v["user"] = reg.user();
-        v["password"] = TestRegistry::password();
-        v["server"] = reg.dir();
+        v.user = reg.user();
+        v.password = TestRegistry::password();
+        v.server = reg.dir();
         return true;
-    });
+    };
 }
 
 } // namespace
@@ -36,18 +36,18 @@ private slots:
 
     void cancelledLoginEndsWithExitCode1() {
         int logins = 0;
-        CQueryApp app;
-        app.overrideDialog("login", [&](QWidget*, QVariantMap&) {
+        AnsweredProgram app;
+        app.login = [&](LoginValues&) {
             ++logins;
             return false;
-        });
+        };
         QCOMPARE(app.Run({"query"}), 1);
         QCOMPARE(logins, 1);
         QVERIFY(!app.m_pMainFrame);
     }
 
     void loginShowsTheMainWindowMaximised() {
-        CQueryApp app;
+        AnsweredProgram app;
         answerLoginWithTestUser(app);
         bool shown = false;
         bool maximised = false;
@@ -68,7 +68,7 @@ private slots:
     }
 
     void failingStatementShowsItsErrorBox() {
-        CQueryApp app;
+        AnsweredProgram app;
         answerLoginWithTestUser(app);
         QStringList boxes;
         QTimer closer; // reads and closes every box the statement opens
@@ -95,11 +95,11 @@ private slots:
 
     void fileOnCommandLineLogsNobodyIn() {
         int logins = 0;
-        CQueryApp app;
-        app.overrideDialog("login", [&](QWidget*, QVariantMap&) {
+        AnsweredProgram app;
+        app.login = [&](LoginValues&) {
             ++logins;
             return false;
-        });
+        };
         QString caption;
         QTimer::singleShot(0, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
@@ -115,12 +115,12 @@ private slots:
 
 namespace {
 // A login runner with the test registry's login.
-WidgetFrontend::DialogRunner testLogin(int* logins) {
-    return [logins](QWidget*, QVariantMap& v) {
+std::function<bool(LoginValues&)> testLogin(int* logins) {
+    return [logins](LoginValues& v) {
         ++*logins;
-        v["user"] = TestRegistry::user();
-        v["password"] = TestRegistry::password();
-        v["server"] = TestRegistry::shared().dir();
+        v.user = TestRegistry::user();
+        v.password = TestRegistry::password();
+        v.server = TestRegistry::shared().dir();
         return true;
     };
 }
@@ -128,16 +128,16 @@ WidgetFrontend::DialogRunner testLogin(int* logins) {
 
 void TestQueryApp::fileNewAsksForNoDataset() {
     int logins = 0;
-    CQueryApp app;
-    app.overrideDialog("login", testLogin(&logins));
+    AnsweredProgram app;
+    app.login = testLogin(&logins);
     int asked = -1, askedOnVisit = -1;
     bool queryInFront = false;
     QTimer::singleShot(0, [&] {
         int selectDataset = 0;
-        app.overrideDialog("selectDataset", [&](QWidget*, QVariantMap&) {
+        app.selectDataset = [&](const QList<DatasetChoice>&) -> std::optional<QString> {
             ++selectDataset;
-            return false;
-        });
+            return std::nullopt;
+        };
         CMainFrame* frame = app.m_pMainFrame;
         // New from the Query tab, then again from Results.
         frame->action(cmd::FileNew)->trigger();
@@ -162,8 +162,8 @@ void TestQueryApp::fileNewAsksForNoDataset() {
 
 void TestQueryApp::fileNewAfterStartWithFileFillsTheQueryForm() {
     int logins = 0;
-    CQueryApp app;
-    app.overrideDialog("login", testLogin(&logins));
+    AnsweredProgram app;
+    app.login = testLogin(&logins);
     int fields = -1;
     QTimer::singleShot(0, [&] {
         CMainFrame* frame = app.m_pMainFrame;

@@ -8,8 +8,8 @@
 #include "app/main/ProgramViews.h"
 #include "app/main/QueryApp.h"
 #include "app/ui/MainFrame.h"
-#include "app/ui/WidgetFrontend.h"
 #include "query/FieldCatalogue.h"
+#include "support/AnsweredProgram.h"
 #include "support/FakeFrontend.h"
 #include "support/TestRegistry.h"
 
@@ -329,13 +329,13 @@ private slots:
 
     void windowAddsOpensAndAsks() {
         const TestRegistry& reg = TestRegistry::shared();
-        CQueryApp app;
-        app.overrideDialog("login", [&](QWidget*, QVariantMap& v) {
-            v["user"] = reg.user();
-            v["password"] = TestRegistry::password();
-            v["server"] = reg.dir();
+        AnsweredProgram app;
+        app.login = [&](LoginValues& v) {
+            v.user = reg.user();
+            v.password = TestRegistry::password();
+            v.server = reg.dir();
             return true;
-        });
+        };
         const QString saved = m_dir.filePath("saved.qry");
         const QString opened = m_dir.filePath("opened.qry");
         WriteFile(opened, "V1.1\n0;1;Subjects.Race;Race;;;Asian;\nDATA POINTS\n.\n");

@@ -32,7 +32,7 @@ private slots:
     }
 
     void typingIsNotCopiedBack() {
-        QVariantMap values{{"text", QStringLiteral("QUERY PARAMETERS\r\nZipcode equals 53705\r\n")}};
+        const QString text = QStringLiteral("QUERY PARAMETERS\r\nZipcode equals 53705\r\n");
         QString seen;
         QTimer::singleShot(0, [&] {
             auto* dlg = qobject_cast<CQueryParamsDlg*>(QApplication::activeModalWidget());
@@ -44,10 +44,8 @@ private slots:
             QCOMPARE(edit->toPlainText(), QStringLiteral("changed"));
             QTest::mouseClick(dlg->findChild<QPushButton*>("button1"), Qt::LeftButton);
         });
-        QVERIFY(runQueryParamsDialog(nullptr, values));
+        runQueryParamsDialog(nullptr, text); // the text is given for reading only (const)
         QCOMPARE(seen, QStringLiteral("QUERY PARAMETERS\nZipcode equals 53705\n"));
-        QCOMPARE(values.value("text").toString(),
-                 QStringLiteral("QUERY PARAMETERS\r\nZipcode equals 53705\r\n"));
     }
 
     void documentCommandShowsTheLastDescription() {

@@ -723,8 +723,7 @@ private slots:
 
     void selectDatasetDoubleClickTakesTheRow() {
         FakeFrontend fe;
-        QVariantMap values{{"datasets", QVariantList{QVariantMap{{"title", "One"}, {"subjects", 3}},
-                                                     QVariantMap{{"title", "Two"}, {"subjects", 4}}}}};
+        const QList<DatasetChoice> datasets{{"One", 3}, {"Two", 4}};
         QTimer::singleShot(0, [] {
             auto* dlg = qobject_cast<CSelectDatasetDlg*>(QApplication::activeModalWidget());
             QVERIFY(dlg);
@@ -734,8 +733,7 @@ private slots:
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
         });
-        QVERIFY(runSelectDatasetDialog(nullptr, &fe, values));
-        QCOMPARE(values.value("name").toString(), QString("Two"));
+        QCOMPARE(runSelectDatasetDialog(nullptr, &fe, datasets), std::optional<QString>("Two"));
     }
 
     void selectDatasetDoubleClickBelowTheRows() {

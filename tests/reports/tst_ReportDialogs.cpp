@@ -282,19 +282,13 @@ private slots:
 
     void runnersShowTheValues() {
         FakeFrontend fe;
-        const auto runners = ReportDialogRunners();
-        // The result dialogs by name; the Reports dialog is runReportsDialog.
-        QCOMPARE(runners.keys(), (QStringList{"demographics", "inclusion", "subjects"}));
-
-        QVariantMap results{{rv::kDatasets, QStringList{"A"}},
-                            {rv::kRows, reportrows::ToVariant({{"Total Subjects", "7"}})}};
         QString seenTitle;
         int seenRows = 0;
         CloseNextModal([&](QDialog* d) {
             seenTitle = d->windowTitle();
             seenRows = d->findChild<QTreeWidget*>("list1001")->topLevelItemCount();
         });
-        QVERIFY(runners["demographics"](nullptr, results));
+        runReportResultDialog(nullptr, ReportResult::Demographics, {"A"}, {{"Total Subjects", "7"}});
         QCOMPARE(seenTitle, QString("Demographics Summary"));
         QCOMPARE(seenRows, 1);
 
@@ -317,20 +311,17 @@ private slots:
 
     void resultDialogOpensOverTheOpenReportsDialog() {
         FakeFrontend fe;
-        const auto runners = ReportDialogRunners();
         QString ownerTitle;
         bool ownerVisible = false;
         QStringList shownDatasets;
         auto hook = [&](const ReportsValues& typed) {
-            const QVariantMap v = dialogmap::toMap(typed);
-            QVariantMap results{{rv::kDatasets, v.value(rv::kIncluded)},
-                                {rv::kRows, reportrows::ToVariant({SubjectReport::Heading()})}};
             CloseNextModal([&](QDialog* d) {
                 ownerTitle = d->parentWidget() ? d->parentWidget()->windowTitle() : QString();
                 ownerVisible = d->parentWidget() && d->parentWidget()->isVisible();
                 shownDatasets << d->findChild<QLabel*>("static1135")->text();
             });
-            runners["subjects"](nullptr, results);
+            runReportResultDialog(nullptr, ReportResult::Subjects, typed.included,
+                                  {SubjectReport::Heading()});
         };
         ReportsValues values = Values({{rv::kAvailable, QStringList{"A", "B"}}});
         CloseNextModal(
