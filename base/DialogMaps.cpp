@@ -52,20 +52,9 @@ void fromMap(const QVariantMap& map, ReportsValues& values) {
     values.irb = map.value(kIrb).toString();
     values.available = map.value(kAvailable).toStringList();
     values.included = map.value(kIncluded).toStringList();
-    values.kind = map.value(kKind).toInt();
+    values.kind = map.value(kKind, values.kind).toInt();
     values.from = map.value(kFrom).toString();
     values.to = map.value(kTo).toString();
-}
-
-QVariantMap reportsMap(const ReportsValues& values,
-                       const std::function<void(const ReportsValues&)>& onQuery) {
-    QVariantMap map = toMap(values);
-    map[kQuery] = QVariant::fromValue(ReportQueryHook{[onQuery](const QVariantMap& current) {
-        ReportsValues typed;
-        fromMap(current, typed);
-        onQuery(typed);
-    }});
-    return map;
 }
 
 QVariant rowsToVariant(const QList<QStringList>& rows) {
@@ -149,7 +138,9 @@ std::optional<QString> MapDialogFrontend::selectDataset(const QList<DatasetChoic
 
 void MapDialogFrontend::datasetReports(ReportsValues& values,
                                        const std::function<void(const ReportsValues& values)>& onQuery) {
-    QVariantMap map = dialogmap::reportsMap(values, onQuery);
+    // A frontend that runs dialogs by name has no Query button to offer.
+    (void)onQuery;
+    QVariantMap map = dialogmap::toMap(values);
     runDialog(dialogmap::kReports, map);
     dialogmap::fromMap(map, values);
 }

@@ -32,7 +32,7 @@ inline constexpr char kIncluded[] = "included";
 inline constexpr char kKind[] = "kind";
 inline constexpr char kFrom[] = "from";
 inline constexpr char kTo[] = "to";
-inline constexpr char kQuery[] = "query";
+inline constexpr char kQuery[] = "query"; // where the tests' scripts find the Query handler
 inline constexpr char kDatasets[] = "datasets";
 inline constexpr char kRows[] = "rows";
 
@@ -58,17 +58,6 @@ const char* reportResultDialog(ReportResult result);
 QVariant rowsToVariant(const QList<QStringList>& rows);
 QList<QStringList> rowsFromVariant(const QVariant& value);
 
-} // namespace dialogmap
-
-// What the Reports dialog's "Query" button runs, in its map (kQuery).
-struct ReportQueryHook {
-    std::function<void(const QVariantMap& values)> run;
-};
-Q_DECLARE_METATYPE(ReportQueryHook)
-
-namespace dialogmap {
-// The Reports dialog's map with its Query button calling onQuery.
-QVariantMap reportsMap(const ReportsValues& values, const std::function<void(const ReportsValues&)>& onQuery);
 } // namespace dialogmap
 
 // A Frontend that runs its dialogs by name with their values in a map: the

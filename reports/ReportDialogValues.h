@@ -2,15 +2,15 @@
 
 #include "base/DialogMaps.h"
 
-// The value maps of the report dialogs, as the windowed program's dialog
-// runners and the tests' scripts see them (the document calls the typed
+// The value maps of the report dialogs, as the windowed program's result
+// dialog runners and the tests' scripts see them (the document calls the typed
 // Frontend::datasetReports and Frontend::showReport).
 //
-// "reports" (the Reports dialog) carries, in and out: kIrb (text),
-// kAvailable and kIncluded (text lists, in array order), kKind (0 Subject
-// Data, 1 Demographics, 2 Inclusion Enrollment), kFrom and kTo (texts as typed), and kQuery, the
-// handler (ReportQueryHook) that its "Query" button calls with the dialog's
-// current values while the dialog stays open. The dialog closes with "Done".
+// "reports" (the Reports dialog, in the tests' scripts) carries, in and out:
+// kIrb (text), kAvailable and kIncluded (text lists, in array order), kKind (0
+// Subject Data, 1 Demographics, 2 Inclusion Enrollment), kFrom and kTo (texts
+// as typed), and kQuery, the tests' ReportQueryHook standing for the "Query"
+// button.
 //
 // "subjects", "demographics" and "inclusion" (the result dialogs) carry in: kDatasets
 // (the included datasets) and kRows (the report's rows, reportrows::ToVariant).

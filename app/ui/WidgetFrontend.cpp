@@ -124,10 +124,27 @@ QString WidgetFrontend::saveFileName(const QString& caption, const QString& filt
     return dialog.selectedFiles().constFirst();
 }
 
+namespace {
+QString notAvailable(const QString& dialog) {
+    return QString("The dialog \"%1\" is not available.").arg(dialog);
+}
+} // namespace
+
+void WidgetFrontend::datasetReports(ReportsValues& values,
+                                    const std::function<void(const ReportsValues& values)>& onQuery) {
+    if (!m_reportsDialog) {
+        message(notAvailable(dialogmap::kReports), Error);
+        return;
+    }
+    // A copy: the runner may change the registrations itself.
+    const ReportsRunner runner = m_reportsDialog;
+    runner(parentWindow(), values, onQuery);
+}
+
 bool WidgetFrontend::runDialog(const QString& dialog, QVariantMap& values) {
     const auto it = m_dialogs.constFind(dialog);
     if (it == m_dialogs.constEnd()) {
-        message(QString("The dialog \"%1\" is not available.").arg(dialog), Error);
+        message(notAvailable(dialog), Error);
         return false;
     }
     // A copy: the runner may register dialogs itself.

@@ -30,6 +30,12 @@ public:
     // selects. Until it is set (the login) they have no parent window.
     void setMainFrame(CMainFrame* frame) { m_frame = frame; }
 
+    // Runs the Reports dialog over parent (see Frontend::datasetReports).
+    using ReportsRunner =
+        std::function<void(QWidget* parent, ReportsValues& values,
+                           const std::function<void(const ReportsValues& values)>& onQuery)>;
+    void setReportsDialog(ReportsRunner runner) { m_reportsDialog = std::move(runner); }
+
     // Makes a dialog known to this frontend's runDialog; a later registration
     // replaces it, an empty runner removes it.
     void registerDialog(const QString& name, DialogRunner runner);
@@ -44,6 +50,8 @@ public:
                          const QString& proposedName) override;
     // False, with a warning box, for a name nobody registered.
     bool runDialog(const QString& dialog, QVariantMap& values) override;
+    void datasetReports(ReportsValues& values,
+                        const std::function<void(const ReportsValues& values)>& onQuery) override;
     void showTab(const QString& path) override;
     void selectTab(const QString& path) override;
     // Nests: the wait cursor goes when every busy(true) has had its busy(false).
@@ -66,6 +74,7 @@ private:
 
     QPointer<CMainFrame> m_frame;
     QHash<QString, DialogRunner> m_dialogs;
+    ReportsRunner m_reportsDialog;
     int m_busyDepth = 0;
     int m_longWorkDepth = 0;
     QList<QPair<QString, Icon>> m_heldMessages; // arrived during long work

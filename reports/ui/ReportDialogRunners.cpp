@@ -29,15 +29,18 @@ template <class Dialog> bool RunResults(QWidget* parent, QVariantMap& values) {
 
 } // namespace
 
-QMap<QString, ReportDialogRunner> ReportDialogRunners(Frontend* frontend) {
+bool runReportsDialog(QWidget* parent, Frontend* frontend, ReportsValues& values,
+                      const std::function<void(const ReportsValues& values)>& onQuery) {
+    CReportsDlg dialog(frontend, Owner(parent));
+    dialog.setValues(values);
+    dialog.setOnQuery(onQuery);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    values = dialog.values();
+    return accepted;
+}
+
+QMap<QString, ReportDialogRunner> ReportDialogRunners() {
     QMap<QString, ReportDialogRunner> runners;
-    runners.insert(rv::kReportsDialog, [frontend](QWidget* parent, QVariantMap& values) {
-        CReportsDlg dialog(frontend, Owner(parent));
-        dialog.setValues(values);
-        const bool accepted = dialog.exec() == QDialog::Accepted;
-        values = dialog.values();
-        return accepted;
-    });
     runners.insert(rv::kSubjectsDialog, RunResults<CSubjectsDlg>);
     runners.insert(rv::kDemographicsDialog, RunResults<CDemographicsDlg>);
     runners.insert(rv::kInclusionDialog, RunResults<CInclusionDlg>);

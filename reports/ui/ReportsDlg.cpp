@@ -37,27 +37,20 @@ CReportsDlg::CReportsDlg(Frontend* frontend, QWidget* parent)
 
 CReportsDlg::~CReportsDlg() = default;
 
-void CReportsDlg::setValues(const QVariantMap& values) {
-    m_strIrb = values.value(rv::kIrb).toString();
-    m_available = values.value(rv::kAvailable).toStringList();
-    m_included = values.value(rv::kIncluded).toStringList();
-    const int kind = values.value(rv::kKind, rv::kDemographics).toInt();
+void CReportsDlg::setValues(const ReportsValues& values) {
+    m_strIrb = values.irb;
+    m_available = values.available;
+    m_included = values.included;
+    const int kind = values.kind;
     m_nKind = kind == rv::kSubjectData || kind == rv::kInclusion ? kind : rv::kDemographics;
-    m_strFrom = values.value(rv::kFrom).toString();
-    m_strTo = values.value(rv::kTo).toString();
-    m_query = values.value(rv::kQuery).value<ReportQueryHook>();
+    m_strFrom = values.from;
+    m_strTo = values.to;
     ShowValues();
 }
 
-QVariantMap CReportsDlg::values() {
+ReportsValues CReportsDlg::values() {
     UpdateData();
-    return {{rv::kIrb, m_strIrb},
-            {rv::kAvailable, m_available},
-            {rv::kIncluded, m_included},
-            {rv::kKind, m_nKind},
-            {rv::kFrom, m_strFrom},
-            {rv::kTo, m_strTo},
-            {rv::kQuery, QVariant::fromValue(m_query)}};
+    return {m_strIrb, m_available, m_included, m_nKind, m_strFrom, m_strTo};
 }
 
 void CReportsDlg::UpdateData() {
@@ -122,9 +115,9 @@ void CReportsDlg::Move(QTreeWidget* list, QStringList& from, QStringList& to) {
 
 void CReportsDlg::OnQuery() {
     UpdateData();
-    if (m_included.isEmpty() || !m_query.run)
+    if (m_included.isEmpty() || !m_onQuery)
         return;
-    m_query.run(values());
+    m_onQuery(values());
 }
 
 bool CReportsDlg::eventFilter(QObject* watched, QEvent* event) {

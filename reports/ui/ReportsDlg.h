@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class Frontend;
@@ -26,15 +27,19 @@ public:
     explicit CReportsDlg(Frontend* frontend, QWidget* parent = nullptr);
     ~CReportsDlg() override;
 
-    // Fills members and controls from a "reports" value map.
-    void setValues(const QVariantMap& values);
-    // The members (refreshed from the controls) as a "reports" value map.
-    QVariantMap values();
+    // Fills members and controls from the values.
+    void setValues(const ReportsValues& values);
+    // The members (refreshed from the controls).
+    ReportsValues values();
+    // What "Query" runs with the current values while the dialog stays open.
+    void setOnQuery(std::function<void(const ReportsValues& values)> onQuery) {
+        m_onQuery = std::move(onQuery);
+    }
 
     // Double clicks on the lists: move the dataset at the selection mark.
     void OnDblClkAvailable();
     void OnDblClkIncluded();
-    // "Query": nothing without an included dataset, else the query hook.
+    // "Query": nothing without an included dataset, else the query handler.
     void OnQuery();
 
     QString m_strIrb;        // static1116
@@ -57,5 +62,5 @@ private:
 
     std::unique_ptr<Ui::ReportsDlg> m_ui;
     Frontend* m_frontend;
-    ReportQueryHook m_query;
+    std::function<void(const ReportsValues& values)> m_onQuery;
 };

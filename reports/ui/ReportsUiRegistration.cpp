@@ -7,7 +7,12 @@
 
 void RegisterReportDialogs(WidgetFrontend& widgetFrontend) {
     Frontend* frontend = &widgetFrontend;
-    const QMap<QString, ReportDialogRunner> runners = ReportDialogRunners(frontend);
+    widgetFrontend.setReportsDialog(
+        [frontend](QWidget* parent, ReportsValues& values,
+                   const std::function<void(const ReportsValues& values)>& onQuery) {
+            runReportsDialog(parent, frontend, values, onQuery);
+        });
+    const QMap<QString, ReportDialogRunner> runners = ReportDialogRunners();
     for (auto it = runners.constBegin(); it != runners.constEnd(); ++it)
         widgetFrontend.registerDialog(it.key(), it.value());
 }

@@ -2,6 +2,6 @@
 
 class WidgetFrontend;
 
-// Makes the report dialogs ("reports", "subjects", "demographics") known to
-// WidgetFrontend::runDialog. The application calls this once at start-up.
+// Makes the report dialogs (the Reports dialog and its result dialogs
+// "subjects", "demographics", "inclusion") known to the windowed frontend.
 void RegisterReportDialogs(WidgetFrontend& frontend);

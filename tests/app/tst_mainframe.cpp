@@ -901,6 +901,34 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    // The Reports dialog runs with its values and its Query handler; without
+    // a runner the user is told.
+    void frontendRunsTheReportsDialog() {
+        WidgetFrontend frontend;
+        ReportsValues values;
+        values.available = {"A", "B"};
+        QStringList queried;
+        const auto onQuery = [&](const ReportsValues& v) { queried = v.included; };
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        frontend.datasetReports(values, onQuery);
+        QCOMPARE(shown, QString("The dialog \"reports\" is not available."));
+        frontend.setReportsDialog(
+            [](QWidget*, ReportsValues& v, const std::function<void(const ReportsValues&)>& q) {
+                v.included = {v.available.takeFirst()};
+                q(v);
+            });
+        frontend.datasetReports(values, onQuery);
+        QCOMPARE(values.included, QStringList{"A"});
+        QCOMPARE(values.available, QStringList{"B"});
+        QCOMPARE(queried, QStringList{"A"});
+    }
+
     void frontendRunsRegisteredDialogs() {
         WidgetFrontend frontend;
         frontend.registerDialog("probe", [](QWidget*, QVariantMap& values) {

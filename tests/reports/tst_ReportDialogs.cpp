@@ -83,6 +83,14 @@ struct Session {
     }
 };
 
+// The Reports dialog's values from a "reports" map (the kind, when missing,
+// stays Demographics).
+ReportsValues Values(const QVariantMap& map) {
+    ReportsValues values;
+    dialogmap::fromMap(map, values);
+    return values;
+}
+
 } // namespace
 
 class TestReportDialogs : public QObject {
@@ -94,7 +102,8 @@ private slots:
     void listsShowArraysLastFirst() {
         FakeFrontend fe;
         CReportsDlg dlg(&fe);
-        dlg.setValues({{rv::kIrb, "TEST-IRB"}, {rv::kAvailable, QStringList{"A", "B", "C"}}, {rv::kKind, 1}});
+        dlg.setValues(
+            Values({{rv::kIrb, "TEST-IRB"}, {rv::kAvailable, QStringList{"A", "B", "C"}}, {rv::kKind, 1}}));
         auto* available = dlg.findChild<QTreeWidget*>("list1135");
         auto* included = dlg.findChild<QTreeWidget*>("list1136");
         QVERIFY(available && included);
@@ -108,7 +117,7 @@ private slots:
     void doubleClickMovesBothWays() {
         FakeFrontend fe;
         CReportsDlg dlg(&fe);
-        dlg.setValues({{rv::kAvailable, QStringList{"A", "B", "C"}}});
+        dlg.setValues(Values({{rv::kAvailable, QStringList{"A", "B", "C"}}}));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         auto* available = dlg.findChild<QTreeWidget*>("list1135");
@@ -132,7 +141,7 @@ private slots:
     void doubleClickWithoutSelectionMark() {
         FakeFrontend fe;
         CReportsDlg dlg(&fe);
-        dlg.setValues({{rv::kAvailable, QStringList{"A", "B"}}});
+        dlg.setValues(Values({{rv::kAvailable, QStringList{"A", "B"}}}));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         auto* available = dlg.findChild<QTreeWidget*>("list1135");
@@ -155,7 +164,7 @@ private slots:
 
     void kindEnablesDates() {
         CReportsDlg dlg(nullptr);
-        dlg.setValues({{rv::kAvailable, QStringList{"A"}}});
+        dlg.setValues(Values({{rv::kAvailable, QStringList{"A"}}}));
         auto* subjects = dlg.findChild<QRadioButton*>("radio1141");
         auto* demographics = dlg.findChild<QRadioButton*>("radio1142");
         auto* from = dlg.findChild<QLineEdit*>("edit1169");
@@ -171,9 +180,8 @@ private slots:
     void queryRunsOnlyWithIncludedDatasets() {
         CReportsDlg dlg(nullptr);
         QList<QVariantMap> calls;
-        dlg.setValues(
-            {{rv::kAvailable, QStringList{"A", "B"}},
-             {rv::kQuery, QVariant::fromValue(ReportQueryHook{[&](const QVariantMap& v) { calls << v; }})}});
+        dlg.setValues(Values({{rv::kAvailable, QStringList{"A", "B"}}}));
+        dlg.setOnQuery([&](const ReportsValues& v) { calls << dialogmap::toMap(v); });
         auto* query = dlg.findChild<QPushButton*>("button1137");
         QVERIFY(query->isDefault());
         query->click();
@@ -274,8 +282,9 @@ private slots:
 
     void runnersShowTheValues() {
         FakeFrontend fe;
-        const auto runners = ReportDialogRunners(&fe);
-        QCOMPARE(runners.keys(), (QStringList{"demographics", "inclusion", "reports", "subjects"}));
+        const auto runners = ReportDialogRunners();
+        // The result dialogs by name; the Reports dialog is runReportsDialog.
+        QCOMPARE(runners.keys(), (QStringList{"demographics", "inclusion", "subjects"}));
 
         QVariantMap results{{rv::kDatasets, QStringList{"A"}},
                             {rv::kRows, reportrows::ToVariant({{"Total Subjects", "7"}})}};
@@ -290,7 +299,8 @@ private slots:
         QCOMPARE(seenRows, 1);
 
         // The Reports dialog hands its state back when closed with "Done".
-        QVariantMap values{{rv::kIrb, "TEST-IRB"}, {rv::kAvailable, QStringList{"A", "B"}}, {rv::kKind, 1}};
+        ReportsValues typed =
+            Values({{rv::kIrb, "TEST-IRB"}, {rv::kAvailable, QStringList{"A", "B"}}, {rv::kKind, 1}});
         CloseNextModal(
             [](QDialog* d) {
                 auto* r = static_cast<CReportsDlg*>(d);
@@ -299,18 +309,20 @@ private slots:
                 d->findChild<QLineEdit*>("edit1138")->setText("12/31/2026");
             },
             false);
-        QVERIFY(!runners["reports"](nullptr, values));
+        QVERIFY(!runReportsDialog(nullptr, &fe, typed, {}));
+        const QVariantMap values = dialogmap::toMap(typed);
         QCOMPARE(values.value(rv::kIncluded).toStringList(), QStringList{"A"});
         QCOMPARE(values.value(rv::kTo).toString(), QString("12/31/2026"));
     }
 
     void resultDialogOpensOverTheOpenReportsDialog() {
         FakeFrontend fe;
-        const auto runners = ReportDialogRunners(&fe);
+        const auto runners = ReportDialogRunners();
         QString ownerTitle;
         bool ownerVisible = false;
         QStringList shownDatasets;
-        auto hook = ReportQueryHook{[&](const QVariantMap& v) {
+        auto hook = [&](const ReportsValues& typed) {
+            const QVariantMap v = dialogmap::toMap(typed);
             QVariantMap results{{rv::kDatasets, v.value(rv::kIncluded)},
                                 {rv::kRows, reportrows::ToVariant({SubjectReport::Heading()})}};
             CloseNextModal([&](QDialog* d) {
@@ -319,8 +331,8 @@ private slots:
                 shownDatasets << d->findChild<QLabel*>("static1135")->text();
             });
             runners["subjects"](nullptr, results);
-        }};
-        QVariantMap values{{rv::kAvailable, QStringList{"A", "B"}}, {rv::kQuery, QVariant::fromValue(hook)}};
+        };
+        ReportsValues values = Values({{rv::kAvailable, QStringList{"A", "B"}}});
         CloseNextModal(
             [](QDialog* d) {
                 auto* r = static_cast<CReportsDlg*>(d);
@@ -331,7 +343,7 @@ private slots:
                 d->findChild<QPushButton*>("button1137")->click();
             },
             false);
-        runners["reports"](nullptr, values);
+        runReportsDialog(nullptr, &fe, values, hook);
         QCOMPARE(shownDatasets, (QStringList{"A   ", "A   "}));
         QCOMPARE(ownerTitle, QString("Reports"));
         QVERIFY(ownerVisible);

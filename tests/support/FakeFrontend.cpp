@@ -29,6 +29,18 @@ bool FakeFrontend::runDialog(const QString& dialog, QVariantMap& values) {
     return it->dequeue()(values);
 }
 
+void FakeFrontend::datasetReports(ReportsValues& values,
+                                  const std::function<void(const ReportsValues& values)>& onQuery) {
+    QVariantMap map = dialogmap::toMap(values);
+    map[dialogmap::kQuery] = QVariant::fromValue(ReportQueryHook{[onQuery](const QVariantMap& current) {
+        ReportsValues typed;
+        dialogmap::fromMap(current, typed);
+        onQuery(typed);
+    }});
+    runDialog(dialogmap::kReports, map);
+    dialogmap::fromMap(map, values);
+}
+
 void FakeFrontend::showTab(const QString& path) {
     tabsShown.append(path);
 }

@@ -9,6 +9,12 @@
 
 #include <functional>
 
+// What the Reports dialog's "Query" button runs, in a "reports" script's map.
+struct ReportQueryHook {
+    std::function<void(const QVariantMap& values)> run;
+};
+Q_DECLARE_METATYPE(ReportQueryHook)
+
 // A scripted Frontend for tests: records every message and tab request, answers
 // questions, file dialogs and modal dialogs from queues that the test fills.
 class FakeFrontend : public MapDialogFrontend {
@@ -27,6 +33,10 @@ public:
     QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix,
                          const QString& proposedName) override;
     bool runDialog(const QString& dialog, QVariantMap& values) override;
+    // The "reports" script gets the Query handler as a ReportQueryHook under
+    // dialogmap::kQuery.
+    void datasetReports(ReportsValues& values,
+                        const std::function<void(const ReportsValues& values)>& onQuery) override;
     void showTab(const QString& path) override;
     void selectTab(const QString& path) override;
     void busy(bool on) override;
