@@ -5,7 +5,7 @@
 ConsoleFrontend::ConsoleFrontend() : m_err(stderr) {}
 
 void ConsoleFrontend::setLogin(const QString& server, const QString& user, const QString& password) {
-    m_login = {{"server", server}, {"user", user}, {"password", password}};
+    m_login = LoginValues{user, password, server};
     m_loginGiven = false;
 }
 
@@ -37,17 +37,41 @@ QString ConsoleFrontend::saveFileName(const QString&, const QString&, const QStr
     return {};
 }
 
-bool ConsoleFrontend::runDialog(const QString& dialog, QVariantMap& values) {
-    if (dialog != "login" || m_loginGiven)
+bool ConsoleFrontend::login(LoginValues& values) {
+    if (m_loginGiven)
         return false;
     m_loginGiven = true;
-    for (auto it = m_login.cbegin(); it != m_login.cend(); ++it)
-        values[it.key()] = it.value();
-    // The document keeps the password from here on, as the only holder of its
-    // text, so that ending the session can overwrite it.
-    m_login.remove("password");
+    if (m_login) {
+        values = *m_login;
+        // The document keeps the password from here on, as the only holder of
+        // its text, so that ending the session can overwrite it.
+        m_login->password.clear();
+    }
     return true;
 }
+
+// No one to ask: every other dialog counts as cancelled.
+bool ConsoleFrontend::newPassword(const QString&, QString&) {
+    return false;
+}
+
+void ConsoleFrontend::showQueryParams(const QString&) {}
+
+bool ConsoleFrontend::textAudiogram(QList<int>&) {
+    return false;
+}
+
+bool ConsoleFrontend::recordsRequest(RecordsRequestValues&) {
+    return false;
+}
+
+std::optional<QString> ConsoleFrontend::selectDataset(const QList<DatasetChoice>&) {
+    return std::nullopt;
+}
+
+void ConsoleFrontend::datasetReports(ReportsValues&, const std::function<void(const ReportsValues&)>&) {}
+
+void ConsoleFrontend::showReport(ReportResult, const QStringList&, const QList<QStringList>&) {}
 
 void ConsoleFrontend::showTab(const QString&) {}
 

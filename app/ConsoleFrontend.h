@@ -1,13 +1,15 @@
 #pragma once
 
-#include "base/DialogMaps.h"
+#include "base/Frontend.h"
 
 #include <QTextStream>
 
+#include <optional>
+
 // The Frontend of batch mode: messages go to standard error, questions are
-// answered No, file dialogs are cancelled. The login dialog is answered once
-// with the credentials given on the command line.
-class ConsoleFrontend : public MapDialogFrontend {
+// answered No, file and other dialogs are cancelled. The login dialog is
+// answered once with the credentials given on the command line.
+class ConsoleFrontend : public Frontend {
 public:
     ConsoleFrontend();
 
@@ -20,7 +22,16 @@ public:
                          const QString& defaultSuffix) override;
     QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix,
                          const QString& proposedName) override;
-    bool runDialog(const QString& dialog, QVariantMap& values) override;
+    bool login(LoginValues& values) override;
+    bool newPassword(const QString& current, QString& chosen) override;
+    void showQueryParams(const QString& text) override;
+    bool textAudiogram(QList<int>& fields) override;
+    bool recordsRequest(RecordsRequestValues& values) override;
+    std::optional<QString> selectDataset(const QList<DatasetChoice>& datasets) override;
+    void datasetReports(ReportsValues& values,
+                        const std::function<void(const ReportsValues& values)>& onQuery) override;
+    void showReport(ReportResult result, const QStringList& datasets,
+                    const QList<QStringList>& rows) override;
     void showTab(const QString& path) override;
     void busy(bool on) override;
 
@@ -31,7 +42,7 @@ public:
 
 private:
     QTextStream m_err;
-    QVariantMap m_login;
+    std::optional<LoginValues> m_login;
     bool m_loginGiven = false;
     int m_messages = 0;
     int m_errors = 0;
