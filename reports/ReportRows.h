@@ -3,17 +3,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 // The rows of a dataset report, one list of cell texts per row. The first row
 // is the heading of the printed pages, the rest is the body.
 using ReportRows = QList<QStringList>;
 
 namespace reportrows {
-
-// The form the rows travel in through a dialog's value map.
-QVariant ToVariant(const ReportRows& rows);
-ReportRows FromVariant(const QVariant& value);
 
 // "You selected Datasets:" text: every name followed by three blanks, in order.
 QString DatasetsText(const QStringList& datasets);

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/DialogValues.h"
 #include "reports/ReportDialogValues.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <functional>
 #include <memory>

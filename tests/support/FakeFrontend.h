@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/DialogMaps.h"
+#include "support/DialogMaps.h"
 
 #include <QList>
 #include <QMap>

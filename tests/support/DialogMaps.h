@@ -8,9 +8,8 @@
 
 #include <functional>
 
-// The dialogs' values as name-keyed maps, for the frontends that run dialogs
-// by name (the windowed program's dialog runners, the tests' scripts). The
-// Frontend's callers use the typed values; only these frontends see the maps.
+// The dialogs' values as name-keyed maps, for the tests' scripts (FakeFrontend
+// answers the typed dialog calls by name). The program uses the typed values.
 namespace dialogmap {
 
 // The dialog names.
@@ -59,6 +58,37 @@ QVariant rowsToVariant(const QList<QStringList>& rows);
 QList<QStringList> rowsFromVariant(const QVariant& value);
 
 } // namespace dialogmap
+
+// The report dialogs' names and keys as the tests' scripts see them:
+// "reports" carries kIrb, kAvailable, kIncluded, kKind, kFrom, kTo and kQuery
+// (the ReportQueryHook standing for the "Query" button); the result dialogs
+// "subjects", "demographics" and "inclusion" carry kDatasets and kRows (the
+// report's rows, reportrows::ToVariant).
+namespace reportvalues {
+using dialogmap::kAvailable;
+using dialogmap::kDatasets;
+using dialogmap::kFrom;
+using dialogmap::kIncluded;
+using dialogmap::kIrb;
+using dialogmap::kKind;
+using dialogmap::kQuery;
+using dialogmap::kRows;
+using dialogmap::kTo;
+
+inline constexpr const auto& kReportsDialog = dialogmap::kReports;
+inline constexpr const auto& kSubjectsDialog = dialogmap::kSubjects;
+inline constexpr const auto& kDemographicsDialog = dialogmap::kDemographics;
+inline constexpr const auto& kInclusionDialog = dialogmap::kInclusion;
+} // namespace reportvalues
+
+namespace reportrows {
+inline QVariant ToVariant(const QList<QStringList>& rows) {
+    return dialogmap::rowsToVariant(rows);
+}
+inline QList<QStringList> FromVariant(const QVariant& value) {
+    return dialogmap::rowsFromVariant(value);
+}
+} // namespace reportrows
 
 // A Frontend that runs its dialogs by name with their values in a map: the
 // typed dialog calls of Frontend, turned into runDialog(name, map).

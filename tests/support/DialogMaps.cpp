@@ -1,4 +1,4 @@
-#include "base/DialogMaps.h"
+#include "support/DialogMaps.h"
 
 namespace dialogmap {
 
