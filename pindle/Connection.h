@@ -70,6 +70,9 @@ public:
     bool interrupted() const { return m_interrupted; }
 
     const TrafficCount& traffic() const { return m_traffic; }
+    // How often the procedure statements the connection keeps prepared had to
+    // be prepared again (0 where nothing is kept prepared here).
+    virtual long preparedAgain() const { return 0; }
 
     // Whether the database has the stored procedure, asked without reporting
     // anything: a failing look-up counts as "no". On a server the look-up goes

@@ -281,6 +281,10 @@ long MyADO::Statements() const {
     return m_pConnection ? m_pConnection->traffic().statements : 0;
 }
 
+long MyADO::PreparedAgain() const {
+    return m_pConnection ? m_pConnection->preparedAgain() : 0;
+}
+
 long MyADO::RoundTrips() const {
     return m_pConnection ? m_pConnection->traffic().roundTrips : 0;
 }

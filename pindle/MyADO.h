@@ -144,6 +144,9 @@ public:
     // of its calls as a statement; the embedded registry makes no round trips).
     long Statements() const;
     long RoundTrips() const;
+    // How often the stored procedures' statements that the connection keeps
+    // prepared had to be prepared again (the embedded registry; 0 on a server).
+    long PreparedAgain() const;
 
     // Observes what the back ends send ("run", "settle"), for tests and benchmarks.
     static void SetStatementTrace(std::function<void(const char* event)> trace);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "pindle/ColumnTable.h"
 #include "pindle/ProviderError.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <memory>
 
 namespace pindle {
 
@@ -32,18 +34,16 @@ public:
     virtual qint64 countRemaining() { return -1; }
 
     // The index of the named column, -1 when there is none.
-    int columnIndex(const QString& name) const { return m_columns.value(name.toLower(), -1); }
+    int columnIndex(const QString& name) const { return m_columns ? m_columns->index(name) : -1; }
 
 protected:
-    // The first of several columns of the same name wins, as a lookup by name does.
-    void setColumnNames(const QStringList& names) {
-        m_columns.clear();
-        for (int i = static_cast<int>(names.size()) - 1; i >= 0; --i)
-            m_columns.insert(names[i].toLower(), i);
-    }
+    void setColumnNames(const QStringList& names) { m_columns = std::make_shared<const ColumnTable>(names); }
+    // Shares a table made once for many result sets (those of one prepared statement).
+    void setColumns(std::shared_ptr<const ColumnTable> columns) { m_columns = std::move(columns); }
+    const ColumnTable* columns() const { return m_columns.get(); }
 
 private:
-    QHash<QString, int> m_columns;
+    std::shared_ptr<const ColumnTable> m_columns;
 };
 
 } // namespace pindle

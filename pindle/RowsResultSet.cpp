@@ -3,8 +3,10 @@
 namespace pindle {
 
 RowsResultSet::RowsResultSet(const QStringList& columns, const std::vector<bool>& dateColumns)
-    : m_dateColumns(dateColumns) {
-    setColumnNames(columns);
+    : RowsResultSet(std::make_shared<const ColumnTable>(columns, dateColumns)) {}
+
+RowsResultSet::RowsResultSet(std::shared_ptr<const ColumnTable> columns) {
+    setColumns(std::move(columns));
 }
 
 bool RowsResultSet::moveNext(ProviderError&) {
@@ -26,8 +28,7 @@ QVariant RowsResultSet::value(int column) const {
 }
 
 bool RowsResultSet::isDateColumn(int column) const {
-    return column >= 0 && static_cast<size_t>(column) < m_dateColumns.size() &&
-           m_dateColumns[static_cast<size_t>(column)];
+    return columns() && columns()->isDate(column);
 }
 
 } // namespace pindle

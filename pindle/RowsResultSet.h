@@ -15,6 +15,7 @@ class RowsResultSet : public ResultSet {
 public:
     RowsResultSet() = default;
     RowsResultSet(const QStringList& columns, const std::vector<bool>& dateColumns);
+    explicit RowsResultSet(std::shared_ptr<const ColumnTable> columns);
 
     void appendRow(QList<QVariant> row) { m_rows.push_back(std::move(row)); }
 
@@ -25,7 +26,6 @@ public:
     bool isDateColumn(int column) const override;
 
 private:
-    std::vector<bool> m_dateColumns;
     std::vector<QList<QVariant>> m_rows;
     size_t m_current = 0;
 };

@@ -1,5 +1,6 @@
 #include "pindle/SqliteBatch.h"
 
+#include "pindle/ColumnTable.h"
 #include "pindle/RowsResultSet.h"
 #include "pindle/SqliteValues.h"
 
@@ -27,15 +28,15 @@ bool SqliteBatch::finish(ProviderError& error) {
     return true;
 }
 
-std::shared_ptr<RowsResultSet> SqliteBatch::runPrepared(const std::vector<sqlite3_stmt*>& statements,
+std::shared_ptr<RowsResultSet> SqliteBatch::runPrepared(std::vector<PreparedStatement>& statements,
                                                         bool savepoint, ProviderError& error) {
     if (savepoint && !begin(error))
         return nullptr;
     auto result = std::make_shared<RowsResultSet>();
-    for (sqlite3_stmt* st : statements) {
-        const bool ok = runStatement(st, result, error);
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
+    for (PreparedStatement& kept : statements) {
+        const bool ok = runStatement(kept.st, &kept, result, error);
+        sqlite3_reset(kept.st);
+        sqlite3_clear_bindings(kept.st);
         if (!ok) {
             if (savepoint)
                 rollback();
@@ -64,7 +65,7 @@ std::shared_ptr<RowsResultSet> SqliteBatch::run(const QByteArray& sql, ProviderE
         next = tail;
         if (!st)
             continue; // blanks or a comment after the last ';'
-        const bool ok = runStatement(st, result, error);
+        const bool ok = runStatement(st, nullptr, result, error);
         sqlite3_finalize(st);
         if (!ok) {
             rollback();
@@ -76,16 +77,37 @@ std::shared_ptr<RowsResultSet> SqliteBatch::run(const QByteArray& sql, ProviderE
     return result;
 }
 
-bool SqliteBatch::runStatement(sqlite3_stmt* st, std::shared_ptr<RowsResultSet>& result,
-                               ProviderError& error) {
+namespace {
+
+std::shared_ptr<const ColumnTable> makeColumns(sqlite3_stmt* st) {
+    return std::make_shared<const ColumnTable>(sqlitevalues::columnNames(st), sqlitevalues::dateColumns(st));
+}
+
+// The statement's columns as they are after its first step (which prepares it
+// again when it has to), taken from those kept when it still has them.
+std::shared_ptr<const ColumnTable> columnsOf(sqlite3_stmt* st, PreparedStatement* kept) {
+    if (!kept)
+        return makeColumns(st);
+    const int preparedAgain = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (!kept->columns || kept->preparedAgain != preparedAgain) {
+        kept->columns = makeColumns(st);
+        kept->preparedAgain = preparedAgain;
+    }
+    return kept->columns;
+}
+
+} // namespace
+
+bool SqliteBatch::runStatement(sqlite3_stmt* st, PreparedStatement* kept,
+                               std::shared_ptr<RowsResultSet>& result, ProviderError& error) {
     if (!m_binder(st, error))
         return false;
+    int rc = sqlite3_step(st);
     const int columns = sqlite3_column_count(st);
     std::shared_ptr<RowsResultSet> rows;
-    if (columns > 0)
-        rows = std::make_shared<RowsResultSet>(sqlitevalues::columnNames(st), sqlitevalues::dateColumns(st));
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    if (columns > 0 && (rc == SQLITE_ROW || rc == SQLITE_DONE))
+        rows = std::make_shared<RowsResultSet>(columnsOf(st, kept));
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         if (!rows)
             continue;
         QList<QVariant> row;

@@ -13,7 +13,17 @@ struct sqlite3_stmt;
 
 namespace pindle {
 
+class ColumnTable;
 class RowsResultSet;
+
+// A statement prepared once and kept by its caller, with the columns of its
+// results: made at its first run and shared by the result sets of every later
+// one (made again only if SQLite had to prepare the statement again).
+struct PreparedStatement {
+    sqlite3_stmt* st = nullptr;
+    std::shared_ptr<const ColumnTable> columns;
+    int preparedAgain = 0; // the statement's re-prepare count when the columns were made
+};
 
 // Runs one or more statements (split at ';' by SQLite itself) as one unit: all
 // inside a savepoint that is rolled back when any statement fails. The rows of
@@ -35,13 +45,15 @@ public:
     // The same for statements prepared once and kept by the caller: each is reset
     // after its run. Without `savepoint` (statements that only read) the
     // statements run as they stand.
-    std::shared_ptr<RowsResultSet> runPrepared(const std::vector<sqlite3_stmt*>& statements, bool savepoint,
+    std::shared_ptr<RowsResultSet> runPrepared(std::vector<PreparedStatement>& statements, bool savepoint,
                                                ProviderError& error);
 
 private:
     bool begin(ProviderError& error);
     bool finish(ProviderError& error);
-    bool runStatement(sqlite3_stmt* st, std::shared_ptr<RowsResultSet>& result, ProviderError& error);
+    // Without `kept`, the columns are made for this one run.
+    bool runStatement(sqlite3_stmt* st, PreparedStatement* kept, std::shared_ptr<RowsResultSet>& result,
+                      ProviderError& error);
     void rollback();
 
     sqlite3* m_db;

@@ -137,6 +137,12 @@ bool SqliteConnection::configure(const QString& login, const QString& dir, bool 
         return false;
     }
     sqlite3_busy_timeout(m_db, 5000);
+    // Plans that never look at bound values: a procedure's statements are
+    // prepared once and serve every call, and a plan that depended on a value
+    // (a LIKE with a bound pattern, for one) would have SQLite prepare the
+    // statement again at each new binding. Set before anything is prepared, as
+    // changing it later expires every prepared statement of the connection.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
     // Reading the schema finds a file that is no database before any real work.
     QByteArray setup = "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys=ON;";
     setup += readOnly ? "PRAGMA query_only=ON;" : "PRAGMA journal_mode=WAL;";
@@ -204,6 +210,13 @@ bool SqliteConnection::rollbackTransaction() {
 void SqliteConnection::interruptStatement() {
     if (sqlite3* db = m_running.load())
         sqlite3_interrupt(db);
+}
+
+long SqliteConnection::preparedAgain() const {
+    long count = 0;
+    for (const auto& proc : m_procedures)
+        count += proc->reprepareCount();
+    return count;
 }
 
 std::shared_ptr<SqliteProcedure> SqliteConnection::procedure(const QString& name, ProviderError& error) {

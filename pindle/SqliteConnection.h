@@ -39,6 +39,7 @@ public:
     bool commitTransaction() override;
     bool rollbackTransaction() override;
     QString sourceName() const override { return QStringLiteral("Pindle SQLite"); }
+    long preparedAgain() const override;
 
     // Whether a server text names an embedded registry rather than an SQL Server:
     // an existing directory, or anything written as a path.

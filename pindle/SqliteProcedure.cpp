@@ -100,9 +100,16 @@ SqliteProcedure::~SqliteProcedure() {
 }
 
 void SqliteProcedure::finalize() {
-    for (sqlite3_stmt* st : m_statements)
-        sqlite3_finalize(st);
+    for (const PreparedStatement& kept : m_statements)
+        sqlite3_finalize(kept.st);
     m_statements.clear();
+}
+
+int SqliteProcedure::reprepareCount() const {
+    int count = 0;
+    for (const PreparedStatement& kept : m_statements)
+        count += sqlite3_stmt_status(kept.st, SQLITE_STMTSTATUS_REPREPARE, 0);
+    return count;
 }
 
 std::shared_ptr<SqliteProcedure> SqliteProcedure::load(sqlite3* db, const QString& name,
@@ -151,7 +158,7 @@ bool SqliteProcedure::prepare(sqlite3* db) {
         if (!st)
             continue;
         m_readOnly = m_readOnly && sqlite3_stmt_readonly(st);
-        m_statements.push_back(st);
+        m_statements.push_back({st, nullptr, 0});
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "pindle/Command.h"
 #include "pindle/ProviderError.h"
+#include "pindle/SqliteBatch.h"
 
 #include <QList>
 #include <QString>
@@ -52,6 +53,9 @@ public:
 
     const QString& name() const { return m_name; }
     const QList<Parameter>& parameters() const { return m_parameters; }
+    // How often SQLite had to prepare the body's statements again since they
+    // were first prepared (a schema change, or a plan that depended on a bound value).
+    int reprepareCount() const;
 
 private:
     bool bindStatement(sqlite3_stmt* st, const QList<QVariant>& values, ProviderError& error) const;
@@ -67,7 +71,7 @@ private:
     QByteArray m_body; // rewritten for SQLite
     bool m_triedPrepare = false;
     bool m_readOnly = false;
-    std::vector<sqlite3_stmt*> m_statements;
+    std::vector<PreparedStatement> m_statements;
 };
 
 } // namespace pindle

@@ -152,6 +152,8 @@ private:
                       "SELECT datediff(mm, Birthdate, '2026-12-17') AS months FROM Subjects "
                       "WHERE SubjectId = @subjectid"),
             procedure("uspWhoAmI", "", "SELECT suser_sname() AS login"),
+            procedure("uspFindByName", "@pattern varchar(20)",
+                      "SELECT SubjectId FROM Subjects WHERE LastName LIKE @pattern ORDER BY SubjectId"),
         };
     }
 

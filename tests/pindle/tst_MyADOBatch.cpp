@@ -32,6 +32,8 @@ private slots:
     void batchOnClosedConnectionIsRefused();
     void readOnlyProcedureHoldsNoSnapshot();
     void procedureIsPreparedOncePerConnection();
+    void keptStatementsAreNotPreparedAgain_data();
+    void keptStatementsAreNotPreparedAgain();
     void cancelStopsARunningStatement();
     void cancelStopsTheRestOfABatch();
     void secondDatabaseWithTheSessionLogin();
@@ -218,6 +220,61 @@ void TestMyADOBatch::procedureIsPreparedOncePerConnection() {
     QVERIFY(m_fx->connect(fresh, "Core"));
     QVERIFY(fresh.RunStoredProcedure("uspWhoAmI"));
     QCOMPARE(fresh.GetStringField("login"), QStringLiteral("changed"));
+}
+
+void TestMyADOBatch::keptStatementsAreNotPreparedAgain_data() {
+    QTest::addColumn<bool>("batched");
+    QTest::newRow("one call at a time") << false;
+    QTest::newRow("batched") << true;
+}
+
+void TestMyADOBatch::keptStatementsAreNotPreparedAgain() {
+    QFETCH(bool, batched);
+    MyADO ado;
+    QVERIFY(m_fx->connect(ado, "Core"));
+    // A LIKE with a bound pattern: patterns that a planner looking at the value
+    // would plan differently (a prefix, a leading wildcard, none matching).
+    const QList<QPair<QString, QStringList>> cases = {
+        {QStringLiteral("%o%"), {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}},
+        {QStringLiteral("Smith%"), {QStringLiteral("1")}},
+        {QStringLiteral("j_NES"), {QStringLiteral("2")}},
+        {QStringLiteral("zz%"), {}},
+        {QStringLiteral("%"),
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}},
+    };
+    auto ids = [&] {
+        QStringList found;
+        for (; !ado.IsEOF(); ado.MoveNext())
+            found.append(ado.GetStringField("SubjectId"));
+        return found;
+    };
+    for (int round = 0; round < 4; ++round) {
+        for (const auto& c : cases) {
+            ado.BindStringParam(QStringLiteral("@pattern"), c.first);
+            if (batched) {
+                ado.AddBatchCall("uspFindByName");
+            } else {
+                QVERIFY(ado.RunStoredProcedure("uspFindByName"));
+                QCOMPARE(ids(), c.second);
+                ado.RemoveParams();
+            }
+        }
+        if (batched) {
+            QVERIFY(ado.RunBatch());
+            for (int i = 0; i < cases.size(); ++i) {
+                QVERIFY(ado.SelectBatchResult(i));
+                QCOMPARE(ids(), cases[i].second);
+            }
+        }
+    }
+    QCOMPARE(ado.PreparedAgain(), 0L);
+    // The count does count: a schema change on the connection expires its statements.
+    QVERIFY(ado.RunTextQuery("CREATE TABLE Scratch(x INTEGER)"));
+    ado.BindStringParam(QStringLiteral("@pattern"), QStringLiteral("Y%"));
+    QVERIFY(ado.RunStoredProcedure("uspFindByName"));
+    QCOMPARE(ids(), QStringList{QStringLiteral("4")});
+    QVERIFY(ado.PreparedAgain() > 0);
+    QVERIFY(m_fx->reports.isEmpty());
 }
 
 void TestMyADOBatch::cancelStopsARunningStatement() {
