@@ -231,6 +231,11 @@ void CMainFrame::createStatusBar() {
     auto* ready = new QLabel("Ready", bar);
     ready->setObjectName("readyPrompt");
     bar->addWidget(ready, 1);
+    // The bar hides "Ready" under a command's prompt, but shows it again when
+    // a permanent pane (long work's progress) leaves while the prompt stays:
+    // keep it empty while a prompt shows, so the two never overlap.
+    connect(bar, &QStatusBar::messageChanged, ready,
+            [ready](const QString& message) { ready->setText(message.isEmpty() ? "Ready" : QString()); });
     m_matchLabel = new QLabel(bar);
     m_matchLabel->setObjectName("matchCount");
     bar->addPermanentWidget(m_matchLabel);

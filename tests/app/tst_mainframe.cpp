@@ -448,6 +448,29 @@ private slots:
             QVERIFY2(frame.statusBar()->findChild<QLabel*>(name), name);
     }
 
+    // A command's prompt takes the place of "Ready", also when long work
+    // put its progress into the bar and took it out again meanwhile.
+    void readyGivesWayToACommandPrompt() {
+        CMainFrame frame(nullptr, probeViews);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QStatusBar* bar = frame.statusBar();
+        auto* ready = bar->findChild<QLabel*>("readyPrompt");
+        const auto readyShown = [ready] { return ready->isVisible() && !ready->text().isEmpty(); };
+        bar->showMessage("Query using current parameters");
+        QVERIFY(!readyShown());
+        auto* progress = new QLabel("Running the query...", bar);
+        bar->addPermanentWidget(progress);
+        QVERIFY(!readyShown());
+        delete progress;
+        QCoreApplication::processEvents();
+        QVERIFY(!readyShown());
+        bar->clearMessage();
+        QCoreApplication::processEvents();
+        QVERIFY(readyShown());
+        QCOMPARE(ready->text(), "Ready");
+    }
+
     void lockIndicatorsFollowTheLockKeys() {
         CMainFrame frame(nullptr, probeViews);
         frame.show();
