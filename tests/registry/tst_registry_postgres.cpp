@@ -249,6 +249,10 @@ void TestRegistryPostgres::passwordChange() {
     QCOMPARE(ado.RunStoredProcedure("uspSetPassword"), 0);
     ado.RemoveParams();
     QVERIFY(m_errors->take().join(u' ').contains("Old (current) password incorrect"));
+    // The refused change is in the server's log, but neither password is.
+    const QString log = server.serverLog();
+    QVERIFY(log.contains("Old (current) password incorrect"));
+    QVERIFY2(!log.contains("second-secret") && !log.contains("not-the-old-one"), qPrintable(log.right(600)));
     ado.BindStringParam("@pwd", "second-secret");
     ado.BindStringParam("@old", "first-secret");
     QVERIFY(ado.RunStoredProcedure("uspSetPassword"));

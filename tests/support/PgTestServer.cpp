@@ -81,6 +81,11 @@ QString PgTestServer::serverText(const QString& database) const {
     return QStringLiteral("postgresql://%1:%2/%3").arg(m_host).arg(m_port).arg(database);
 }
 
+QString PgTestServer::serverLog() const {
+    QFile log(m_dir.filePath(QStringLiteral("server/server.log")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
 QString PgTestServer::adminServerText(const QString& database) const {
     return QStringLiteral("postgresql://%1@%2:%3/%4").arg(m_admin, m_host).arg(m_port).arg(database);
 }

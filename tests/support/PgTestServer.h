@@ -27,6 +27,8 @@ public:
     // administrator's form "postgresql://ADMIN@HOST:PORT/DATABASE".
     QString serverText(const QString& database) const;
     QString adminServerText(const QString& database) const;
+    // What the server has written to its log so far.
+    QString serverLog() const;
 
     // The database of the shared registry (created on first call).
     QString registry();

@@ -3,10 +3,12 @@
 -- password is PBKDF2-HMAC-SHA-256 of the password, the stored key the SHA-256 of
 -- its HMAC of "Client Key"). The new password is stored by the server as its
 -- own SCRAM verifier. Runs as the registry's owner, which may read the verifiers
--- and change logins.
+-- and change logins. The driver sends the two passwords inside the statement's
+-- text, so a refused change must not have the server log that text.
 CREATE FUNCTION core.uspSetPassword("@pwd" varchar, "@old" varchar)
 RETURNS TABLE (changed integer)
-LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = core, tsql, public AS $$
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = core, tsql, public
+SET log_min_error_statement = panic AS $$
 DECLARE
     verifier text;
     parts text[];
