@@ -119,8 +119,13 @@ int main(int argc, char** argv) {
         };
         const double ages = statement(CohortQuery::DemographicStatement(matching));
         const double tested = statement(CohortQuery::TestedStatement(matching));
-        const double thresholds = statement(CohortQuery::ThresholdStatement(matching));
-        out << QString("%1 %2 %3 %4 %5 %6 %7  (ages %8, tested %9, thresholds %10)\n")
+        // The thresholds as the picture reads them on this back end, and by
+        // the set-based statement that the servers run.
+        const double thresholds =
+            statement(ado.IsEmbedded() ? CohortQuery::EmbeddedThresholdStatement(matching)
+                                       : CohortQuery::ThresholdStatement(matching));
+        const double setBased = statement(CohortQuery::ThresholdStatement(matching));
+        out << QString("%1 %2 %3 %4 %5 %6 %7  (ages %8, tested %9, thresholds %10, set-based %11)\n")
                    .arg(c.name, -28)
                    .arg(list, 9, 'f', 1)
                    .arg(counted, 10, 'f', 1)
@@ -130,7 +135,8 @@ int main(int argc, char** argv) {
                    .arg(matched, 8)
                    .arg(ages, 0, 'f', 1)
                    .arg(tested, 0, 'f', 1)
-                   .arg(thresholds, 0, 'f', 1);
+                   .arg(thresholds, 0, 'f', 1)
+                   .arg(setBased, 0, 'f', 1);
         out.flush();
     }
     return 0;

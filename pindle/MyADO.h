@@ -91,6 +91,10 @@ public:
     int IsEOF();
     void MoveNext();
     int IsConnected() const;
+    // Whether the connection is to an embedded registry (SQLite): its
+    // statements may use the functions the embedded registry adds (see
+    // SqliteCompat.h), which no server has.
+    int IsEmbedded() const;
     // Why the last SetDataSource failed, for the person logging in: empty when
     // it succeeded or when the server refused the user name or password (which
     // of the two stays unsaid); otherwise the provider's texts (a damaged or

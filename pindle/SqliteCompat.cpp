@@ -1,5 +1,6 @@
 #include "pindle/SqliteCompat.h"
 
+#include "pindle/SqliteGroupMin.h"
 #include "pindle/TsqlDate.h"
 
 #include <QDateTime>
@@ -483,6 +484,7 @@ bool installSqliteCompat(sqlite3* db, const QString& loginUser, const QString& r
     ok &= sqlite3_create_function_v2(db, "set_login_password", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, changer,
                                      setLoginPasswordFunc, nullptr, nullptr, deleteLoginContext) == SQLITE_OK;
     ok &= sqlite3_create_collation_v2(db, "TDATE", SQLITE_UTF8, nullptr, compareTdate, nullptr) == SQLITE_OK;
+    ok &= installGroupMinCounts(db);
     return ok;
 }
 

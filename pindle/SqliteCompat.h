@@ -34,7 +34,8 @@ namespace pindle {
 //   changed." on a wrong old password (not usable from triggers or views);
 // - the collation TDATE: date texts in any accepted form compare
 //   chronologically (two forms of the same moment are equal); texts that are no
-//   dates sort after all dates, byte by byte among themselves.
+//   dates sort after all dates, byte by byte among themselves;
+// - the aggregate group_min_counts (see SqliteGroupMin.h).
 // loginUser and registryDir may be empty (the registry tool).
 PINDLE_EXPORT bool installSqliteCompat(sqlite3* db, const QString& loginUser, const QString& registryDir);
 

@@ -84,6 +84,29 @@ QString CohortQuery::ThresholdStatement(const QString& matching) {
         .arg(LatestTests(matching), QLatin1String(kAllAir));
 }
 
+QString CohortQuery::EmbeddedThresholdStatement(const QString& matching) {
+    // The same histogram in one pass, without sorting the points: subjects in
+    // id order, each with its latest audiogram (the first of its tests by date
+    // and id, latest first, in the (SubjectId, TestDate, TestId) index; a
+    // test without a date after every dated one), whose points lie together
+    // in audpts' key order. group_min_counts keeps the best threshold per
+    // frequency and ear of each subject and counts them per level; json_each
+    // turns its [f, ear, k, n] entries into rows. The ear by arithmetic, the
+    // cheaper form on a million points: symbols 1, 2, 129 and 130 give 0;
+    // 3, 4, 131 and 132 give 1.
+    return QStringLiteral("select json_extract(h.value, '$[0]') as f, json_extract(h.value, '$[1]') as ear, "
+                          "json_extract(h.value, '$[2]') as k, json_extract(h.value, '$[3]') as n "
+                          "from json_each((select group_min_counts(t.subjectid, t.k, t.f, t.ear) from ("
+                          "select s.subjectid, p.xy / 100 as f, (p.symbol - 1) / 2 % 2 as ear, "
+                          "case when p.symbol > 128 then %1 else p.xy % 100 end as k "
+                          "from subjects s inner join audpts p on p.testid = (select b.testid from aud b "
+                          "where b.subjectid = s.subjectid order by b.testdate desc, b.testid desc limit 1) "
+                          "where s.subjectid in (%2) and p.symbol in (%3) "
+                          "order by s.subjectid) t)) h")
+        .arg(LevelHistogram::kNoResponse)
+        .arg(matching, QLatin1String(kAllAir));
+}
+
 QString CohortQuery::LatestTests(const QString& matching) {
     // The latest test of a subject, as the loaders order them (date, then test
     // id; a test without a date comes before any dated): the highest id on the
@@ -138,7 +161,7 @@ bool CohortQuery::Load(MyADO& ado, const QString& matching, CohortSummary& summa
             return false;
         summary.withAudiogram = ado.IsEOF() ? 0 : std::max(0, ado.GetIntField("total"));
 
-        if (!Run(ado, ThresholdStatement(matching)))
+        if (!Run(ado, ado.IsEmbedded() ? EmbeddedThresholdStatement(matching) : ThresholdStatement(matching)))
             return false;
         for (; !ado.IsEOF(); ado.MoveNext()) {
             const int f = ado.GetIntField("f");

@@ -69,13 +69,17 @@ struct CohortSummary {
 
 class MyADO;
 
-// Reads a CohortSummary with three set-based statements over the subjects a
-// query matches: one histogram of thresholds (per frequency, ear and level),
-// one of age and gender, and one count of the subjects with an audiogram.
+// Reads a CohortSummary with set-based statements over the subjects a query
+// matches: one histogram of thresholds (per frequency, ear and level), one of
+// age and gender, and one count of the subjects with an audiogram. The
+// embedded registry reads the same histogram of thresholds with a statement of
+// its own: one pass through group_min_counts, without the sort that the
+// servers' GROUP BY statements need.
 class CohortQuery {
 public:
     // matching: the ids of the matching subjects (SqlBuilder::MatchingSubjects).
     static QString ThresholdStatement(const QString& matching);
+    static QString EmbeddedThresholdStatement(const QString& matching);
     static QString DemographicStatement(const QString& matching);
     static QString TestedStatement(const QString& matching);
     // The id of each matching subject's latest audiogram (NULL for a subject

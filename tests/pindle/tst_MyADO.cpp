@@ -151,6 +151,7 @@ void TestMyADO::loginOutcomes() {
                                database.toUtf8().constData()),
              expected);
     QCOMPARE(ado.IsConnected(), expected);
+    QCOMPARE(ado.IsEmbedded(), expected);
     if (cause.isEmpty())
         QCOMPARE(ado.ConnectFailureCause(), QString());
     else

@@ -1,6 +1,6 @@
 // The T-SQL compatibility layer of the embedded registry: the rewrite, the
-// functions and the TDATE collation, run as statements through MyADO; and the
-// login password hashing.
+// functions (with the aggregate group_min_counts) and the TDATE collation, run as statements through MyADO;
+// and the login password hashing.
 
 #include "PindleFixture.h"
 
@@ -180,6 +180,27 @@ void TestSqliteCompat::statements_data() {
     QTest::newRow("iso NULL") << "tdate_iso(NULL)"
                               << "<null>";
 
+    // group_min_counts: the smallest value per key within each group, then
+    // how many groups had each key and smallest value.
+    const auto groupMin = [](const char* args, const char* rows) {
+        return QStringLiteral("(select group_min_counts(%1) from (values %2))")
+            .arg(QLatin1String(args), QLatin1String(rows));
+    };
+    QTest::newRow("group minimum, one key")
+        << groupMin("column1, column2, column3", "(1, 30, 4), (1, 20, 4), (1, 7, 5), (2, 20, 4), (3, 25, 4)")
+        << "[[4,20,2],[4,25,1],[5,7,1]]";
+    QTest::newRow("group minimum, three keys")
+        << groupMin("column1, column2, column3, column4, column5",
+                    "(9, 5, 1, 0, 7), (9, 3, 1, 0, 7), (9, 8, 1, 1, 7), (4, 3, 1, 0, 7), (4, 2, 2, 0, 7)")
+        << "[[1,0,7,3,2],[1,1,7,8,1],[2,0,7,2,1]]";
+    QTest::newRow("group minimum, negative numbers")
+        << groupMin("column1, column2, column3", "(-1, -5, -2), (-1, 4, -2), (0, -5, -2)") << "[[-2,-5,2]]";
+    QTest::newRow("group minimum, NULL rows count for nothing")
+        << groupMin("column1, column2, column3",
+                    "(1, NULL, 4), (1, 9, 4), (NULL, 1, 4), (2, 5, NULL), (3, NULL, NULL)")
+        << "[[4,9,1]]";
+    QTest::newRow("group minimum, no rows") << "(select group_min_counts(1, 2, 3) where 0)"
+                                            << "[]";
     QTest::newRow("login") << "suser_sname()"
                            << "Investigator";
     QTest::newRow("rewrite leaves literals") << "'datediff(mm,'"
@@ -224,6 +245,15 @@ void TestSqliteCompat::failingStatements_data() {
     QTest::newRow("hour 13 PM") << "tdate_iso('1/1/2000 13:00 PM')" << date;
     QTest::newRow("minute 60") << "tdate_iso('2000-01-01 10:60')" << date;
     QTest::newRow("trailing junk") << "tdate_iso('2000-01-01x')" << date;
+    QTest::newRow("group coming back") << "(select group_min_counts(column1, column2, column3) from (values "
+                                          "(1, 5, 4), (2, 5, 4), (1, 3, 4)))"
+                                       << "group_min_counts(): the rows of a group must arrive together";
+    QTest::newRow("group minimum of text")
+        << "(select group_min_counts(column1, column2, column3) from (values (1, '5', 4)))"
+        << "group_min_counts(): integers only";
+    QTest::newRow("group minimum of a fraction")
+        << "(select group_min_counts(column1, column2, column3) from (values (1, 5, 4.5)))"
+        << "group_min_counts(): integers only";
 }
 
 void TestSqliteCompat::failingStatements() {

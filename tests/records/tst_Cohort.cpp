@@ -509,6 +509,88 @@ private slots:
         QVERIFY(err.contains("--size"));
         QCOMPARE(run({"count"}, &out, &err), 1);
     }
+
+    // The embedded registry's one-pass threshold statement and the set-based
+    // statement that the servers run give the same rows: on subjects made for
+    // the rules of the latest audiogram and the best threshold, and on the
+    // whole registry under a few queries. Runs last: it adds subjects.
+    void embeddedPassAgreesWithSetBasedStatement() {
+        QVERIFY(m_ado.IsEmbedded());
+        QVERIFY(exec("insert into Subjects (SubjectId, Status, BirthDate, Sex) values "
+                     "(980011, 0, '1980-01-01', 'Male'), (980012, 0, '1980-01-01', 'Male'), "
+                     "(980013, 0, '1980-01-01', 'Male'), (980014, 0, '1980-01-01', 'Male'), "
+                     "(980015, 0, '1980-01-01', 'Male'), (980016, 0, '1980-01-01', 'Male'), "
+                     "(980017, 0, '1980-01-01', 'Male')"));
+        QVERIFY(exec("insert into aud (TestId, SubjectId, TestDate) values "
+                     // two tests on the latest date: the higher id
+                     "(9800112, 980011, '2030-03-03'), (9800111, 980011, '2030-03-03'), "
+                     // a dated test before an undated one with a higher id
+                     "(9800121, 980012, '2030-01-01'), (9800122, 980012, NULL), "
+                     // only undated tests: the higher id
+                     "(9800131, 980013, NULL), (9800132, 980013, NULL), "
+                     // the latest has no air conduction (the older one does)
+                     "(9800141, 980014, '2001-01-01'), (9800142, 980014, '2030-01-01'), "
+                     // one test with both earphones in each ear
+                     "(9800151, 980015, '2030-01-01'), "
+                     // the later date has the lower id
+                     "(9800162, 980016, '2020-01-01'), (9800161, 980016, '2031-01-01')"));
+        // Points at 1000 Hz (frequency index 4); 980017 has no audiogram.
+        QVERIFY(exec("insert into audpts (TestId, symbol, xy) values "
+                     "(9800111, 1, 403), (9800112, 1, 412), (9800121, 2, 405), (9800122, 1, 415), "
+                     "(9800131, 1, 406), (9800132, 2, 416), (9800141, 1, 402), (9800142, 5, 410), "
+                     "(9800151, 1, 420), (9800151, 130, 428), (9800151, 131, 425), (9800151, 132, 430), "
+                     "(9800151, 4, 822), (9800162, 3, 408), (9800161, 4, 818)"));
+
+        using Rows = QList<QList<int>>; // f, ear, k, n; sorted
+        const auto rows = [&](const QString& sql) {
+            Rows out;
+            m_ado.RemoveParams();
+            [&] { QVERIFY(m_ado.RunTextQuery(sql.toUtf8().constData())); }();
+            for (; !m_ado.IsEOF(); m_ado.MoveNext())
+                out.append({m_ado.GetIntField("f"), m_ado.GetIntField("ear"), m_ado.GetIntField("k"),
+                            m_ado.GetIntField("n")});
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        const QString all =
+            SqlBuilder::MatchingSubjects(SqlBuilder::Build(QueryFieldList(), CriteriaPointList()));
+        const QString edge = all + QStringLiteral(" and subjects.subjectid between 980011 and 980017");
+        // Right ear 1000 Hz: 980011 the higher id's 12, 980012 the dated 5,
+        // 980013 the higher id's 16, 980015 the response (20) before the other
+        // earphone's none. Left 1000 Hz: 980015's two earphones without
+        // response (not 980016's older 8); left 4000 Hz: 980015's 22 and
+        // 980016's later 18. 980014 counts nowhere.
+        const Rows expected{{4, 0, 5, 1},           {4, 0, 12, 1}, {4, 0, 16, 1}, {4, 0, 20, 1},
+                            {4, 1, kNoResponse, 1}, {8, 1, 18, 1}, {8, 1, 22, 1}};
+        QCOMPARE(rows(CohortQuery::EmbeddedThresholdStatement(edge)), expected);
+        QCOMPARE(rows(CohortQuery::ThresholdStatement(edge)), expected);
+        CohortSummary summary;
+        QVERIFY(CohortQuery::Load(m_ado, edge, summary));
+        QCOMPARE(summary.total, 7);
+        QCOMPARE(summary.withAudiogram, 6);
+        QCOMPARE(summary.thresholds[CohortSummary::Right][4].Count(), 4);
+        QCOMPARE(summary.thresholds[CohortSummary::Right][4].Percentile(50), 12);
+        QCOMPARE(summary.thresholds[CohortSummary::Left][4].NoResponse(), 1);
+
+        QueryFieldList female;
+        add(female, "Subjects.Sex", text("Female"));
+        QueryFieldList nobody;
+        add(nobody, "Subjects.Sex", text("Nobody's"));
+        CriteriaPointList pair;
+        pair.append(point(AC_MIN, EAR_LEFT, 405));
+        pair.append(point(AC_MAX, EAR_LEFT, 428));
+        const QString queries[] = {
+            all,
+            SqlBuilder::MatchingSubjects(SqlBuilder::Build(female, CriteriaPointList())),
+            SqlBuilder::MatchingSubjects(SqlBuilder::Build(QueryFieldList(), pair)),
+            SqlBuilder::MatchingSubjects(SqlBuilder::Build(nobody, CriteriaPointList())),
+        };
+        for (const QString& matching : queries) {
+            const Rows embedded = rows(CohortQuery::EmbeddedThresholdStatement(matching));
+            QCOMPARE(embedded, rows(CohortQuery::ThresholdStatement(matching)));
+            QCOMPARE(embedded.isEmpty(), matching == queries[3]);
+        }
+    }
 };
 
 QTEST_MAIN(TestCohort)

@@ -11,6 +11,7 @@
 #include "query/FieldCatalogue.h"
 #include "query/QueryParams.h"
 #include "query/SqlBuilder.h"
+#include "records/CohortCsv.h"
 #include "records/CohortSummary.h"
 #include "records/LegacyReader.h"
 #include "records/SubjectLoaders.h"
@@ -47,6 +48,7 @@ private slots:
     void sameRows_data();
     void sameRows();
     void everyProcedureIsCompared();
+    void cohortPictureIsTheSameOnBothBackEnds();
 
 private:
     // A value of the registry for the steps (the first column "v" of a statement).
@@ -453,6 +455,29 @@ void TestRegistryBackends::everyProcedureIsCompared() {
         if (name != u"uspsetpassword" && !compared.contains(name))
             missing << name;
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u", ")));
+}
+
+void TestRegistryBackends::cohortPictureIsTheSameOnBothBackEnds() {
+    // The embedded registry reads the thresholds in one pass of its own, the
+    // server by the set-based statements: the same numbers.
+    QCOMPARE(m_embeddedCore.IsEmbedded(), 1);
+    QCOMPARE(m_pgCore.IsEmbedded(), 0);
+    ParamInput female;
+    female.selectionText = QStringLiteral("Female");
+    QueryFieldList females;
+    QVERIFY(QueryParams::Add(females, FieldCatalogue::FindByExpr(FieldCatalogue::Reference(), "Subjects.Sex"),
+                             female, nullptr));
+    const QueryFieldList everybody;
+    const QueryFieldList* const queries[] = {&everybody, &females};
+    for (const QueryFieldList* params : queries) {
+        const QString matching = SqlBuilder::MatchingSubjects(SqlBuilder::Build(*params, {}));
+        CohortSummary embedded;
+        CohortSummary pg;
+        QVERIFY(CohortQuery::Load(m_embeddedCore, matching, embedded));
+        QVERIFY(CohortQuery::Load(m_pgCore, matching, pg));
+        QVERIFY(embedded.thresholds[CohortSummary::Right][4].Count() > 0);
+        QCOMPARE(CohortCsv::Format(pg), CohortCsv::Format(embedded));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRegistryBackends)
