@@ -407,6 +407,10 @@ int MyADO::IsConnected() const {
     return m_bConnected;
 }
 
+int MyADO::IsEmbedded() const {
+    return dynamic_cast<const pindle::SqliteConnection*>(m_pConnection.get()) ? 1 : 0;
+}
+
 int MyADO::HasProcedure(const char* name) {
     if (!m_bConnected || !m_pConnection || !m_pConnection->isOpen())
         return 0;

@@ -91,6 +91,9 @@ public:
     int IsEOF();
     void MoveNext();
     int IsConnected() const;
+    // Whether the connection is to an embedded registry (a local file, opened
+    // without round trips) rather than a server.
+    int IsEmbedded() const;
     // Why the last SetDataSource failed, for the person logging in: empty when
     // it succeeded or when the server refused the user name or password (which
     // of the two stays unsaid); otherwise the provider's texts (a damaged or

@@ -171,14 +171,12 @@ bool OdbcConnection::openPostgres(const QString& server, const QString& user, co
 
 void OdbcConnection::closeConnection() {
     m_open = false;
+    // Closed through the kept handle: Qt hands a connection out by name only on
+    // the thread that opened it, and a connection may be opened on a worker.
+    m_db.close();
     m_db = QSqlDatabase();
-    if (!QSqlDatabase::contains(m_name))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(m_name);
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
 }
 
 namespace {
