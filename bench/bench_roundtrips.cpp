@@ -9,7 +9,8 @@
 // half of it each way; the round trips column then also shows those the proxy
 // saw on the wire.
 //
-//   QUERY_PASSWORD=... bench_roundtrips --server DIR|postgresql://HOST:PORT/DB --user U [--rtt 0,1,30] [--history]
+//   QUERY_PASSWORD=... bench_roundtrips --server DIR|postgresql://HOST:PORT/DB --user U [--rtt 0,1,30]
+//   [--history]
 #include "BenchSupport.h"
 #include "DelayProxy.h"
 #include "app/ConsoleFrontend.h"
@@ -26,9 +27,9 @@
 #include "release/ReleasedListModel.h"
 
 #include <QCommandLineParser>
-#include <QGuiApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextStream>
 
