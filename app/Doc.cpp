@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,6 +72,7 @@ bool CDoc::OnNewDocument() {
             if (!Login())
                 return false;
         } while (!LoadPerson());
+        StartOpeningAud();
         ResetQuery();
         // The views were filled before the login (a file named on the
         // command line): they read the rebuilt catalogue now.
@@ -377,6 +380,7 @@ SelectionState CDoc::Selection() {
 }
 
 AudHistory::Sources CDoc::HistorySources() {
+    TakeOpenedAud();
     return AudHistory::Sources{m_adoCore, m_adoAud, [this] { return ConnectAud(); }, m_frontend};
 }
 
@@ -395,7 +399,38 @@ int CDoc::ConnectTo(MyADO& ado, const char* database) {
     return connected;
 }
 
+void CDoc::StartOpeningAud() {
+    // On an embedded registry "Aud" is a file opened in no time, at its first use.
+    if (m_adoAud.IsConnected() || m_audOpening.valid() || m_adoCore.IsEmbedded())
+        return;
+    // A fresh MyADO reports nothing before its first successful SetDataSource,
+    // so the worker never reaches the error sink.
+    auto open = [server = local8(m_strServer), user = local8(m_strUserName),
+                 password = local8(m_strPassword)]() mutable {
+        MyADO aud;
+        aud.SetDataSource(server.constData(), user.constData(), password.constData(), "Aud");
+        WipeBytes(password);
+        return aud;
+    };
+    try {
+        m_audOpening = std::async(std::launch::async, std::move(open));
+    } catch (const std::system_error&) {
+        // No thread to be had: "Aud" opens at its first use.
+    }
+}
+
+void CDoc::TakeOpenedAud() {
+    if (!m_audOpening.valid())
+        return;
+    MyADO opened = m_audOpening.get();
+    if (opened.IsConnected() && !m_adoAud.IsConnected())
+        m_adoAud = opened;
+    else if (opened.IsConnected())
+        opened.Close();
+}
+
 void CDoc::EndSession() {
+    TakeOpenedAud();
     if (m_adoCore.IsConnected())
         m_adoCore.Close();
     if (m_adoAud.IsConnected())

@@ -21,6 +21,8 @@
 #include <QPagedPaintDevice>
 #include <QString>
 
+#include <future>
+
 // The single document: the session (connections, credentials, IRB), the query
 // being built, its result, the subject shown and the audiogram history. Views
 // read its members directly and are refreshed through UpdateAllViews.
@@ -81,6 +83,14 @@ public:
     void OnAudHome();
     // Opens "Aud" with the login's credentials (first use).
     int ConnectAud();
+    // On a server registry "Aud" is a connection of its own, whose opening
+    // costs several round trips: it is opened in the background once the login
+    // is verified, and taken over by its first use (the first Prev through the
+    // history) or closed with the session. A failed opening says nothing: the
+    // first use then connects as it always did, with its messages.
+    void StartOpeningAud();
+    // Waits for the background opening, if any, and keeps its connection.
+    void TakeOpenedAud();
     // Closes both connections and overwrites the session password in memory
     // (the destructor does this too).
     void EndSession();
@@ -110,6 +120,7 @@ public:
     CSpeechTestList m_speech;
     MyADO m_adoCore;
     MyADO m_adoAud;
+    std::future<MyADO> m_audOpening; // StartOpeningAud's work, until taken
     CriteriaPointList m_criteriaPoints;
     QueryFieldList m_fieldCatalogue;
     QueryFieldList m_queryParams;

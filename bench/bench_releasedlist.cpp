@@ -93,7 +93,7 @@ void BM_ListFittingColumns(benchmark::State& state) {
     list.resize(1500, 800);
     list.show();
     for (auto _ : state)
-        Fill(list.Model(), rows);
+        Fill(list.ListModel(), rows);
 }
 BENCHMARK(BM_ListFittingColumns)->Arg(500)->Unit(benchmark::kMillisecond);
 

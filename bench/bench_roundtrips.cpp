@@ -10,6 +10,7 @@
 // saw on the wire.
 //
 //   QUERY_PASSWORD=... bench_roundtrips --server DIR|postgresql://HOST:PORT/DB --user U [--rtt 0,1,30]
+//   [--history]
 #include "BenchSupport.h"
 #include "DelayProxy.h"
 #include "app/ConsoleFrontend.h"
@@ -26,9 +27,9 @@
 #include "release/ReleasedListModel.h"
 
 #include <QCommandLineParser>
-#include <QGuiApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -38,14 +39,19 @@
 
 namespace {
 
+// Statements and round trips count those of "Core" and of "Aud" (the history's legacy audiograms).
 struct Measure {
     QTextStream& out;
     MyADO& core;
+    MyADO& aud;
     const bench::DelayProxy* proxy;
 
+    long statements() const { return core.Statements() + aud.Statements(); }
+    long trips() const { return core.RoundTrips() + aud.RoundTrips(); }
+
     void operator()(const QString& what, const std::function<void()>& work) const {
-        const long statements = core.Statements();
-        const long trips = core.RoundTrips();
+        const long statements = this->statements();
+        const long trips = this->trips();
         const long wire = proxy ? proxy->roundTrips() : 0;
         QElapsedTimer t;
         t.start();
@@ -54,8 +60,8 @@ struct Measure {
         const QString seen = proxy ? QString(" (wire %1)").arg(proxy->roundTrips() - wire) : QString();
         out << QString("%1 | %2 | %3%4 | %5 ms\n")
                    .arg(what, -56)
-                   .arg(core.Statements() - statements, 6)
-                   .arg(core.RoundTrips() - trips, 5)
+                   .arg(this->statements() - statements, 6)
+                   .arg(this->trips() - trips, 5)
                    .arg(seen, -12)
                    .arg(ms, 9, 'f', 1);
         out.flush();
@@ -99,9 +105,30 @@ struct Pages {
     }
 };
 
-// One run of every operation on a registry reached by `server`.
+// The first subject (by id) with at least `tests` legacy audiograms, 0 when none.
+int subjectWithLegacyTests(MyADO& core, MyADO& aud, int tests) {
+    int unit = -1;
+    if (aud.RunTextQuery(QStringLiteral("select min(PatientNum) as unit from (select PatientNum from info "
+                                        "group by PatientNum having count(*) >= %1) t")
+                             .arg(tests)
+                             .toUtf8()
+                             .constData()) &&
+        !aud.IsEOF())
+        unit = aud.GetIntField("unit");
+    if (unit < 0)
+        return 0;
+    core.BindIntParam("@unit", unit);
+    int id = 0;
+    if (core.RunTextQuery("select min(SubjectId) as id from Subjects where Unit = ?") && !core.IsEOF())
+        id = core.GetIntField("id");
+    core.RemoveParams();
+    return id > 0 ? id : 0;
+}
+
+// One run of every operation on a registry reached by `server`; with
+// historyOnly, the log in, the selection and the history's first Prevs only.
 int runOperations(QTextStream& out, const QString& server, const QString& user,
-                  const bench::DelayProxy* proxy) {
+                  const bench::DelayProxy* proxy, bool historyOnly) {
     ConsoleFrontend frontend;
     frontend.setLogin(server, user, bench::password());
     CDoc doc(&frontend);
@@ -117,7 +144,7 @@ int runOperations(QTextStream& out, const QString& server, const QString& user,
                .arg(core.RoundTrips() + doc.m_adoAud.RoundTrips(), 5)
                .arg(proxy ? QString(" (wire %1)").arg(proxy->roundTrips() - wireBefore) : QString(), -12)
                .arg(login.nsecsElapsed() / 1e6, 9, 'f', 1);
-    const Measure measure{out, core, proxy};
+    const Measure measure{out, core, doc.m_adoAud, proxy};
 
     QList<int> ids;
     measure("query: the first 500 subjects", [&] {
@@ -131,6 +158,17 @@ int runOperations(QTextStream& out, const QString& server, const QString& user,
 
     measure("select a subject", [&] { doc.SelectResultSubject(QString::number(ids.at(250))); });
     measure("first Prev through history", [&] { doc.OnAudPrev(); });
+    const int legacySubject = subjectWithLegacyTests(core, doc.m_adoAud, 3);
+    if (legacySubject > 0) {
+        measure("select a subject with legacy audiograms",
+                [&] { doc.SelectResultSubject(QString::number(legacySubject)); });
+        measure("its first Prev (legacy audiograms too)", [&] { doc.OnAudPrev(); });
+        out << QString("history of subject %1: %2 earlier audiograms\n")
+                   .arg(legacySubject)
+                   .arg(doc.m_history.m_nHistoryCount);
+    }
+    if (historyOnly)
+        return 0;
     measure("fill 500 results: markers one call at a time", [&] {
         for (int id : ids)
             CurrentStudy::InStudy(core, id);
@@ -200,6 +238,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     bench::addLoginOptions(parser);
     parser.addOption({"rtt", "Round-trip times to add on a PostgreSQL registry, in ms.", "LIST", "0,1,30"});
+    parser.addOption({"history", "Only log in, select subjects and their first Prev through history."});
     parser.process(app);
     QTextStream out(stdout);
     const QString server = parser.value("server");
@@ -210,7 +249,7 @@ int main(int argc, char** argv) {
     QString error;
     if (!server.startsWith(QLatin1String("postgresql://"))) {
         out << header;
-        return runOperations(out, server, user, nullptr);
+        return runOperations(out, server, user, nullptr, parser.isSet("history"));
     }
     if (!pindle::PostgresServer::parse(server, &pg, &error) || pg.host != QLatin1String("127.0.0.1")) {
         out << "bench_roundtrips: a postgresql://127.0.0.1:PORT/DATABASE server is needed (the proxy is "
@@ -224,7 +263,7 @@ int main(int argc, char** argv) {
         proxy.setOneWayDelay(std::chrono::microseconds(static_cast<long long>(rtt.toDouble() * 500)));
         out << QString("\nround-trip time %1 ms\n").arg(rtt) << header;
         const QString through = QString("postgresql://127.0.0.1:%1/%2").arg(proxy.port()).arg(pg.database);
-        if (runOperations(out, through, user, &proxy) != 0)
+        if (runOperations(out, through, user, &proxy, parser.isSet("history")) != 0)
             return 1;
     }
     return 0;

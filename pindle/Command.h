@@ -15,10 +15,12 @@ struct BoundParam {
 };
 
 // One stored procedure call of a batch: the name and its parameters in the
-// procedure's order.
+// procedure's order. With text set, a text statement instead (name holds its
+// text, one complete statement), run as a text statement alone would run.
 struct ProcedureCall {
     QString name;
     std::vector<BoundParam> params;
+    bool text = false;
 };
 
 // The reusable command of a MyADO: its parameter collection. Copies of a MyADO

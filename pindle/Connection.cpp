@@ -25,18 +25,24 @@ void Connection::close() {
 std::vector<CallOutcome> Connection::runBatch(const std::vector<ProcedureCall>& calls) {
     std::vector<CallOutcome> outcomes;
     outcomes.reserve(calls.size());
-    for (const ProcedureCall& call : calls) {
-        clearErrors();
-        CallOutcome outcome;
-        outcome.rows = runProcedure(call.name, call.params);
-        if (outcome.rows)
-            outcome.rows->settle(); // the next call must not find it pending
-        else if (!m_errors.isEmpty())
-            outcome.error = m_errors.first();
-        outcomes.push_back(std::move(outcome));
+    for (const ProcedureCall& call : calls)
+        outcomes.push_back(runAlone(call));
+    return outcomes;
+}
+
+CallOutcome Connection::runAlone(const ProcedureCall& call) {
+    clearErrors();
+    CallOutcome outcome;
+    outcome.rows = call.text ? runText(call.name, call.params) : runProcedure(call.name, call.params);
+    if (outcome.rows) {
+        outcome.rows->settle(); // the next call must not find it pending
+    } else if (!m_errors.isEmpty()) {
+        outcome.error = m_errors.first();
+        if (call.text)
+            outcome.errors = m_errors;
     }
     clearErrors();
-    return outcomes;
+    return outcome;
 }
 
 void Connection::removeLiveResult(LiveResult* r) {

@@ -23,10 +23,12 @@ public:
 };
 
 // What one call of a batch gave: its rows (held in memory, independent of the
-// connection) or, when it failed, null and the error.
+// connection) or, when it failed, null and the error. A failed text statement
+// also keeps every error, as running it alone would have left them.
 struct CallOutcome {
     std::shared_ptr<ResultSet> rows;
     ProviderError error;
+    QList<ProviderError> errors;
 };
 
 // Statements and round trips sent on a connection since it opened.
@@ -58,6 +60,9 @@ public:
     // Runs every call in order; a failing call does not stop the others. The
     // default runs them one by one; back ends override it with a cheaper path.
     virtual std::vector<CallOutcome> runBatch(const std::vector<ProcedureCall>& calls);
+    // Runs one call of a batch alone, a text statement exactly as runText runs
+    // it, and keeps its rows in memory.
+    CallOutcome runAlone(const ProcedureCall& call);
 
     // Stops the statement running on this connection, from any thread: it fails
     // with the back end's error, and so does every later statement until

@@ -45,6 +45,14 @@ void emitError(const QString& text) {
     std::fflush(stderr);
 }
 
+// One "Error number" report per provider error.
+void emitProviderErrors(const QList<pindle::ProviderError>& errors) {
+    for (const pindle::ProviderError& e : errors)
+        emitError(
+            QString::asprintf("Error number: %lx\t", static_cast<unsigned long>(e.number) & 0xFFFFFFFFUL) +
+            e.text + QLatin1Char('\n'));
+}
+
 // SQL Server's "Login failed for user": a wrong user name or password.
 constexpr long kLoginRefused = 18456;
 
@@ -201,10 +209,26 @@ int MyADO::SetDataSourceFrom(const MyADO& verified, const char* database) {
     return 1;
 }
 
+// What a batch's call gave; a failed text statement keeps its errors until
+// SelectBatchResult reports them.
+struct MyADO::BatchResult {
+    std::shared_ptr<pindle::ResultSet> rows;
+    QList<pindle::ProviderError> errors;
+    bool unreported = false;
+};
+
 void MyADO::AddBatchCall(const char* procedure) {
+    addBatch(procedure, false);
+}
+
+void MyADO::AddBatchText(const char* sql) {
+    addBatch(sql, true);
+}
+
+void MyADO::addBatch(const char* text, bool textStatement) {
     if (!m_pBatch)
         m_pBatch = std::make_shared<std::vector<pindle::ProcedureCall>>();
-    pindle::ProcedureCall call{fromNarrow(procedure), {}};
+    pindle::ProcedureCall call{fromNarrow(text), {}, textStatement};
     if (m_pCommand)
         call.params = std::move(m_pCommand->params);
     RemoveParams();
@@ -219,7 +243,7 @@ int MyADO::RunBatch() {
     std::vector<pindle::ProcedureCall> calls;
     if (m_pBatch)
         calls.swap(*m_pBatch);
-    m_pBatchResults = std::make_shared<std::vector<std::shared_ptr<pindle::ResultSet>>>(calls.size());
+    m_pBatchResults = std::make_shared<std::vector<BatchResult>>(calls.size());
     if (calls.empty())
         return 1;
     if (!ready())
@@ -228,11 +252,15 @@ int MyADO::RunBatch() {
     int ok = 1;
     const bool cancelled = m_pConnection->interrupted();
     for (size_t i = 0; i < outcomes.size() && i < calls.size(); ++i) {
-        (*m_pBatchResults)[i] = outcomes[i].rows;
+        BatchResult& result = (*m_pBatchResults)[i];
+        result.rows = outcomes[i].rows;
         if (outcomes[i].rows)
             continue;
         ok = 0;
-        if (!cancelled)
+        if (calls[i].text) {
+            result.errors = outcomes[i].errors;
+            result.unreported = !cancelled;
+        } else if (!cancelled)
             PrintComError(pindle::comerror::kErrorsInCommand, m_pConnection->sourceName(),
                           QStringLiteral("Call %1 of %2 (%3): error number %4: %5")
                               .arg(i + 1)
@@ -248,10 +276,14 @@ int MyADO::RunBatch() {
 int MyADO::SelectBatchResult(int index) {
     if (!m_pBatchResults || index < 0 || static_cast<size_t>(index) >= m_pBatchResults->size())
         return 0;
-    const std::shared_ptr<pindle::ResultSet>& rows = (*m_pBatchResults)[static_cast<size_t>(index)];
-    if (!rows)
+    BatchResult& result = (*m_pBatchResults)[static_cast<size_t>(index)];
+    if (result.unreported) {
+        result.unreported = false;
+        reportFailure(pindle::comerror::kErrorsInCommand, result.errors);
+    }
+    if (!result.rows)
         return 0;
-    m_pRecordset = rows;
+    m_pRecordset = result.rows;
     return 1;
 }
 
@@ -408,7 +440,7 @@ int MyADO::IsConnected() const {
 }
 
 int MyADO::IsEmbedded() const {
-    return m_bConnected && dynamic_cast<const pindle::SqliteConnection*>(m_pConnection.get()) ? 1 : 0;
+    return dynamic_cast<const pindle::SqliteConnection*>(m_pConnection.get()) ? 1 : 0;
 }
 
 int MyADO::HasProcedure(const char* name) {
@@ -427,24 +459,22 @@ void MyADO::Close() {
 }
 
 void MyADO::reportProviderFailure(long code) {
-    const QString description = m_pConnection && !m_pConnection->errors().isEmpty()
-                                    ? m_pConnection->errors().first().text
-                                    : QString();
-    PrintProviderError();
-    PrintComError(code, m_pConnection ? m_pConnection->sourceName() : QLatin1String(kLibrarySource),
-                  description);
+    reportFailure(code, m_pConnection ? m_pConnection->errors() : QList<pindle::ProviderError>());
     // Each provider error is shown once, not again with a later, unrelated error.
     if (m_pConnection)
         m_pConnection->clearErrors();
 }
 
+void MyADO::reportFailure(long code, const QList<pindle::ProviderError>& errors) {
+    if (m_bConnected && m_pConnection)
+        emitProviderErrors(errors);
+    PrintComError(code, m_pConnection ? m_pConnection->sourceName() : QLatin1String(kLibrarySource),
+                  errors.isEmpty() ? QString() : errors.first().text);
+}
+
 void MyADO::PrintProviderError() {
-    if (!m_bConnected || !m_pConnection)
-        return;
-    for (const pindle::ProviderError& e : m_pConnection->errors())
-        emitError(
-            QString::asprintf("Error number: %lx\t", static_cast<unsigned long>(e.number) & 0xFFFFFFFFUL) +
-            e.text + QLatin1Char('\n'));
+    if (m_bConnected && m_pConnection)
+        emitProviderErrors(m_pConnection->errors());
 }
 
 void MyADO::PrintComError(long code, const QString& source, const QString& description) {

@@ -2,6 +2,7 @@
 
 #include "pindle/PindleExport.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -14,6 +15,7 @@ class Connection;
 class Command;
 class ResultSet;
 struct ProcedureCall;
+struct ProviderError;
 } // namespace pindle
 
 // One database connection with one reusable command and one current result set.
@@ -65,6 +67,12 @@ struct ProcedureCall;
 // embedded registry) and SelectBatchResult(i) makes the i-th call's rows the
 // current result set. A failing call is reported once, naming the call; the
 // other calls still run and their rows still arrive.
+//
+// AddBatchText queues a text statement (one complete statement, its values
+// bound as for RunTextQuery) in the same way. Its failure is reported exactly
+// as RunTextQuery reports it, when SelectBatchResult selects it, so that the
+// reports come in the order of the statements run one by one: select every
+// text statement's result, in order.
 class PINDLE_EXPORT MyADO {
 public:
     // Receives one complete error text per report.
@@ -91,9 +99,9 @@ public:
     int IsEOF();
     void MoveNext();
     int IsConnected() const;
-    // Whether the connection is to an embedded registry (SQLite): its
-    // statements may use the functions the embedded registry adds (see
-    // SqliteCompat.h), which no server has.
+    // Whether the connection is to an embedded registry (a local file, opened
+    // without round trips) rather than a server; its statements may use the
+    // functions the embedded registry adds (see SqliteCompat.h).
     int IsEmbedded() const;
     // Why the last SetDataSource failed, for the person logging in: empty when
     // it succeeded or when the server refused the user name or password (which
@@ -122,6 +130,7 @@ public:
 
     // Batched procedure calls (see above).
     void AddBatchCall(const char* procedure);
+    void AddBatchText(const char* sql);
     int BatchCallCount() const;
     // 1 when every call ran, 0 when one or more failed (each reported once).
     int RunBatch();
@@ -176,6 +185,9 @@ private:
     const pindle::ResultSet* currentRow(const char* column);
     void reportConversion(int status, const char* column, const QVariant& value);
     void reportProviderFailure(long code);
+    // One report of a failed statement: its provider errors, then the COM-style text.
+    void reportFailure(long code, const QList<pindle::ProviderError>& errors);
+    void addBatch(const char* text, bool textStatement);
     bool ready();
 
     std::shared_ptr<pindle::Connection> m_pConnection;
@@ -183,6 +195,7 @@ private:
     std::shared_ptr<pindle::ResultSet> m_pRecordset;
     int m_bConnected = 0;
     std::shared_ptr<std::vector<pindle::ProcedureCall>> m_pBatch;
-    std::shared_ptr<std::vector<std::shared_ptr<pindle::ResultSet>>> m_pBatchResults;
+    struct BatchResult;
+    std::shared_ptr<std::vector<BatchResult>> m_pBatchResults;
     QString m_strConnectFailure;
 };

@@ -171,14 +171,12 @@ bool OdbcConnection::openPostgres(const QString& server, const QString& user, co
 
 void OdbcConnection::closeConnection() {
     m_open = false;
+    // Closed through the kept handle: Qt hands a connection out by name only on
+    // the thread that opened it, and a connection may be opened on a worker.
+    m_db.close();
     m_db = QSqlDatabase();
-    if (!QSqlDatabase::contains(m_name))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(m_name);
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
 }
 
 namespace {
@@ -334,11 +332,16 @@ std::vector<CallOutcome> OdbcConnection::runBatch(const std::vector<ProcedureCal
 
 void OdbcConnection::runBatchPart(const std::vector<ProcedureCall>& calls, size_t first, size_t last,
                                   std::vector<CallOutcome>& outcomes) {
+    // A text statement alone runs as it runs outside a batch, failing with the same errors.
+    if (last - first == 1 && calls[first].text) {
+        outcomes[first] = runAlone(calls[first]);
+        return;
+    }
     if (sendBatch(calls, first, last, outcomes))
         return;
     if (interrupted()) {
         for (size_t i = first; i < last; ++i)
-            outcomes[i] = {nullptr, {kInterrupted, QStringLiteral("Operation cancelled.")}};
+            outcomes[i] = {nullptr, {kInterrupted, QStringLiteral("Operation cancelled.")}, {}};
         return;
     }
     if (last - first == 1)
@@ -358,6 +361,13 @@ bool OdbcConnection::sendBatch(const std::vector<ProcedureCall>& calls, size_t f
     QString sql;
     std::vector<BoundParam> params;
     for (size_t i = first; i < last; ++i) {
+        if (calls[i].text) {
+            // On a line of its own: a comment at the statement's end cannot take the marker.
+            sql += (m_postgres ? rewriteTsqlForPostgres(calls[i].name) : calls[i].name) +
+                   QStringLiteral("\n;\nSELECT 1 AS %1;\n").arg(QLatin1String(kCallEnd));
+            params.insert(params.end(), calls[i].params.begin(), calls[i].params.end());
+            continue;
+        }
         QString text;
         if (!callText(calls[i], text)) {
             // A name that is no identifier never reaches the server.

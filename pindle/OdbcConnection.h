@@ -34,8 +34,8 @@ public:
     bool beginTransaction() override;
     bool commitTransaction() override;
     bool rollbackTransaction() override;
-    // On a database server: the calls go as one batch of "{call}"s, each
-    // followed by a marker query, and the result sets come back in order (one
+    // On a database server: the calls go as one batch of "{call}"s (and text
+    // statements), each followed by a marker query, and the result sets come back in order (one
     // round trip per 500 calls, 1,000 on PostgreSQL). A failing call undoes the whole batch's work on
     // the server, so the batch is sent again in halves until the failing call
     // is alone (a few more round trips, only when something failed).

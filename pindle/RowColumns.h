@@ -14,8 +14,8 @@ namespace pindle {
 // several readers take different columns of the same row.
 template <class Record> struct RowColumn {
     const char* column;
-    QString Record::*text = nullptr;
-    int Record::*number = nullptr;
+    QString Record::*textMember = nullptr;
+    int Record::*numberMember = nullptr;
     unsigned readers = ~0u;
     QString (*fromNumber)(int) = nullptr;
 
@@ -37,12 +37,12 @@ void readRowColumns(MyADO& ado, Record& record, std::span<const RowColumn<Record
     for (const RowColumn<Record>& c : columns) {
         if (!(c.readers & reader))
             continue;
-        if (c.number)
-            record.*c.number = ado.GetIntField(c.column);
+        if (c.numberMember)
+            record.*c.numberMember = ado.GetIntField(c.column);
         else if (c.fromNumber)
-            record.*c.text = c.fromNumber(ado.GetIntField(c.column));
+            record.*c.textMember = c.fromNumber(ado.GetIntField(c.column));
         else
-            record.*c.text = ado.GetStringField(c.column);
+            record.*c.textMember = ado.GetStringField(c.column);
     }
 }
 

@@ -252,6 +252,7 @@ std::vector<CallOutcome> SqliteConnection::runBatch(const std::vector<ProcedureC
     ProviderError error;
     const bool savepoint =
         sqlite3_exec(m_db, "SAVEPOINT pindle_calls", nullptr, nullptr, nullptr) == SQLITE_OK;
+    long procedures = 0;
     for (const ProcedureCall& call : calls) {
         CallOutcome outcome;
         if (interrupted()) {
@@ -259,12 +260,17 @@ std::vector<CallOutcome> SqliteConnection::runBatch(const std::vector<ProcedureC
             outcomes.push_back(std::move(outcome));
             continue;
         }
+        if (call.text) {
+            outcomes.push_back(runAlone(call)); // counts itself
+            continue;
+        }
+        ++procedures;
         const auto proc = procedure(call.name, outcome.error);
         if (proc)
             outcome.rows = proc->run(m_db, call.params, outcome.error);
         outcomes.push_back(std::move(outcome));
     }
-    countTraffic(static_cast<long>(calls.size()), 0);
+    countTraffic(procedures, 0);
     // Each call that wrote has released its own savepoint: its work is kept.
     if (savepoint && !sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "RELEASE pindle_calls", nullptr, nullptr, nullptr);

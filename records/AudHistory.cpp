@@ -117,8 +117,10 @@ void AudHistory::LoadAudHistory(const QString& activeTestDate, const Sources& so
     const QList<int> indices = LegacyIndices(sources.aud, m_nUnit);
     BusyScope busy(sources.frontend);
     CAudiogramList legacy;
-    for (int patientIndex : indices)
-        LegacyReader::LoadLegacyAudiogram(sources.aud, patientIndex, legacy.append());
+    QList<CAudiogram*> legacyTargets;
+    for (qsizetype i = 0; i < indices.size(); ++i)
+        legacyTargets.append(&legacy.append());
+    LegacyReader::LoadLegacyAudiograms(sources.aud, indices, legacyTargets);
 
     CAudiogramList core;
     const QList<int> testIds = CoreHistoryIds(sources.core, m_nSubjectId);

@@ -100,8 +100,7 @@ QString LegacyReader::PointsStatement(int patientIndex) {
     return Format(kPoints, patientIndex);
 }
 
-int LegacyReader::LoadLegacyTestInfo(MyADO& aud, int patientIndex, CAudiogram& target) {
-    const int ran = Run(aud, TestInfoStatement(patientIndex));
+int LegacyReader::ReadLegacyTestInfo(MyADO& aud, int ran, CAudiogram& target) {
     if (!ran || aud.IsEOF())
         return ran;
     CAudTestInfo& info = target.m_testInfo;
@@ -115,8 +114,7 @@ int LegacyReader::LoadLegacyTestInfo(MyADO& aud, int patientIndex, CAudiogram& t
     return ran;
 }
 
-int LegacyReader::LoadLegacyImmittance(MyADO& aud, int patientIndex, CAudiogram& target) {
-    const int ran = Run(aud, ImmittanceStatement(patientIndex));
+int LegacyReader::ReadLegacyImmittance(MyADO& aud, int ran, CAudiogram& target) {
     if (!ran || aud.IsEOF())
         return ran;
     CAudImmittance& im = target.m_immittance;
@@ -135,8 +133,7 @@ int LegacyReader::LoadLegacyImmittance(MyADO& aud, int patientIndex, CAudiogram&
     return ran;
 }
 
-int LegacyReader::LoadLegacyImpression(MyADO& aud, int patientIndex, CAudiogram& target) {
-    const int ran = Run(aud, ImpressionStatement(patientIndex));
+int LegacyReader::ReadLegacyImpression(MyADO& aud, int ran, CAudiogram& target) {
     if (!ran || aud.IsEOF())
         return ran;
     CAudImpression& ip = target.m_impression;
@@ -173,8 +170,7 @@ int LegacyReader::LoadLegacyImpression(MyADO& aud, int patientIndex, CAudiogram&
     return ran;
 }
 
-int LegacyReader::LoadLegacySpeech(MyADO& aud, int patientIndex, CAudiogram& target) {
-    const int ran = Run(aud, SpeechStatement(patientIndex));
+int LegacyReader::ReadLegacySpeech(MyADO& aud, int ran, CAudiogram& target) {
     if (!ran || aud.IsEOF())
         return ran;
     CAudSpeech& sp = target.m_speech;
@@ -197,8 +193,7 @@ int LegacyReader::LoadLegacySpeech(MyADO& aud, int patientIndex, CAudiogram& tar
     return ran;
 }
 
-int LegacyReader::LoadLegacyPoints(MyADO& aud, int patientIndex, CAudiogram& target) {
-    const int ran = Run(aud, PointsStatement(patientIndex));
+int LegacyReader::ReadLegacyPoints(MyADO& aud, int ran, CAudiogram& target) {
     if (!ran)
         return ran;
     for (; !aud.IsEOF(); aud.MoveNext()) {
@@ -213,14 +208,69 @@ int LegacyReader::LoadLegacyPoints(MyADO& aud, int patientIndex, CAudiogram& tar
     return ran;
 }
 
-void LegacyReader::LoadLegacyAudiogram(MyADO& aud, int patientIndex, CAudiogram& target) {
-    LoadLegacyTestInfo(aud, patientIndex, target);
-    LoadLegacyImmittance(aud, patientIndex, target);
-    LoadLegacyImpression(aud, patientIndex, target);
-    LoadLegacySpeech(aud, patientIndex, target);
-    LoadLegacyPoints(aud, patientIndex, target);
+namespace {
+
+// The five parts of a legacy audiogram in their order: the statement and its reader.
+struct Part {
+    QString (*statement)(int patientIndex);
+    int (*read)(MyADO& aud, int ran, CAudiogram& target);
+};
+constexpr Part kParts[] = {
+    {LegacyReader::TestInfoStatement, LegacyReader::ReadLegacyTestInfo},
+    {LegacyReader::ImmittanceStatement, LegacyReader::ReadLegacyImmittance},
+    {LegacyReader::ImpressionStatement, LegacyReader::ReadLegacyImpression},
+    {LegacyReader::SpeechStatement, LegacyReader::ReadLegacySpeech},
+    {LegacyReader::PointsStatement, LegacyReader::ReadLegacyPoints},
+};
+
+int LoadPart(MyADO& aud, const Part& part, int patientIndex, CAudiogram& target) {
+    return part.read(aud, Run(aud, part.statement(patientIndex)), target);
+}
+
+void MarkLoaded(CAudiogram& target) {
     target.m_testInfo.Imported = true;
     target.m_bFound = 1;
+}
+
+} // namespace
+
+int LegacyReader::LoadLegacyTestInfo(MyADO& aud, int patientIndex, CAudiogram& target) {
+    return LoadPart(aud, kParts[0], patientIndex, target);
+}
+int LegacyReader::LoadLegacyImmittance(MyADO& aud, int patientIndex, CAudiogram& target) {
+    return LoadPart(aud, kParts[1], patientIndex, target);
+}
+int LegacyReader::LoadLegacyImpression(MyADO& aud, int patientIndex, CAudiogram& target) {
+    return LoadPart(aud, kParts[2], patientIndex, target);
+}
+int LegacyReader::LoadLegacySpeech(MyADO& aud, int patientIndex, CAudiogram& target) {
+    return LoadPart(aud, kParts[3], patientIndex, target);
+}
+int LegacyReader::LoadLegacyPoints(MyADO& aud, int patientIndex, CAudiogram& target) {
+    return LoadPart(aud, kParts[4], patientIndex, target);
+}
+
+void LegacyReader::LoadLegacyAudiogram(MyADO& aud, int patientIndex, CAudiogram& target) {
+    for (const Part& part : kParts)
+        LoadPart(aud, part, patientIndex, target);
+    MarkLoaded(target);
+}
+
+void LegacyReader::LoadLegacyAudiograms(MyADO& aud, const QList<int>& patientIndices,
+                                        const QList<CAudiogram*>& targets) {
+    if (patientIndices.isEmpty())
+        return;
+    // Every statement depends only on its index: all of them go in one batch.
+    for (int patientIndex : patientIndices)
+        for (const Part& part : kParts)
+            aud.AddBatchText(part.statement(patientIndex).toUtf8().constData());
+    aud.RunBatch();
+    int call = 0;
+    for (qsizetype i = 0; i < patientIndices.size(); ++i) {
+        for (const Part& part : kParts)
+            part.read(aud, aud.SelectBatchResult(call++), *targets.at(i));
+        MarkLoaded(*targets.at(i));
+    }
 }
 
 void LegacyReader::ConvertLegacyPoint(CAudPoint& point) {

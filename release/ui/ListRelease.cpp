@@ -45,7 +45,7 @@ CListRelease::CListRelease(CDoc* doc, QWidget* parent) : QTableView(parent), CVi
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    connect(header, &QHeaderView::sectionClicked, this, &CListRelease::SortByColumn);
+    connect(header, &QHeaderView::sectionClicked, this, &CListRelease::SortRowsByColumn);
     connect(&m_model, &QAbstractItemModel::modelReset, this, &CListRelease::RefitColumns);
     connect(&m_model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { FitRows(first, last); });

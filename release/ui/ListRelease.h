@@ -62,10 +62,10 @@ public:
     // subject whose audiogram the released views show.
     void OnClick();
     // The heading click: sorts by the column's rule.
-    void SortByColumn(int column) { m_model.sortByColumn(column); }
+    void SortRowsByColumn(int column) { m_model.sortByColumn(column); }
 
     ReleasedDataset& Dataset() { return m_dataset; }
-    ReleasedListModel& Model() { return m_model; }
+    ReleasedListModel& ListModel() { return m_model; }
     bool IsDatasetLoaded() const { return m_bDatasetLoaded; }
     bool IsLeftButtonArmed() const { return m_bLButtonArmed; }
     // Statements run by the last load.

@@ -88,14 +88,14 @@ void CReportsDlg::EnableDates() {
 }
 
 void CReportsDlg::OnDblClkAvailable() {
-    Move(m_ui->list1135, m_available, m_included);
+    MoveChoices(m_ui->list1135, m_available, m_included);
 }
 
 void CReportsDlg::OnDblClkIncluded() {
-    Move(m_ui->list1136, m_included, m_available);
+    MoveChoices(m_ui->list1136, m_included, m_available);
 }
 
-void CReportsDlg::Move(QTreeWidget* list, QStringList& from, QStringList& to) {
+void CReportsDlg::MoveChoices(QTreeWidget* list, QStringList& from, QStringList& to) {
     // The selection mark: the current row while it is selected. The list makes
     // a row current when it gets the focus; only the user's choice selects it.
     QTreeWidgetItem* mark = list->currentItem();

@@ -58,7 +58,7 @@ private:
     void RebuildLists();
     void EnableDates();
     // Moves the entry at from's selection mark to the end of the other array.
-    void Move(QTreeWidget* list, QStringList& from, QStringList& to);
+    void MoveChoices(QTreeWidget* list, QStringList& from, QStringList& to);
 
     std::unique_ptr<Ui::ReportsDlg> m_ui;
     Frontend* m_frontend;

@@ -3,6 +3,7 @@
 #include "app/Doc.h"
 #include "query/MatchCount.h"
 #include "support/FakeFrontend.h"
+#include "support/PgTestServer.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
@@ -83,6 +84,21 @@ QStringList auditRows(const QString& dir) {
                     .join('|');
     core.Close();
     return rows;
+}
+
+// Each earlier audiogram of a gathered history: its test date, whether it is a
+// legacy one, its tester and its number of points, newest first.
+QStringList historyLines(const CDoc& doc) {
+    QStringList lines;
+    for (qsizetype i = 1; i < doc.m_history.m_audHistory.size(); ++i) {
+        const CAudiogram& a = doc.m_history.m_audHistory.at(i);
+        lines << QString("%1 %2 %3 %4")
+                     .arg(a.m_testInfo.TestDate)
+                     .arg(a.m_testInfo.Imported)
+                     .arg(a.m_testInfo.TestedBy)
+                     .arg(a.m_points.size());
+    }
+    return lines;
 }
 
 } // namespace
@@ -577,6 +593,88 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.first(), QString("Login Failed!"));
         QVERIFY2(lines.last().contains("disk I/O error"), qPrintable(lines.last()));
+    }
+
+    void historyOnAServerUsesTheAudOpenedAtLogin() {
+        // A subject with legacy and "Core" audiograms, the same on both back ends.
+        MyADO aud;
+        QVERIFY(TestRegistry::shared().connect(aud, "Aud"));
+        QVERIFY(aud.RunTextQuery("select PatientNum as unit from info group by PatientNum "
+                                 "having count(*) >= 2 order by PatientNum"));
+        QList<int> units;
+        for (; !aud.IsEOF(); aud.MoveNext())
+            units << aud.GetIntField("unit");
+        aud.Close();
+        MyADO core;
+        QVERIFY(TestRegistry::shared().connect(core));
+        int subject = -1;
+        for (int unit : units) {
+            core.BindIntParam("@unit", unit);
+            subject = firstInt(core, "select min(s.SubjectId) as id from Subjects s where s.Unit = ? and "
+                                     "(select count(*) from aud a where a.SubjectId = s.SubjectId) >= 2");
+            core.RemoveParams();
+            if (subject > 0)
+                break;
+        }
+        core.Close();
+        QVERIFY2(subject > 0, "no subject with legacy and earlier audiograms");
+
+        PgTestServer& pg = PgTestServer::shared();
+        const QStringList servers{TestRegistry::shared().dir(), pg.serverText(pg.registry())};
+        QList<QStringList> histories;
+        for (const QString& server : servers) {
+            FakeFrontend fe;
+            fe.dialogs["login"].enqueue(login(TestRegistry::user(), TestRegistry::password(), server));
+            CDoc doc(&fe);
+            QVERIFY(doc.OnNewDocument());
+            const bool embedded = doc.m_adoCore.IsEmbedded();
+            QCOMPARE(embedded, server == servers.first());
+            // On a server "Aud" is being opened in the background, not yet the document's.
+            QCOMPARE(doc.m_audOpening.valid(), !embedded);
+            QVERIFY(!doc.m_adoAud.IsConnected());
+            doc.SelectResultSubject(QString::number(subject));
+            doc.OnAudPrev();
+            QVERIFY(doc.m_adoAud.IsConnected());
+            QVERIFY(!doc.m_audOpening.valid());
+            QCOMPARE(fe.texts(), QStringList());
+            QCOMPARE(doc.m_history.m_nHistoryCount, doc.m_history.m_audHistory.size() - 1);
+            histories << historyLines(doc);
+        }
+        QVERIFY2(histories.first().size() >= 4, qPrintable(histories.first().join('\n')));
+        QVERIFY(histories.first().filter(QRegularExpression(" 1 ")).size() >= 2); // legacy ones
+        QCOMPARE(histories.last(), histories.first());
+    }
+
+    void failedBackgroundOpeningOfAudLeavesTheFirstPrevAsBefore() {
+        // A server registry whose "Aud" cannot be opened: the login says nothing
+        // about it; the first Prev tries again and says what it always said.
+        PgTestServer& pg = PgTestServer::shared();
+        const QString database = pg.copyRegistry();
+        QVERIFY(!database.isEmpty());
+        QString error;
+        QVERIFY2(pg.adminExec(database, "drop schema aud cascade", &error), qPrintable(error));
+        MyADO core;
+        QVERIFY(pg.connect(core, database));
+        const int subject =
+            firstInt(core, "select min(s.SubjectId) as id from Subjects s where s.Unit >= 0 "
+                           "and exists (select 1 from aud a where a.SubjectId = s.SubjectId)");
+        core.Close();
+        QVERIFY(subject > 0);
+        QStringList reports;
+        MyADO::SetErrorSink([&](const QString& text) { reports << text; });
+        FakeFrontend fe;
+        fe.dialogs["login"].enqueue(
+            login(TestRegistry::user(), TestRegistry::password(), pg.serverText(database)));
+        CDoc doc(&fe);
+        const bool loggedIn = doc.OnNewDocument();
+        doc.SelectResultSubject(QString::number(subject));
+        doc.OnAudPrev();
+        MyADO::SetErrorSink(nullptr);
+        QVERIFY(loggedIn);
+        QVERIFY(!doc.m_adoAud.IsConnected());
+        QCOMPARE(fe.texts(), QStringList{"Unable to connect to Database Aud!"});
+        QCOMPARE(reports, QStringList());
+        QCOMPARE(doc.m_history.m_nHistoryCount, 0);
     }
 
     void sessionEndOverwritesThePassword() {

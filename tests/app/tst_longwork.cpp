@@ -172,7 +172,7 @@ private slots:
         CListRelease list(s.doc.get());
         s.fe.dialogs["selectDataset"].enqueue(answer({{"name", kFixture}}));
         list.AskNewDataset();
-        QCOMPARE(list.Model().rows(), kMembers.size());
+        QCOMPARE(list.ListModel().rows(), kMembers.size());
         const QString title = s.doc->GetTitle();
         const int audits = s.scalar("select count(*) as n from AuditTrail");
         QVERIFY(audits > 0);
@@ -182,7 +182,7 @@ private slots:
         list.AskNewDataset();
         QCOMPARE(s.fe.longWork.last(), CListRelease::kLoadingDataset);
         QCOMPARE(list.DatasetName(), kFixture);
-        QCOMPARE(list.Model().rows(), kMembers.size());
+        QCOMPARE(list.ListModel().rows(), kMembers.size());
         QCOMPARE(list.RowSubject(0)->m_nSubjectId, int(A));
         QCOMPARE(s.doc->GetTitle(), title);
         QCOMPARE(s.scalar("select count(*) as n from AuditTrail"), audits); // nothing was loaded

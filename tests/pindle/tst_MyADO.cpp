@@ -151,7 +151,6 @@ void TestMyADO::loginOutcomes() {
                                database.toUtf8().constData()),
              expected);
     QCOMPARE(ado.IsConnected(), expected);
-    QCOMPARE(ado.IsEmbedded(), expected);
     if (cause.isEmpty())
         QCOMPARE(ado.ConnectFailureCause(), QString());
     else

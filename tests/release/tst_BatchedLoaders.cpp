@@ -8,6 +8,7 @@
 #include "pindle/MyADO.h"
 #include "records/AudiogramLoaders.h"
 #include "records/CurrentStudy.h"
+#include "records/LegacyReader.h"
 #include "records/Subject.h"
 #include "records/SubjectLoaders.h"
 #include "release/ReleaseRequest.h"
@@ -18,6 +19,8 @@
 #include "support/PgTestServer.h"
 #include "support/TestRegistry.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <optional>
@@ -89,6 +92,40 @@ QString audiogramText(const CAudiogram& a) {
         .join(QLatin1Char('|'));
 }
 
+// Every value a legacy audiogram's five statements fill.
+QString legacyText(const CAudiogram& a) {
+    const CAudTestInfo& t = a.m_testInfo;
+    const CAudImmittance& m = a.m_immittance;
+    const CAudImpression& i = a.m_impression;
+    const CAudSpeech& s = a.m_speech;
+    QStringList values{t.TestDate,
+                       t.TestedBy,
+                       t.Comments,
+                       t.Recommend,
+                       QString::number(t.Reliability),
+                       QString::number(t.Method),
+                       QString::number(t.Imported),
+                       QString::number(a.m_bFound),
+                       s.MatR,
+                       s.MatL};
+    for (float f :
+         {m.PeakPressL, m.PeakPressR, m.PeakYL, m.PeakYR, m.ETFRelL, m.ETFRelR, m.ETFVolL, m.ETFVolR})
+        values << QString::number(f);
+    for (int n :
+         {m.TympL,     m.TympR,         m.ReflexL,   m.ReflexR,   i.ImpressL,     i.ImpressR,     i.ImpressSF,
+          i.TinnitusL, i.TinnitusR,     i.FullnessL, i.FullnessR, i.HearingAidsL, i.HearingAidsR, i.Dizziness,
+          i.NoiseExp,  i.HxHearingLoss, i.Sped,      i.SpchLang,  i.OM,           s.SRTR,         s.SATR,
+          s.Lev1R,     s.Lev2R,         s.PC1R,      s.PC2R,      s.SRTL,         s.SATL,         s.Lev1L,
+          s.Lev2L,     s.PC1L,          s.PC2L,      s.SRTSF,     s.SATSF})
+        values << QString::number(n);
+    for (int k = 0; k < a.m_points.size(); ++k) {
+        const CAudPoint& p = a.m_points[k];
+        values
+            << QStringLiteral("%1/%2/%3/%4/%5").arg(p.xy).arg(p.symbol).arg(p.mask).arg(p.recent).arg(p.type);
+    }
+    return values.join(QLatin1Char('|'));
+}
+
 void addBackends() {
     QTest::addColumn<bool>("server");
     QTest::newRow("embedded") << false;
@@ -112,10 +149,26 @@ public:
         else
             m_copy.emplace();
     }
-    bool connect(MyADO& core) const {
+    bool connect(MyADO& ado, const char* database = "Core") const {
         if (m_server)
-            return !m_database.isEmpty() && PgTestServer::shared().connect(core, m_database);
-        return m_copy->isValid() && m_copy->connect(core);
+            return !m_database.isEmpty() && PgTestServer::shared().connect(ado, m_database, database);
+        return m_copy->isValid() && m_copy->connect(ado, database);
+    }
+    // Drops a table of the legacy database "Aud" (as its owner).
+    bool dropAudTable(const QString& table) const {
+        if (m_server)
+            return PgTestServer::shared().adminExec(m_database,
+                                                    QStringLiteral("DROP TABLE aud.%1 CASCADE").arg(table));
+        bool dropped = false;
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("drop-aud"));
+            db.setDatabaseName(QDir(m_copy->dir()).filePath(QStringLiteral("Aud.sqlite")));
+            dropped = db.open() && QSqlQuery(db).exec(QStringLiteral("drop table %1").arg(table));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("drop-aud"));
+        return dropped;
     }
     // The request rows of a dataset (read as the administrator on a server:
     // the investigator reaches them only through procedures).
@@ -421,6 +474,112 @@ private slots:
         for (qsizetype i = 0; i < testIds.size(); ++i)
             QCOMPARE(audiogramText(*audiograms[i]), single[i]);
         QVERIFY(m_reports.isEmpty());
+    }
+
+    // The legacy audiograms' text statements in one batch: the same audiograms,
+    // and the same failure reports in the same order, as one statement at a time.
+    void legacyAudiogramsEqualOneAtATime_data() {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("damage"); // a table of "Aud" dropped first, or none
+        QTest::newRow("embedded") << false << QString();
+        QTest::newRow("postgresql") << true << QString();
+        QTest::newRow("embedded, no Immit table") << false << QString("Immit");
+        QTest::newRow("postgresql, no Immit table") << true << QString("Immit");
+        QTest::newRow("embedded, no newpoints table") << false << QString("newpoints");
+        QTest::newRow("postgresql, no newpoints table") << true << QString("newpoints");
+    }
+    void legacyAudiogramsEqualOneAtATime() {
+        QFETCH(bool, server);
+        QFETCH(QString, damage);
+        WritableCopy copy(server);
+        MyADO core;
+        QVERIFY(copy.connect(core)); // the copy exists
+        core.Close();
+        if (!damage.isEmpty())
+            QVERIFY(copy.dropAudTable(damage));
+        MyADO aud;
+        QVERIFY(copy.connect(aud, "Aud"));
+        // The legacy audiograms of the first units, newest first, and an index that does not exist.
+        QList<int> indices;
+        QVERIFY(aud.RunTextQuery("select PatientIndex from info order by PatientNum, PatientIndex"));
+        for (; !aud.IsEOF() && indices.size() < 12; aud.MoveNext())
+            indices.append(aud.GetIntField("PatientIndex"));
+        QCOMPARE(indices.size(), 12);
+        indices.insert(5, 999999);
+
+        QStringList single;
+        const long statementsBefore = aud.Statements();
+        for (int index : indices) {
+            CAudiogram audiogram;
+            LegacyReader::LoadLegacyAudiogram(aud, index, audiogram);
+            single.append(legacyText(audiogram));
+        }
+        const long singleStatements = aud.Statements() - statementsBefore;
+        const QStringList singleReports = m_reports;
+        m_reports.clear();
+
+        std::vector<std::unique_ptr<CAudiogram>> audiograms;
+        QList<CAudiogram*> targets;
+        for (qsizetype i = 0; i < indices.size(); ++i) {
+            audiograms.push_back(std::make_unique<CAudiogram>());
+            targets.append(audiograms.back().get());
+        }
+        const long statements = aud.Statements();
+        const long trips = aud.RoundTrips();
+        LegacyReader::LoadLegacyAudiograms(aud, indices, targets);
+        for (qsizetype i = 0; i < indices.size(); ++i)
+            QCOMPARE(legacyText(*audiograms[i]), single[i]);
+        QCOMPARE(m_reports, singleReports);
+        QCOMPARE(singleStatements, 5 * long(indices.size()));
+        if (damage.isEmpty()) {
+            QCOMPARE(aud.Statements() - statements, singleStatements);
+            QVERIFY(m_reports.isEmpty());
+            // Every statement in one round trip on a server, none on the embedded registry.
+            QCOMPARE(aud.RoundTrips() - trips, server ? 1L : 0L);
+            QVERIFY(single.filter(QRegularExpression("^\\d\\d/\\d\\d/\\d{4}\\|")).size() == 12);
+        } else {
+            // Each failing statement once: its provider error, then the COM-style text.
+            QCOMPARE(m_reports.size(), 2 * int(indices.size()));
+            for (qsizetype i = 0; i < m_reports.size(); i += 2) {
+                QVERIFY2(m_reports[i].startsWith("Error number: "), qPrintable(m_reports[i]));
+                QVERIFY2(m_reports[i].contains(damage, Qt::CaseInsensitive), qPrintable(m_reports[i]));
+                QVERIFY2(m_reports[i + 1].startsWith("Error\nCode = 80040e14\n"),
+                         qPrintable(m_reports[i + 1]));
+            }
+        }
+    }
+
+    // A failed text statement of a batch is reported when selected, once.
+    void failedTextStatementIsReportedOnceWhenSelected_data() { addBackends(); }
+    void failedTextStatementIsReportedOnceWhenSelected() {
+        QFETCH(bool, server);
+        MyADO core;
+        QVERIFY(connectShared(core, server));
+        const QByteArray bad = "select nothing from no_such_table";
+        QVERIFY(!core.RunTextQuery(bad.constData()));
+        const QStringList alone = m_reports;
+        QCOMPARE(alone.size(), 2);
+        m_reports.clear();
+
+        core.BindIntParam("@id", 1010);
+        core.AddBatchText("select SubjectId from Subjects where SubjectId = ?");
+        core.AddBatchText(bad.constData());
+        core.BindIntParam("@subjectid", 1010);
+        core.AddBatchCall("uspGetTestId");
+        QCOMPARE(core.BatchCallCount(), 3);
+        QCOMPARE(core.RunBatch(), 0);
+        QVERIFY(m_reports.isEmpty()); // not before its result is selected
+        QVERIFY(core.SelectBatchResult(0));
+        QCOMPARE(core.GetIntField("SubjectId"), 1010);
+        QVERIFY(!core.SelectBatchResult(1));
+        QCOMPARE(m_reports, alone);
+        QVERIFY(!core.SelectBatchResult(1));
+        QCOMPARE(m_reports, alone);                    // once
+        QCOMPARE(core.GetIntField("SubjectId"), 1010); // the current result set stays
+        QVERIFY(core.SelectBatchResult(2));            // the call after the failing statement ran
+        QVERIFY(!core.IsEOF());
+        QVERIFY(core.GetIntField("TestId") > 0);
+        QCOMPARE(m_reports, alone);
     }
 
 private:

@@ -264,11 +264,11 @@ private slots:
         list.Dataset().m_strDatasetName = dataset;
         list.LoadDataset();
         int row = -1;
-        for (int r = 0; r < list.Model().rows(); ++r)
+        for (int r = 0; r < list.ListModel().rows(); ++r)
             if (list.RowSubject(r)->m_nSubjectId == subject)
                 row = r;
         QVERIFY(row >= 0);
-        QCOMPARE(list.Model().status(row), 0);
+        QCOMPARE(list.ListModel().status(row), 0);
         list.setCurrentIndex(list.model()->index(row, 0));
 
         // A call for another dataset shows in the log but adds no plus sign.
@@ -281,7 +281,7 @@ private slots:
         });
         QVERIFY(list.OnCmdMsg(cmd::CallLog));
         QCOMPARE(listed, 1);
-        QCOMPARE(list.Model().status(row), 0);
+        QCOMPARE(list.ListModel().status(row), 0);
 
         // A call added for the loaded dataset does.
         CallScript add;
@@ -297,8 +297,8 @@ private slots:
         });
         QVERIFY(list.OnCmdMsg(cmd::CallLog));
         QCOMPARE(listed, 2);
-        QCOMPARE(list.Model().status(row), 3);
-        QVERIFY(!list.Model().feedbackMark(row));
+        QCOMPARE(list.ListModel().status(row), 3);
+        QVERIFY(!list.ListModel().feedbackMark(row));
     }
 
     // What a screenshot of the two dialogs shows: every control laid out

@@ -203,7 +203,7 @@ private slots:
         CListRelease list(s.doc.get());
         s.fe.dialogs["selectDataset"].enqueue(answer({{"name", kFixture}}));
         list.AskNewDataset();
-        list.SortByColumn(ReleaseColumns::Age);
+        list.SortRowsByColumn(ReleaseColumns::Age);
 
         QTemporaryDir dir;
         const QString path = dir.filePath("out.csv");
@@ -213,7 +213,7 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        QCOMPARE(bytes, CsvExport::Build(kFixture, list.Dataset().m_strDatasetParams, list.Model()));
+        QCOMPARE(bytes, CsvExport::Build(kFixture, list.Dataset().m_strDatasetParams, list.ListModel()));
         const QList<QStringList> records = parseCsv(QString::fromUtf8(bytes));
         // name, 4 parameter lines, header, 5 rows in the sorted order
         QCOMPARE(records.size(), 1 + 4 + 1 + 5);

@@ -597,16 +597,16 @@ private slots:
         CListRelease list(&s.doc);
         list.Dataset().m_strDatasetName = dataset;
         list.LoadDataset();
-        QVERIFY(list.Model().rows() > 3);
+        QVERIFY(list.ListModel().rows() > 3);
         s.fe.messages.clear();
 
         // The row with no feedback: the dialog opens on it, captioned with its name.
         int row = -1;
-        for (int r = 0; r < list.Model().rows() && row < 0; ++r)
+        for (int r = 0; r < list.ListModel().rows() && row < 0; ++r)
             if (list.RowSubject(r)->m_nSubjectId == fresh)
                 row = r;
         QVERIFY(row >= 0);
-        QCOMPARE(list.Model().status(row), 0);
+        QCOMPARE(list.ListModel().status(row), 0);
         const CSubject* subject = list.RowSubject(row);
         const int subjectId = subject->m_nSubjectId;
         list.setCurrentIndex(list.model()->index(row, 0));
@@ -621,14 +621,14 @@ private slots:
         QVERIFY(list.OnCmdMsg(cmd::Feedback));
         QCOMPARE(caption, list.CellText(row, 0));
         QCOMPARE(list.m_nLastLab, 4);
-        QCOMPARE(list.Model().status(row), 1); // red check now
-        QVERIFY(list.Model().feedbackMark(row));
+        QCOMPARE(list.ListModel().status(row), 1); // red check now
+        QVERIFY(list.ListModel().feedbackMark(row));
         QCOMPARE(list.RowSubject(row)->m_nSubjectId, subjectId);
 
         // The next row's dialog starts with that lab; "I'M DONE." takes the row off.
-        const int next = row + 1 < list.Model().rows() ? row + 1 : row - 1;
+        const int next = row + 1 < list.ListModel().rows() ? row + 1 : row - 1;
         const int nextId = list.RowSubject(next)->m_nSubjectId;
-        const int rowsBefore = list.Model().rows();
+        const int rowsBefore = list.ListModel().rows();
         list.setCurrentIndex(list.model()->index(next, 0));
         int labShown = -2;
         list.setModalRunner([&](QDialog& d) {
@@ -641,13 +641,13 @@ private slots:
         });
         QVERIFY(list.OnCmdMsg(cmd::Feedback));
         QCOMPARE(labShown, 4);
-        QCOMPARE(list.Model().rows(), rowsBefore - 1);
-        for (int r = 0; r < list.Model().rows(); ++r)
+        QCOMPARE(list.ListModel().rows(), rowsBefore - 1);
+        for (int r = 0; r < list.ListModel().rows(); ++r)
             QVERIFY(list.RowSubject(r)->m_nSubjectId != nextId);
         QCOMPARE(Stored(s, nextId, list.DatasetName()).first().at(9), QString("1"));
         // The dataset keeps the subject: the next load lists it again.
         list.LoadDataset();
-        QCOMPARE(list.Model().rows(), rowsBefore);
+        QCOMPARE(list.ListModel().rows(), rowsBefore);
 
         // Cancel changes nothing.
         list.setCurrentIndex(list.model()->index(0, 0));

@@ -41,7 +41,7 @@ void loadFixture(Session& s, CListRelease& list) {
 }
 
 int rowOf(CListRelease& list, int subjectId) {
-    for (int r = 0; r < list.Model().rows(); ++r)
+    for (int r = 0; r < list.ListModel().rows(); ++r)
         if (list.RowSubject(r)->m_nSubjectId == subjectId)
             return r;
     return -1;
@@ -65,7 +65,7 @@ std::unique_ptr<CSubject> subject(const QString& last, const QString& sex, int a
 // Appends the subject's row as a load makes it (no siblings, no participation).
 void appendRow(CListRelease& list, std::unique_ptr<CSubject> s, int status) {
     const QStringList cells = ReleaseColumns::Cells(*s, false, 0);
-    list.Model().appendRow(std::move(s), cells, status);
+    list.ListModel().appendRow(std::move(s), cells, status);
 }
 
 // A released list that records the row commands it runs instead of opening
@@ -206,7 +206,7 @@ private slots:
                 continue;
             }
             QVERIFY2(font.horizontalAdvance(text) <= room, qPrintable(ReleaseColumns::Heading(c)));
-            QVERIFY2(list.CutCellText(list.Model().index(1, c)).isEmpty(),
+            QVERIFY2(list.CutCellText(list.ListModel().index(1, c)).isEmpty(),
                      qPrintable(ReleaseColumns::Heading(c)));
             QVERIFY(list.columnWidth(c) <=
                     std::max(ReleaseColumns::Width(c), int(CListRelease::kMaxFittedWidth)));
@@ -216,9 +216,9 @@ private slots:
 
         // The cut comment shows its whole text as the tooltip; a cell that
         // fits shows none.
-        const QModelIndex comment = list.Model().index(1, ReleaseColumns::Comments);
+        const QModelIndex comment = list.ListModel().index(1, ReleaseColumns::Comments);
         QCOMPARE(list.CutCellText(comment), longCells[ReleaseColumns::Comments]);
-        QVERIFY(list.CutCellText(list.Model().index(0, ReleaseColumns::Comments)).isEmpty());
+        QVERIFY(list.CutCellText(list.ListModel().index(0, ReleaseColumns::Comments)).isEmpty());
         list.resize(900, 200);
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
@@ -231,11 +231,11 @@ private slots:
 
         // A reset list goes back to the table's widths, and grows again with
         // the rows that arrive.
-        list.Model().clear();
+        list.ListModel().clear();
         QCOMPARE(list.columnWidth(ReleaseColumns::Email), ReleaseColumns::Width(ReleaseColumns::Email));
         appendRow(list, subject("Ng", "Male", 40, "0"), STATUS_NONE);
         QCOMPARE(list.columnWidth(ReleaseColumns::Email), ReleaseColumns::Width(ReleaseColumns::Email));
-        list.Model().appendRow(subject("Ng", "Male", 40, "0"), longCells, STATUS_NONE);
+        list.ListModel().appendRow(subject("Ng", "Male", 40, "0"), longCells, STATUS_NONE);
         QVERIFY(list.columnWidth(ReleaseColumns::Email) > ReleaseColumns::Width(ReleaseColumns::Email));
     }
 
@@ -252,7 +252,7 @@ private slots:
         QTRY_VERIFY(bar->isVisible());
         QCOMPARE(bar->maximum(), total - list.viewport()->width());
         // The last column can be brought into view.
-        const QModelIndex last = list.Model().index(0, ReleaseColumns::Comments);
+        const QModelIndex last = list.ListModel().index(0, ReleaseColumns::Comments);
         list.scrollTo(last);
         QVERIFY(list.viewport()->rect().contains(list.visualRect(last)));
         // Wide enough for every column: no bar.
@@ -363,7 +363,7 @@ private slots:
             }
         QVERIFY(listed);
 
-        QCOMPARE(list.Model().rows(), 5);
+        QCOMPARE(list.ListModel().rows(), 5);
         QCOMPARE(s.doc->GetTitle(), QString("Zelvar - Fixture set"));
         QCOMPARE(list.DatasetName(), kFixture);
         QCOMPARE(list.Dataset().m_nEntryCount, 5);
@@ -383,11 +383,11 @@ private slots:
                                      {E, STATUS_NONE, "N", "N"}}; // other letter case, other dataset's call
         for (const Expect& e : expected) {
             const int r = rowOf(list, e.id);
-            QCOMPARE(list.Model().status(r), e.status);
-            QCOMPARE(list.Model().feedbackMark(r), HasFeedbackMark(e.status));
+            QCOMPARE(list.ListModel().status(r), e.status);
+            QCOMPARE(list.ListModel().feedbackMark(r), HasFeedbackMark(e.status));
             QCOMPARE(list.CellText(r, ReleaseColumns::Participation), e.partic);
             QCOMPARE(list.CellText(r, ReleaseColumns::Sibling), e.sibling);
-            QCOMPARE(list.Model().index(r, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey(),
+            QCOMPARE(list.ListModel().index(r, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey(),
                      StatusIcons::icon(e.status).cacheKey());
         }
         // The name cell is the record's "Last, First".
@@ -423,15 +423,15 @@ private slots:
         s.makeFixture();
         CListRelease list(s.doc.get());
         loadFixture(s, list);
-        QCOMPARE(list.Model().rows(), 5);
+        QCOMPARE(list.ListModel().rows(), 5);
         s.doc->UpdateAllViews(nullptr, HINT_NEW_SESSION);
-        QCOMPARE(list.Model().rows(), 0);
+        QCOMPARE(list.ListModel().rows(), 0);
         QVERIFY(!list.IsDatasetLoaded());
         // The first activation afterwards asks for a dataset (once).
         s.fe.dialogs["selectDataset"].enqueue(answer({{"name", kFixture}}));
         list.OnActivateView(true, &list, nullptr);
         list.OnActivateView(true, &list, nullptr);
-        QTRY_COMPARE(list.Model().rows(), 5);
+        QTRY_COMPARE(list.ListModel().rows(), 5);
         QTest::qWait(20);
         QCOMPARE(s.fe.dialogsRun.count("selectDataset"), 2);
     }
@@ -442,7 +442,7 @@ private slots:
         CListRelease list(s.doc.get());
         loadFixture(s, list);
         QVERIFY(list.OnCmdMsg(cmd::NewDataset)); // no script: cancelled
-        QCOMPARE(list.Model().rows(), 0);
+        QCOMPARE(list.ListModel().rows(), 0);
         QCOMPARE(s.doc->GetTitle(), QString("Zelvar - Fixture set"));
         // Nothing is loaded now: Return Dataset is refused, not run on the old name.
         CmdUI ui;
@@ -476,15 +476,15 @@ private slots:
                            {id, TestRegistry::irb(), kFixture}));
             list.RefreshRow(rowOf(list, id));
         }
-        QCOMPARE(list.Model().status(rowOf(list, C)), int(STATUS_FEEDBACK_CALLED));
-        QCOMPARE(list.Model().status(rowOf(list, B)), int(STATUS_FEEDBACK));
+        QCOMPARE(list.ListModel().status(rowOf(list, C)), int(STATUS_FEEDBACK_CALLED));
+        QCOMPARE(list.ListModel().status(rowOf(list, B)), int(STATUS_FEEDBACK));
         s.fe.messages.clear();
         list.OnCmdMsg(cmd::ReturnDataset);
         QVERIFY(s.fe.messages.isEmpty());
         QCOMPARE(
             s.scalar("select count(*) as n from release where Title = ? and ReturnDate is null", {kFixture}),
             0);
-        QCOMPARE(list.Model().rows(), 0); // reloaded: no members left
+        QCOMPARE(list.ListModel().rows(), 0); // reloaded: no members left
     }
 
     void clickSelectsTheReleasedSubjectAndArmsTheMenu() {
@@ -532,7 +532,7 @@ private slots:
         QHeaderView* header = list.horizontalHeader();
         const int x = header->sectionViewportPosition(ReleaseColumns::Age) + 5;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
-        for (int r = 1; r < list.Model().rows(); ++r)
+        for (int r = 1; r < list.ListModel().rows(); ++r)
             QVERIFY(list.RowSubject(r - 1)->m_nAge <= list.RowSubject(r)->m_nAge);
         QVERIFY(!header->isSortIndicatorShown());
     }
@@ -592,7 +592,7 @@ private slots:
         QVERIFY(!list.IsInDataset(1020));
         QVERIFY(list.AddReleasedSubject(1020));
         QCOMPARE(s.fe.texts(), QStringList{"Data Released!"});
-        QCOMPARE(list.Model().rows(), 6);
+        QCOMPARE(list.ListModel().rows(), 6);
         QCOMPARE(list.RowSubject(5)->m_nSubjectId, 1020);
         QVERIFY(list.IsInDataset(1020));
         QCOMPARE(s.scalar("select count(*) as n from release where Title = ? and SubjectId = 1020 and "
@@ -605,7 +605,7 @@ private slots:
         QVERIFY(!list.AddReleasedSubject(999999));
         QCOMPARE(s.fe.texts(), QStringList{"Error in data write!"});
         QCOMPARE(s.fe.messages.first().icon, Frontend::Error);
-        QCOMPARE(list.Model().rows(), 6);
+        QCOMPARE(list.ListModel().rows(), 6);
     }
 
     void removeRowKeepsTheDatasetMember() {
@@ -614,10 +614,10 @@ private slots:
         CListRelease list(s.doc.get());
         loadFixture(s, list);
         list.RemoveRow(rowOf(list, B));
-        QCOMPARE(list.Model().rows(), 4);
+        QCOMPARE(list.ListModel().rows(), 4);
         QVERIFY(list.IsInDataset(B));
         list.LoadDataset();
-        QCOMPARE(list.Model().rows(), 5);
+        QCOMPARE(list.ListModel().rows(), 5);
     }
 
     void fiveHundredSubjectsLoadWithinTwoSeconds() {

@@ -53,7 +53,7 @@ struct Family {
                    {QString::number(subject), QString::number(id)});
         list.Dataset().m_strDatasetName = dataset;
         list.LoadDataset();
-        for (int r = 0; r < list.Model().rows(); ++r)
+        for (int r = 0; r < list.ListModel().rows(); ++r)
             if (list.RowSubject(r)->m_nSubjectId == subject)
                 row = r;
         s.fe.messages.clear();
@@ -114,7 +114,7 @@ private slots:
         QVERIFY(s.ok);
         Family f(s);
         QCOMPARE(f.relatives.size(), 4);
-        const int rowsBefore = f.list.Model().rows();
+        const int rowsBefore = f.list.ListModel().rows();
         CSiblingsDlg dlg(&s.doc, f.list, f.subject, "Sam", "Doe");
         for (int i = 0; i < 4; ++i)
             List(dlg)->topLevelItem(i)->setCheckState(0, Qt::Checked);
@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         // The one already in the dataset is skipped; three are released.
         QCOMPARE(s.fe.texts(), (QStringList{"Data Released!", "Data Released!", "Data Released!"}));
-        QCOMPARE(f.list.Model().rows(), rowsBefore + 3);
+        QCOMPARE(f.list.ListModel().rows(), rowsBefore + 3);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(f.list.RowSubject(rowsBefore + i)->m_nSubjectId, f.outside.at(i));
         const QList<int> members = s.Released(f.dataset);
@@ -153,13 +153,13 @@ private slots:
         FollowUpSession s;
         QVERIFY(s.ok);
         Family f(s);
-        const int rowsBefore = f.list.Model().rows();
+        const int rowsBefore = f.list.ListModel().rows();
         CSiblingsDlg dlg(&s.doc, f.list, f.subject, "Sam", "Doe");
         List(dlg)->topLevelItem(f.relatives.indexOf(f.outside.at(0)))->setCheckState(0, Qt::Checked);
         dlg.findChild<QPushButton*>("button2")->click();
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         QVERIFY(s.fe.messages.isEmpty());
-        QCOMPARE(f.list.Model().rows(), rowsBefore);
+        QCOMPARE(f.list.ListModel().rows(), rowsBefore);
         QVERIFY(!s.Released(f.dataset).contains(f.outside.at(0)));
     }
 
@@ -170,7 +170,7 @@ private slots:
         QVERIFY(f.row >= 0);
         QCOMPARE(f.list.CellText(f.row, ReleaseColumns::Sibling), QString("Y"));
         int noSibling = -1;
-        for (int r = 0; r < f.list.Model().rows() && noSibling < 0; ++r)
+        for (int r = 0; r < f.list.ListModel().rows() && noSibling < 0; ++r)
             if (f.list.CellText(r, ReleaseColumns::Sibling) == "N")
                 noSibling = r;
         QVERIFY(noSibling >= 0);
@@ -217,7 +217,7 @@ private slots:
         list.Dataset().m_strDatasetName = dataset;
         list.LoadDataset();
         int row = -1;
-        for (int r = 0; r < list.Model().rows(); ++r)
+        for (int r = 0; r < list.ListModel().rows(); ++r)
             if (list.RowSubject(r)->m_nSubjectId == subject)
                 row = r;
         QVERIFY(row >= 0);
