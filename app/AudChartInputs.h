@@ -10,7 +10,7 @@
 namespace AudChartInputs {
 
 // The history counter and the records-found line, common to both views.
-inline ChartInput Common(const CDoc& doc) {
+inline ChartInput common(const CDoc& doc) {
     ChartInput input;
     input.historyLoaded = doc.m_history.m_bHistoryLoaded == 1;
     input.audiogramNumber = doc.m_history.m_nAudiogramNumber;
@@ -20,21 +20,21 @@ inline ChartInput Common(const CDoc& doc) {
 
 // The result view: painting with a result subject loaded makes the result
 // audiogram the active one (the history buttons then act on it).
-inline void PrepareResult(CDoc& doc) {
+inline void prepareResult(CDoc& doc) {
     if (doc.m_bResultSubjectLoaded == 1)
         doc.m_bReleaseAudActive = 0;
 }
 
 // The result view's chart: grid with "%d Records Found", key, and once a
 // result subject is loaded its audiogram under "%d   Age at Test: %d".
-inline ChartInput Result(const CDoc& doc) {
-    ChartInput input = Common(doc);
+inline ChartInput result(const CDoc& doc) {
+    ChartInput input = common(doc);
     input.showRecordsFound = true;
     input.recordsFound = doc.m_nLastResultIndex + 1;
     input.matchCount = doc.m_nMatchCount;
     if (doc.m_bResultSubjectLoaded == 1) {
         input.audiogram = &doc.m_audResult;
-        input.header = CAudiogramChart::ResultHeader(doc.m_subject, doc.m_audResult);
+        input.header = CAudiogramChart::resultHeader(doc.m_subject, doc.m_audResult);
     }
     return input;
 }
@@ -42,11 +42,11 @@ inline ChartInput Result(const CDoc& doc) {
 // The released view's chart: grid, key and the released audiogram under
 // "%s %s   Age at Test: %d". Call after the released subject was loaded; the
 // header names only the chosen released subject.
-inline ChartInput Release(const CDoc& doc) {
-    ChartInput input = Common(doc);
+inline ChartInput release(const CDoc& doc) {
+    ChartInput input = common(doc);
     input.audiogram = &doc.m_audRelease;
     if (doc.m_nReleaseSubjectId > 0 && doc.m_subject.m_nSubjectId == doc.m_nReleaseSubjectId)
-        input.header = CAudiogramChart::ReleaseHeader(doc.m_subject, doc.m_audRelease);
+        input.header = CAudiogramChart::releaseHeader(doc.m_subject, doc.m_audRelease);
     return input;
 }
 

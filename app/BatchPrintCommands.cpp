@@ -18,8 +18,8 @@ namespace {
 // The dataset of the login's IRB that holds the subject released and not
 // returned; empty when there is none. Contact data reaches no one else.
 QString releasedDatasetOf(ReleasedDatasetLoader& loader, int subjectId) {
-    for (const DatasetSummary& d : loader.DatasetsByIrb())
-        if (loader.SubjectIds(d.title, RELEASE_CAPACITY).contains(subjectId))
+    for (const DatasetSummary& d : loader.datasetsByIrb())
+        if (loader.subjectIds(d.title, kReleaseCapacity).contains(subjectId))
             return d.title;
     return {};
 }
@@ -41,7 +41,7 @@ int print(Context& ctx) {
         for (const QString& name : datasets) {
             QString query;
             const QList<int> members =
-                loader.LoadQuery(name, query) ? loader.SubjectIds(name, RELEASE_CAPACITY) : QList<int>();
+                loader.loadQuery(name, query) ? loader.subjectIds(name, kReleaseCapacity) : QList<int>();
             if (members.isEmpty())
                 return fail(ctx, QString("query print: no released subjects in dataset %1").arg(name));
             ids += members;
@@ -74,19 +74,19 @@ int print(Context& ctx) {
         audiogramTargets.append(audiograms.back().get());
         subjectTargets.append(subjects.back().get());
     }
-    const QList<bool> found = LoadSubjectRows(doc.m_adoCore, ids, subjectTargets);
+    const QList<bool> found = loadSubjectRows(doc.m_adoCore, ids, subjectTargets);
     for (qsizetype i = 0; i < ids.size(); ++i)
         if (!found[i])
             return fail(ctx, QString("query print: subject %1 not found").arg(ids[i]));
-    LoadAudiograms(doc.m_adoCore, ids, audiogramTargets);
+    loadAudiograms(doc.m_adoCore, ids, audiogramTargets);
     QList<ReportPage> pages;
     for (qsizetype i = 0; i < ids.size(); ++i)
         pages.append({audiogramTargets[i], subjectTargets[i]});
     QString error;
-    if (!CAudiogramReport::WritePdf(pdf, pages, &error))
+    if (!CAudiogramReport::writePdf(pdf, pages, &error))
         return fail(ctx, "query print: " + error);
     for (const auto& [dataset, members] : printed)
-        AuditTrail::Record(doc.m_adoCore, doc.frontend(), AuditTrail::Action::Print, doc.m_strIrb, dataset,
+        AuditTrail::record(doc.m_adoCore, doc.frontend(), AuditTrail::Action::Print, doc.m_strIrb, dataset,
                            members);
     return 0;
 }

@@ -21,7 +21,7 @@ bool buildQueryOfFile(Context& ctx, const QString& command, BuiltQuery& built) {
     CDoc& doc = *ctx.doc;
     if (!doc.ReadQueryFile(ctx.args.first()))
         return false;
-    built = SqlBuilder::Build(doc.m_queryParams, doc.m_criteriaPoints);
+    built = SqlBuilder::build(doc.m_queryParams, doc.m_criteriaPoints);
     if (!built.ok) {
         fail(ctx, QString(built.error).replace("\r\n", " "));
         return false;
@@ -38,9 +38,9 @@ bool readQueryFile(Context& ctx, QueryFieldList& params, CriteriaPointList& poin
         return false;
     }
     QByteArray text;
-    if (!QueryFile::Load(ctx.args.first(), &text, &ctx.frontend))
+    if (!QueryFile::load(ctx.args.first(), &text, &ctx.frontend))
         return false;
-    return QueryFile::Read(text, FieldCatalogue::Reference(), params, points, &ctx.frontend);
+    return QueryFile::read(text, FieldCatalogue::reference(), params, points, &ctx.frontend);
 }
 
 int printSql(Context& ctx) {
@@ -48,7 +48,7 @@ int printSql(Context& ctx) {
     CriteriaPointList points;
     if (!readQueryFile(ctx, params, points))
         return 1;
-    const BuiltQuery built = SqlBuilder::Build(params, points);
+    const BuiltQuery built = SqlBuilder::build(params, points);
     if (!built.ok)
         return fail(ctx, QString(built.error).replace("\r\n", " "));
     ctx.out << built.sql << "\n";
@@ -66,7 +66,7 @@ int runQuery(Context& ctx) {
     doc.RunQuery();
     if (ctx.frontend.messageCount() != messagesBefore)
         return 1; // the statement could not be built or failed; the reason is on standard error
-    ctx.err << MatchCount::Text(doc.m_nResultCount, doc.m_nMatchCount) << Qt::endl;
+    ctx.err << MatchCount::text(doc.m_nResultCount, doc.m_nMatchCount) << Qt::endl;
 
     QString rows = "SubjectId,Years,Months\n";
     for (int i = 0; i < doc.m_nResultCount; ++i) {
@@ -79,7 +79,7 @@ int runQuery(Context& ctx) {
         return 0;
     }
     QString error;
-    if (!OutputFile::WriteAll(csv, rows.toUtf8(), &error))
+    if (!OutputFile::writeAll(csv, rows.toUtf8(), &error))
         return fail(ctx, QString("query run: %1").arg(error));
     return 0;
 }
@@ -89,7 +89,7 @@ int countQuery(Context& ctx) {
     if (!buildQueryOfFile(ctx, "count", built))
         return 1;
     CDoc& doc = *ctx.doc;
-    const int count = QueryRunner::CountMatches(doc.m_adoCore, built);
+    const int count = QueryRunner::countMatches(doc.m_adoCore, built);
     if (count == MatchCount::kUnknown)
         return fail(ctx, "query count: the registry could not count the subjects");
     ctx.out << count << "\n";

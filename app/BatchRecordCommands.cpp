@@ -90,9 +90,9 @@ int audiogram(Context& ctx) {
         doc.OnAudPrev();
 
     // The result view's own steps, on a picture of the view's size.
-    AudChartInputs::PrepareResult(doc);
+    AudChartInputs::prepareResult(doc);
     const QImage image =
-        CAudiogramChart(size.width(), size.height()).RenderImage(AudChartInputs::Result(doc));
+        CAudiogramChart(size.width(), size.height()).renderImage(AudChartInputs::result(doc));
     QString error;
     if (!writePng(out, image, &error))
         return fail(ctx, QString("query audiogram: %1").arg(error));
@@ -113,20 +113,20 @@ int cohort(Context& ctx) {
         return 1;
     CDoc& doc = *ctx.doc;
     CohortSummary summary;
-    if (!CohortQuery::Load(doc.m_adoCore, SqlBuilder::MatchingSubjects(built), summary))
+    if (!CohortQuery::load(doc.m_adoCore, SqlBuilder::matchingSubjects(built), summary))
         return fail(ctx, "query cohort: the cohort could not be read from the registry");
 
     const QString png = ctx.parser.value("png");
     const QString csv = ctx.parser.value("csv");
     if (!png.isEmpty()) {
         QString error;
-        if (!writePng(png, CCohortChart(size.width(), size.height()).RenderImage(&summary), &error))
+        if (!writePng(png, CCohortChart(size.width(), size.height()).renderImage(&summary), &error))
             return fail(ctx, QString("query cohort: %1").arg(error));
     }
-    const QString numbers = CohortCsv::Format(summary);
+    const QString numbers = CohortCsv::format(summary);
     if (!csv.isEmpty()) {
         QString error;
-        if (!OutputFile::WriteAll(csv, numbers.toUtf8(), &error))
+        if (!OutputFile::writeAll(csv, numbers.toUtf8(), &error))
             return fail(ctx, QString("query cohort: %1").arg(error));
     } else if (png.isEmpty()) {
         ctx.out << numbers;

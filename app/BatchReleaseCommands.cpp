@@ -15,9 +15,9 @@ int listDatasets(Context& ctx) {
     if (!ctx.args.isEmpty())
         return fail(ctx, "query datasets: no arguments expected");
     ReleasedDatasetLoader loader(ctx.doc->m_adoCore, ctx.doc->m_strIrb);
-    ctx.out << CsvExport::Record({"Dataset", "Subjects"}) << "\n";
-    for (const DatasetSummary& d : loader.DatasetsByIrb())
-        ctx.out << CsvExport::Record({d.title, QString::number(d.subjects)}) << "\n";
+    ctx.out << CsvExport::record({"Dataset", "Subjects"}) << "\n";
+    for (const DatasetSummary& d : loader.datasetsByIrb())
+        ctx.out << CsvExport::record({d.title, QString::number(d.subjects)}) << "\n";
     return 0;
 }
 
@@ -29,7 +29,7 @@ int exportDataset(Context& ctx) {
     CDoc& doc = *ctx.doc;
     ReleasedDatasetLoader loader(doc.m_adoCore, doc.m_strIrb);
     bool known = false;
-    for (const DatasetSummary& d : loader.DatasetsByIrb())
+    for (const DatasetSummary& d : loader.datasetsByIrb())
         known = known || d.title == name;
     if (!known)
         return fail(ctx,
@@ -39,15 +39,15 @@ int exportDataset(Context& ctx) {
     ReleasedListModel model;
     ReleasedDataset dataset(model);
     dataset.m_strDatasetName = name;
-    dataset.Load(loader);
-    const QByteArray bytes = CsvExport::Build(dataset.m_strDatasetName, dataset.m_strDatasetParams, model);
+    dataset.load(loader);
+    const QByteArray bytes = CsvExport::build(dataset.m_strDatasetName, dataset.m_strDatasetParams, model);
 
     const QString csv = ctx.parser.value("csv");
     if (csv.isEmpty())
         ctx.out << QString::fromUtf8(bytes); // the stream writes UTF-8, line breaks untouched
-    else if (!CsvExport::Write(csv, bytes))
+    else if (!CsvExport::write(csv, bytes))
         return fail(ctx, QString("query export: cannot write %1").arg(csv));
-    AuditTrail::Record(doc.m_adoCore, doc.frontend(), AuditTrail::Action::Export, doc.m_strIrb, name,
+    AuditTrail::record(doc.m_adoCore, doc.frontend(), AuditTrail::Action::Export, doc.m_strIrb, name,
                        model.subjectIds());
     return 0;
 }

@@ -27,7 +27,7 @@ bool includedDatasets(Context& ctx, QStringList& included) {
         fail(ctx, QString("%1: --dataset NAME or --datasets A,B expected").arg(kName));
         return false;
     }
-    const QStringList available = LoadAvailableDatasets(ctx.doc->m_adoCore, ctx.doc->m_strIrb);
+    const QStringList available = loadAvailableDatasets(ctx.doc->m_adoCore, ctx.doc->m_strIrb);
     for (const QString& name : included) {
         if (!available.contains(name, Qt::CaseInsensitive)) {
             fail(ctx, QString("%1: IRB %2 has no dataset \"%3\"").arg(kName, ctx.doc->m_strIrb, name));
@@ -40,11 +40,11 @@ bool includedDatasets(Context& ctx, QStringList& included) {
 int writeReport(Context& ctx, const QString& title, const QStringList& included, const ReportRows& rows) {
     const QString pdf = ctx.parser.value("pdf");
     if (pdf.isEmpty()) {
-        ctx.out << ReportText::Format(title, included, rows);
+        ctx.out << ReportText::format(title, included, rows);
         return 0;
     }
     QString error;
-    if (!ReportPrinter::WritePdf(pdf, title, rows, &error))
+    if (!ReportPrinter::writePdf(pdf, title, rows, &error))
         return fail(ctx, QString("%1: %2").arg(kName, error));
     return 0;
 }
@@ -57,7 +57,7 @@ int runReport(Context& ctx) {
     ReportDateRange range{ctx.parser.value("from"), ctx.parser.value("to")};
     if (!demographics && (ctx.parser.isSet("from") || ctx.parser.isSet("to")))
         return fail(ctx, QString("%1: --from and --to apply to demographics only").arg(kName));
-    if (!range.Normalize())
+    if (!range.normalize())
         return fail(ctx, QString("%1: --from and --to take dates as MM/DD/YYYY").arg(kName));
     QStringList included;
     if (!includedDatasets(ctx, included))
@@ -70,16 +70,16 @@ int runReport(Context& ctx) {
             InclusionReport::Count(doc.m_adoCore, doc.m_strIrb, included, &complete);
         if (!complete)
             return fail(ctx, QString("%1: the report could not be read from the registry").arg(kName));
-        return writeReport(ctx, reporttexts::kInclusionTitle, included, InclusionReport::Rows(table));
+        return writeReport(ctx, reporttexts::kInclusionTitle, included, InclusionReport::rows(table));
     }
     QHash<QString, QList<int>> ids;
     const ReportRows rows =
-        demographics ? DemographicsReport::Build(doc.m_adoCore, doc.m_strIrb, included, range, &complete)
-                     : SubjectReport::Build(doc.m_adoCore, doc.m_strIrb, included, QDate::currentDate(),
+        demographics ? DemographicsReport::build(doc.m_adoCore, doc.m_strIrb, included, range, &complete)
+                     : SubjectReport::build(doc.m_adoCore, doc.m_strIrb, included, QDate::currentDate(),
                                             &complete, &ids);
     if (!complete)
         return fail(ctx, QString("%1: the report could not be read from the registry").arg(kName));
-    AuditTrail::RecordEach(doc.m_adoCore, doc.frontend(), AuditTrail::Action::Report, doc.m_strIrb, included,
+    AuditTrail::recordEach(doc.m_adoCore, doc.frontend(), AuditTrail::Action::Report, doc.m_strIrb, included,
                            ids);
     return writeReport(ctx, demographics ? reporttexts::kDemographicsTitle : reporttexts::kSubjectTitle,
                        included, rows);

@@ -6,11 +6,11 @@
 #include <QThread>
 
 DatabaseErrorRoute::DatabaseErrorRoute(Frontend* frontend) : m_frontend(frontend) {
-    MyADO::SetErrorSink([this](const QString& text) { report(text); });
+    MyADO::setErrorSink([this](const QString& text) { report(text); });
 }
 
 DatabaseErrorRoute::~DatabaseErrorRoute() {
-    MyADO::SetErrorSink(nullptr);
+    MyADO::setErrorSink(nullptr);
 }
 
 void DatabaseErrorRoute::report(const QString& text) {

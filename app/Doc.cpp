@@ -27,13 +27,13 @@ QByteArray local8(const QString& s) {
 }
 
 // Overwrites a secret where this object holds it, keeping the buffer.
-void WipeBytes(QByteArray& bytes) {
+void wipeBytes(QByteArray& bytes) {
     if (!bytes.isEmpty())
         explicit_bzero(bytes.data(), static_cast<size_t>(bytes.size()));
     bytes.truncate(0);
 }
 
-void WipeString(QString& text) {
+void wipeString(QString& text) {
     if (!text.isEmpty())
         explicit_bzero(text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
     text.truncate(0);
@@ -41,14 +41,14 @@ void WipeString(QString& text) {
 } // namespace
 
 CDoc::CDoc(Frontend* frontend, QObject* parent) : QObject(parent), m_frontend(frontend) {
-    MarkQueryUnchanged();
+    markQueryUnchanged();
 }
 
 CDoc::~CDoc() {
-    EndSession();
+    endSession();
     m_audResult.ResetAudiogram(true);
     m_criteriaPoints.clear();
-    m_history.Clear();
+    m_history.clear();
     m_queryParams.clear();
     m_fieldCatalogue.clear();
 }
@@ -69,10 +69,10 @@ bool CDoc::OnNewDocument() {
         // A login without a person has no IRB: the session is refused and
         // the login asked again.
         do {
-            if (!Login())
+            if (!login())
                 return false;
-        } while (!LoadPerson());
-        StartOpeningAud();
+        } while (!loadPerson());
+        startOpeningAud();
         ResetQuery();
         // The views were filled before the login (a file named on the
         // command line): they read the rebuilt catalogue now.
@@ -82,7 +82,7 @@ bool CDoc::OnNewDocument() {
     return true;
 }
 
-bool CDoc::Login() {
+bool CDoc::login() {
     LoginValues values{m_strUserName, m_strPassword, m_strServer};
     for (;;) {
         if (!m_frontend || !m_frontend->login(values))
@@ -90,25 +90,25 @@ bool CDoc::Login() {
         m_strUserName = values.user;
         m_strServer = values.server;
         m_strPassword = values.password;
-        if (ConnectTo(m_adoCore, "Core")) {
-            AuditTrail::NewSession();
+        if (connectTo(m_adoCore, "Core")) {
+            AuditTrail::newSession();
             return true;
         }
         // A refused user name or password is "Login Failed!" alone; any other
         // cause is told on a second line.
-        const QString cause = m_adoCore.ConnectFailureCause();
+        const QString cause = m_adoCore.connectFailureCause();
         m_frontend->message(cause.isEmpty() ? QString("Login Failed!") : "Login Failed!\n" + cause,
                             Frontend::Error);
     }
 }
 
-QString CDoc::NoPersonText(const QString& user) {
+QString CDoc::noPersonText(const QString& user) {
     return QStringLiteral("No person of the registry has the user name \"%1\", so the session has no IRB.\r\n"
                           "Ask the registry's administrator to add the person, or log in as another user.")
         .arg(user);
 }
 
-bool CDoc::LoadPerson() {
+bool CDoc::loadPerson() {
     m_adoCore.BindStringParam("@name", m_strUserName);
     const bool ran = m_adoCore.RunStoredProcedure("uspLoadPersbyUsername");
     const bool found = ran && !m_adoCore.IsEOF();
@@ -121,7 +121,7 @@ bool CDoc::LoadPerson() {
         return true;
     // A failed run has been reported by MyADO; no row is told here.
     if (ran && m_frontend)
-        m_frontend->message(NoPersonText(m_strUserName), Frontend::Error);
+        m_frontend->message(noPersonText(m_strUserName), Frontend::Error);
     m_adoCore.Close();
     return false;
 }
@@ -140,11 +140,11 @@ void CDoc::ResetQuery() {
     m_criteriaPoints.clear();
     m_fieldCatalogue.clear();
     m_queryParams.clear();
-    m_history.Clear(); // the earlier audiograms, direction, counts, number 1
+    m_history.clear(); // the earlier audiograms, direction, counts, number 1
 
-    m_subject.Reset();
+    m_subject.reset();
     m_audResult.ResetAudiogram(true);
-    m_ciData.Reset();
+    m_ciData.reset();
     m_ciSpeech.clear();
     m_speech.clear();
 
@@ -156,32 +156,32 @@ void CDoc::ResetQuery() {
 
     m_strQueryFile.clear();
     m_strQueryDescription.clear();
-    MarkQueryUnchanged();
+    markQueryUnchanged();
 }
 
-QByteArray CDoc::QuerySnapshot() const {
+QByteArray CDoc::querySnapshot() const {
     // Points move with the window size; their codes are the query.
     CriteriaPointList points = m_criteriaPoints.clone();
     for (CCriteriaPoint& point : points)
         point.m_x = point.m_y = 0;
-    return QueryFile::Format(m_queryParams, points);
+    return QueryFile::format(m_queryParams, points);
 }
 
-void CDoc::MarkQueryUnchanged() {
-    m_savedQuery = QuerySnapshot();
+void CDoc::markQueryUnchanged() {
+    m_savedQuery = querySnapshot();
 }
 
-bool CDoc::IsQueryModified() const {
-    return QuerySnapshot() != m_savedQuery;
+bool CDoc::isQueryModified() const {
+    return querySnapshot() != m_savedQuery;
 }
 
 bool CDoc::SaveModified() {
-    if (!m_frontend || !IsQueryModified())
+    if (!m_frontend || !isQueryModified())
         return true;
     switch (m_frontend->askYesNoCancel("Save changes to the query?")) {
     case Frontend::Yes:
         OnFileSave();
-        return !IsQueryModified();
+        return !isQueryModified();
     case Frontend::No:
         return true;
     default:
@@ -200,12 +200,12 @@ void CDoc::SetTitle(const QString& title) {
 
 // The command table: each command the document handles, with its enable
 // state (always enabled when none is given).
-const QHash<int, CDoc::CommandHandler>& CDoc::Commands() {
+const QHash<int, CDoc::CommandHandler>& CDoc::commands() {
     static const QHash<int, CommandHandler> table{
         {cmd::Query, {&CDoc::RunQuery, nullptr}},
-        {cmd::Prev, {&CDoc::OnAudPrev, [](const CDoc& d) { return d.m_history.CanPrev(); }}},
-        {cmd::Next, {&CDoc::OnAudNext, [](const CDoc& d) { return d.m_history.CanNext(); }}},
-        {cmd::Home, {&CDoc::OnAudHome, [](const CDoc& d) { return d.m_history.CanHome(); }}},
+        {cmd::Prev, {&CDoc::OnAudPrev, [](const CDoc& d) { return d.m_history.canPrev(); }}},
+        {cmd::Next, {&CDoc::OnAudNext, [](const CDoc& d) { return d.m_history.canNext(); }}},
+        {cmd::Home, {&CDoc::OnAudHome, [](const CDoc& d) { return d.m_history.canHome(); }}},
         {cmd::FileSave, {&CDoc::OnFileSave, nullptr}},
         {cmd::FileSaveAs, {&CDoc::OnFileSaveAs, nullptr}},
         {cmd::FileOpen, {&CDoc::OnFileOpen, nullptr}},
@@ -219,16 +219,16 @@ const QHash<int, CDoc::CommandHandler>& CDoc::Commands() {
 }
 
 bool CDoc::OnCmdMsg(int id) {
-    const auto it = Commands().constFind(id);
-    if (it == Commands().constEnd())
+    const auto it = commands().constFind(id);
+    if (it == commands().constEnd())
         return false;
     (this->*(it->run))();
     return true;
 }
 
 bool CDoc::OnUpdateCmdUI(int id, CmdUI& ui) {
-    const auto it = Commands().constFind(id);
-    if (it == Commands().constEnd())
+    const auto it = commands().constFind(id);
+    if (it == commands().constEnd())
         return false;
     ui.enabled = !it->enabled || it->enabled(*this);
     return true;
@@ -239,12 +239,12 @@ void CDoc::OnSelectAll() {
 }
 
 void CDoc::BuildFieldCatalogue() {
-    m_strToday = FieldCatalogue::TodayText(QDate::currentDate());
+    m_strToday = FieldCatalogue::todayText(QDate::currentDate());
     FieldCatalogue::BuildFieldCatalogue(m_fieldCatalogue, m_strToday,
                                         FieldCatalogue::LoadIrbNumbers(m_adoCore));
 }
 
-void CDoc::UpdateQueryContent() {
+void CDoc::updateQueryContent() {
     m_bHasParams = m_queryParams.isEmpty() ? 0 : 1;
     m_bHasCriteria = m_criteriaPoints.isEmpty() ? 0 : 1;
 }
@@ -254,12 +254,12 @@ const QString CDoc::kFillingResults = QStringLiteral("Filling the results...");
 void CDoc::RunQuery() {
     BusyScope busy(m_frontend);
     // Read aside: a cancelled query leaves the session as it was, its results included.
-    std::vector<ResultEntry> found(RESULT_CAPACITY);
-    m_adoCore.ClearCancel();
+    std::vector<ResultEntry> found(kResultCapacity);
+    m_adoCore.clearCancel();
     const QueryOutcome outcome =
-        QueryRunner::Run(m_queryParams, m_criteriaPoints, m_adoCore, found, m_frontend);
-    if (m_adoCore.IsCancelled()) {
-        m_adoCore.ClearCancel();
+        QueryRunner::run(m_queryParams, m_criteriaPoints, m_adoCore, found, m_frontend);
+    if (m_adoCore.isCancelled()) {
+        m_adoCore.clearCancel();
         return;
     }
     // The results list's current-study markers, read off the window's thread
@@ -269,8 +269,8 @@ void CDoc::RunQuery() {
         QList<int> ids;
         for (int i = 0; i < outcome.resultCount; ++i)
             ids.append(found[static_cast<size_t>(i)].m_nSubjectId);
-        if (!DatabaseWork::Run(m_frontend, m_adoCore, kFillingResults,
-                               [&] { inStudy = CurrentStudy::Marks(m_adoCore, ids); }))
+        if (!DatabaseWork::run(m_frontend, m_adoCore, kFillingResults,
+                               [&] { inStudy = CurrentStudy::marks(m_adoCore, ids); }))
             return;
     }
     m_bResultSubjectLoaded = 0;
@@ -285,23 +285,23 @@ void CDoc::RunQuery() {
     m_bJoinCiSpeech = outcome.built.joins.m_bJoinCiSpeech;
     m_bJoinSpeech = outcome.built.joins.m_bJoinSpeech;
     m_bJoinParticipation = outcome.built.joins.m_bJoinParticipation;
-    UpdateQueryContent();
+    updateQueryContent();
     if (!outcome.ran)
         return;
     m_nResultCount = outcome.resultCount;
     m_nMatchCount = outcome.matchCount;
-    m_strMatchingSubjects = SqlBuilder::MatchingSubjects(outcome.built);
+    m_strMatchingSubjects = SqlBuilder::matchingSubjects(outcome.built);
     m_bCohortLoaded = 0;
     if (m_frontend)
         m_frontend->showTab("Results");
     UpdateAllViews(nullptr, HINT_PLAIN);
 }
 
-bool CDoc::LoadCohort() {
+bool CDoc::loadCohort() {
     if (m_strMatchingSubjects.isEmpty())
         return false;
     BusyScope busy(m_frontend);
-    const bool loaded = CohortQuery::Load(m_adoCore, m_strMatchingSubjects, m_cohort);
+    const bool loaded = CohortQuery::load(m_adoCore, m_strMatchingSubjects, m_cohort);
     m_bCohortLoaded = loaded ? 1 : 0;
     return loaded;
 }
@@ -310,10 +310,10 @@ bool CDoc::WriteQueryFile() {
     UpdateAllViews(nullptr, HINT_QUERY_SAVING);
     if (m_strQueryFile.isEmpty())
         return false;
-    UpdateQueryContent();
-    if (!QueryFile::Write(m_strQueryFile, m_queryParams, m_criteriaPoints, m_frontend))
+    updateQueryContent();
+    if (!QueryFile::write(m_strQueryFile, m_queryParams, m_criteriaPoints, m_frontend))
         return false;
-    MarkQueryUnchanged();
+    markQueryUnchanged();
     emit queryFileUsed(m_strQueryFile);
     return true;
 }
@@ -345,7 +345,7 @@ void CDoc::OnFileOpen() {
 
 bool CDoc::ReadQueryFile(const QString& path) {
     QByteArray text;
-    if (!QueryFile::Load(path, &text, m_frontend))
+    if (!QueryFile::load(path, &text, m_frontend))
         return false;
     ResetQuery();
     m_strQueryFile = path;
@@ -353,11 +353,11 @@ bool CDoc::ReadQueryFile(const QString& path) {
     // reset has just emptied the old one).
     BuildFieldCatalogue();
     m_bCatalogueBuilt = 1;
-    const bool ok = QueryFile::Read(text, m_fieldCatalogue, m_queryParams, m_criteriaPoints, m_frontend);
-    UpdateQueryContent();
+    const bool ok = QueryFile::read(text, m_fieldCatalogue, m_queryParams, m_criteriaPoints, m_frontend);
+    updateQueryContent();
     // What was read (all of it, or the part before a bad line) is what the
     // user opened: nothing to save yet.
-    MarkQueryUnchanged();
+    markQueryUnchanged();
     if (ok) {
         UpdateAllViews(nullptr, HINT_PLAIN);
         emit queryFileUsed(path);
@@ -365,7 +365,7 @@ bool CDoc::ReadQueryFile(const QString& path) {
     return ok;
 }
 
-bool CDoc::OpenQueryFile(const QString& path) {
+bool CDoc::openQueryFile(const QString& path) {
     return SaveModified() && ReadQueryFile(path);
 }
 
@@ -374,34 +374,34 @@ void CDoc::OnViewQueryParams() {
         m_frontend->showQueryParams(m_strQueryDescription);
 }
 
-SelectionState CDoc::Selection() {
+SelectionState CDoc::selection() {
     return SelectionState{m_adoCore, m_subject, m_ciData,           m_ciSpeech,
                           m_speech,  m_history, m_bReleaseAudActive};
 }
 
-AudHistory::Sources CDoc::HistorySources() {
-    TakeOpenedAud();
-    return AudHistory::Sources{m_adoCore, m_adoAud, [this] { return ConnectAud(); }, m_frontend};
+AudHistory::Sources CDoc::historySources() {
+    takeOpenedAud();
+    return AudHistory::Sources{m_adoCore, m_adoAud, [this] { return connectAud(); }, m_frontend};
 }
 
-int CDoc::ConnectAud() {
+int CDoc::connectAud() {
     // On an embedded registry the session's login is already verified: no second password check.
-    if (m_adoAud.SetDataSourceFrom(m_adoCore, "Aud"))
+    if (m_adoAud.setDataSourceFrom(m_adoCore, "Aud"))
         return 1;
-    return ConnectTo(m_adoAud, "Aud");
+    return connectTo(m_adoAud, "Aud");
 }
 
-int CDoc::ConnectTo(MyADO& ado, const char* database) {
+int CDoc::connectTo(MyADO& ado, const char* database) {
     QByteArray password = local8(m_strPassword);
     const int connected = ado.SetDataSource(
         local8(m_strServer).constData(), local8(m_strUserName).constData(), password.constData(), database);
-    WipeBytes(password);
+    wipeBytes(password);
     return connected;
 }
 
-void CDoc::StartOpeningAud() {
+void CDoc::startOpeningAud() {
     // On an embedded registry "Aud" is a file opened in no time, at its first use.
-    if (m_adoAud.IsConnected() || m_audOpening.valid() || m_adoCore.IsEmbedded())
+    if (m_adoAud.IsConnected() || m_audOpening.valid() || m_adoCore.isEmbedded())
         return;
     // A fresh MyADO reports nothing before its first successful SetDataSource,
     // so the worker never reaches the error sink.
@@ -409,7 +409,7 @@ void CDoc::StartOpeningAud() {
                  password = local8(m_strPassword)]() mutable {
         MyADO aud;
         aud.SetDataSource(server.constData(), user.constData(), password.constData(), "Aud");
-        WipeBytes(password);
+        wipeBytes(password);
         return aud;
     };
     try {
@@ -419,7 +419,7 @@ void CDoc::StartOpeningAud() {
     }
 }
 
-void CDoc::TakeOpenedAud() {
+void CDoc::takeOpenedAud() {
     if (!m_audOpening.valid())
         return;
     MyADO opened = m_audOpening.get();
@@ -429,31 +429,31 @@ void CDoc::TakeOpenedAud() {
         opened.Close();
 }
 
-void CDoc::EndSession() {
-    TakeOpenedAud();
+void CDoc::endSession() {
+    takeOpenedAud();
     if (m_adoCore.IsConnected())
         m_adoCore.Close();
     if (m_adoAud.IsConnected())
         m_adoAud.Close();
-    WipeString(m_strPassword);
+    wipeString(m_strPassword);
 }
 
 void CDoc::SelectResultSubject(const QString& idText) {
-    SelectionState state = Selection();
+    SelectionState state = selection();
     ::SelectResultSubject(state, m_audResult, m_bResultSubjectLoaded, idText);
     UpdateAllViews(nullptr, HINT_PLAIN);
 }
 
 bool CDoc::SelectReleaseSubject() {
-    SelectionState state = Selection();
+    SelectionState state = selection();
     if (::SelectReleaseSubject(state, m_audRelease, m_nReleaseSubjectId)) {
         UpdateAllViews(nullptr, HINT_RELEASE_SUBJECT);
         return true;
     }
     // No released subject is chosen: the released side shows nobody, never the
     // result subject still held in the shared records.
-    m_subject.Reset();
-    m_ciData.Reset();
+    m_subject.reset();
+    m_ciData.reset();
     m_ciSpeech.clear();
     m_speech.clear();
     m_bResultSubjectLoaded = 0;
@@ -464,17 +464,17 @@ bool CDoc::SelectReleaseSubject() {
 }
 
 void CDoc::OnAudPrev() {
-    if (m_history.OnAudPrev(ActiveAudiogram(), HistorySources()))
+    if (m_history.OnAudPrev(activeAudiogram(), historySources()))
         UpdateAllViews(nullptr, HINT_PLAIN);
 }
 
 void CDoc::OnAudNext() {
-    if (m_history.OnAudNext(ActiveAudiogram()))
+    if (m_history.OnAudNext(activeAudiogram()))
         UpdateAllViews(nullptr, HINT_PLAIN);
 }
 
 void CDoc::OnAudHome() {
-    if (m_history.OnAudHome(ActiveAudiogram()))
+    if (m_history.OnAudHome(activeAudiogram()))
         UpdateAllViews(nullptr, HINT_PLAIN);
 }
 

@@ -38,10 +38,10 @@ public:
     // state on every later one. False when the login was cancelled.
     bool OnNewDocument();
     // The refusal of a login that no person of the registry belongs to.
-    static QString NoPersonText(const QString& user);
+    static QString noPersonText(const QString& user);
     void ResetQuery();
     // m_bHasParams and m_bHasCriteria follow whether their lists hold anything.
-    void UpdateQueryContent();
+    void updateQueryContent();
 
     void UpdateAllViews(QObject* sender, int hint);
     const QString& GetTitle() const { return m_strTitle; }
@@ -61,11 +61,11 @@ public:
     void OnFileOpen();
     // Opens a query file chosen without the file dialog (a recent file),
     // after offering to save the changed query. False when nothing was read.
-    bool OpenQueryFile(const QString& path);
+    bool openQueryFile(const QString& path);
 
     // Whether the query (parameters, NOT, values, criteria) differs from the
     // one last saved, opened or started afresh.
-    bool IsQueryModified() const;
+    bool isQueryModified() const;
     // Before the query is replaced or the program ends: when it changed,
     // asks "Save changes to the query?" and saves on Yes. False when the
     // user cancelled (or the save did not happen): the caller stops.
@@ -77,27 +77,27 @@ public:
     // Loads the released subject m_nReleaseSubjectId; false when none is chosen
     // (the released list is then brought to the front for a choice).
     bool SelectReleaseSubject();
-    CAudiogram& ActiveAudiogram() { return m_bReleaseAudActive ? m_audRelease : m_audResult; }
+    CAudiogram& activeAudiogram() { return m_bReleaseAudActive ? m_audRelease : m_audResult; }
     void OnAudPrev();
     void OnAudNext();
     void OnAudHome();
     // Opens "Aud" with the login's credentials (first use).
-    int ConnectAud();
+    int connectAud();
     // On a server registry "Aud" is a connection of its own, whose opening
     // costs several round trips: it is opened in the background once the login
     // is verified, and taken over by its first use (the first Prev through the
     // history) or closed with the session. A failed opening says nothing: the
     // first use then connects as it always did, with its messages.
-    void StartOpeningAud();
+    void startOpeningAud();
     // Waits for the background opening, if any, and keeps its connection.
-    void TakeOpenedAud();
+    void takeOpenedAud();
     // Closes both connections and overwrites the session password in memory
     // (the destructor does this too).
-    void EndSession();
+    void endSession();
 
     // The cohort picture's numbers for every subject the last query matched;
     // false when no query ran yet or a statement failed.
-    bool LoadCohort();
+    bool loadCohort();
 
     // Tools > Request (app/DocRequest.cpp).
     void OnRequest();
@@ -120,7 +120,7 @@ public:
     CSpeechTestList m_speech;
     MyADO m_adoCore;
     MyADO m_adoAud;
-    std::future<MyADO> m_audOpening; // StartOpeningAud's work, until taken
+    std::future<MyADO> m_audOpening; // startOpeningAud's work, until taken
     CriteriaPointList m_criteriaPoints;
     QueryFieldList m_fieldCatalogue;
     QueryFieldList m_queryParams;
@@ -160,7 +160,7 @@ public:
     QString m_strMatchingSubjects;
     CohortSummary m_cohort;
     int m_bCohortLoaded = 0;
-    ResultEntry m_results[RESULT_CAPACITY];
+    ResultEntry m_results[kResultCapacity];
     // Whether each listed subject takes part in a study now, read with the
     // results by the Query command (empty when the results came otherwise).
     QList<bool> m_resultInStudy;
@@ -174,23 +174,23 @@ private:
         void (CDoc::*run)();
         bool (*enabled)(const CDoc&);
     };
-    static const QHash<int, CommandHandler>& Commands();
+    static const QHash<int, CommandHandler>& commands();
     void OnSelectAll();
 
-    SelectionState Selection();
-    AudHistory::Sources HistorySources();
-    bool Login();
-    int ConnectTo(MyADO& ado, const char* database);
+    SelectionState selection();
+    AudHistory::Sources historySources();
+    bool login();
+    int connectTo(MyADO& ado, const char* database);
     // The person behind the login: its id and IRB. False, with the
     // connection closed, when the registry has no person of that user name.
-    bool LoadPerson();
+    bool loadPerson();
     void OnChangePassword();
 
     // The query as a text that ignores pixel positions, to compare with.
-    QByteArray QuerySnapshot() const;
-    void MarkQueryUnchanged();
+    QByteArray querySnapshot() const;
+    void markQueryUnchanged();
 
     Frontend* m_frontend;
     QString m_strTitle;
-    QByteArray m_savedQuery; // QuerySnapshot() when last saved, opened or reset
+    QByteArray m_savedQuery; // querySnapshot() when last saved, opened or reset
 };

@@ -11,10 +11,10 @@ bool CDoc::PrintAudiogram(QPagedPaintDevice* device) {
     QPainter painter;
     if (!painter.begin(device))
         return false;
-    CAudiogramReport::Paint(painter, m_audRelease, m_subject);
+    CAudiogramReport::paint(painter, m_audRelease, m_subject);
     if (!painter.end())
         return false;
-    AuditTrail::Record(m_adoCore, m_frontend, AuditTrail::Action::Print, m_strIrb, QString(),
+    AuditTrail::record(m_adoCore, m_frontend, AuditTrail::Action::Print, m_strIrb, QString(),
                        {m_subject.m_nSubjectId});
     return true;
 }

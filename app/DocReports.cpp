@@ -21,13 +21,13 @@ namespace {
 const QString kBuildingReport = QStringLiteral("Building the report...");
 
 // The report's statements off the window's thread; false when Cancel stopped them.
-bool ReadReport(CDoc& doc, const std::function<void()>& work) {
-    return DatabaseWork::Run(doc.frontend(), doc.m_adoCore, kBuildingReport, work);
+bool readReport(CDoc& doc, const std::function<void()>& work) {
+    return DatabaseWork::run(doc.frontend(), doc.m_adoCore, kBuildingReport, work);
 }
 
 // "Query" in the Reports dialog: builds the chosen report over the included
 // datasets and shows it; the Reports dialog stays open behind it.
-void RunDatasetReport(CDoc& doc, const ReportsValues& values) {
+void runDatasetReport(CDoc& doc, const ReportsValues& values) {
     const QStringList& included = values.included;
     if (included.isEmpty())
         return;
@@ -38,11 +38,11 @@ void RunDatasetReport(CDoc& doc, const ReportsValues& values) {
             BusyScope busy(frontend);
             QHash<QString, QList<int>> ids;
             const QDate today = QDate::currentDate();
-            if (!ReadReport(doc, [&] {
-                    rows = SubjectReport::Build(doc.m_adoCore, doc.m_strIrb, included, today, nullptr, &ids);
+            if (!readReport(doc, [&] {
+                    rows = SubjectReport::build(doc.m_adoCore, doc.m_strIrb, included, today, nullptr, &ids);
                 }))
                 return;
-            AuditTrail::RecordEach(doc.m_adoCore, frontend, AuditTrail::Action::Report, doc.m_strIrb,
+            AuditTrail::recordEach(doc.m_adoCore, frontend, AuditTrail::Action::Report, doc.m_strIrb,
                                    included, ids);
         }
         frontend->showReport(ReportResult::Subjects, included, rows);
@@ -52,25 +52,25 @@ void RunDatasetReport(CDoc& doc, const ReportsValues& values) {
         {
             BusyScope busy(frontend);
             InclusionReport::Table table;
-            if (!ReadReport(doc,
+            if (!readReport(doc,
                             [&] { table = InclusionReport::Count(doc.m_adoCore, doc.m_strIrb, included); }))
                 return;
-            rows = InclusionReport::Rows(table);
+            rows = InclusionReport::rows(table);
         }
         frontend->showReport(ReportResult::Inclusion, included, rows);
         return;
     }
     ReportDateRange range{values.from, values.to};
-    if (!range.Normalize()) {
+    if (!range.normalize()) {
         frontend->message(kInvalidDateText, Frontend::Error);
         return;
     }
     {
         BusyScope busy(frontend);
-        if (!ReadReport(
-                doc, [&] { rows = DemographicsReport::Build(doc.m_adoCore, doc.m_strIrb, included, range); }))
+        if (!readReport(
+                doc, [&] { rows = DemographicsReport::build(doc.m_adoCore, doc.m_strIrb, included, range); }))
             return;
-        AuditTrail::RecordEach(doc.m_adoCore, frontend, AuditTrail::Action::Report, doc.m_strIrb, included,
+        AuditTrail::recordEach(doc.m_adoCore, frontend, AuditTrail::Action::Report, doc.m_strIrb, included,
                                {});
     }
     frontend->showReport(ReportResult::Demographics, included, rows);
@@ -81,7 +81,7 @@ void RunDatasetReport(CDoc& doc, const ReportsValues& values) {
 void CDoc::OnDatasetInfo() {
     ReportsValues values;
     values.irb = m_strIrb;
-    values.available = LoadAvailableDatasets(m_adoCore, m_strIrb);
+    values.available = loadAvailableDatasets(m_adoCore, m_strIrb);
     values.kind = rv::kDemographics;
-    frontend()->datasetReports(values, [this](const ReportsValues& v) { RunDatasetReport(*this, v); });
+    frontend()->datasetReports(values, [this](const ReportsValues& v) { runDatasetReport(*this, v); });
 }

@@ -21,7 +21,7 @@ void CDoc::OnRequest() {
 
     // The dialog offers the IRB's released titles for appending.
     RecordsRequestValues values;
-    values.titles = ReleaseRequest::LoadTitles(m_adoCore, m_strIrb);
+    values.titles = ReleaseRequest::loadTitles(m_adoCore, m_strIrb);
     values.mode = ReleaseRequest::CreateNew;
     if (!m_frontend || !m_frontend->recordsRequest(values))
         return;
@@ -37,5 +37,5 @@ void CDoc::OnRequest() {
     input.mode = values.mode;
     input.description = m_strQueryDescription;
     input.date = QDate::currentDate();
-    ReleaseRequest::Submit(m_adoCore, m_frontend, input);
+    ReleaseRequest::submit(m_adoCore, m_frontend, input);
 }

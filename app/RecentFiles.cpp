@@ -6,36 +6,36 @@
 namespace {
 const char* const kGroup = "Recent File List";
 
-QString Key(int i) {
+QString key(int i) {
     return QStringLiteral("File%1").arg(i + 1);
 }
 } // namespace
 
-QStringList RecentFiles::List() {
+QStringList RecentFiles::list() {
     QSettings settings;
     settings.beginGroup(kGroup);
     QStringList files;
     for (int i = 0; i < kCount; ++i) {
-        const QString file = settings.value(Key(i)).toString();
+        const QString file = settings.value(key(i)).toString();
         if (!file.isEmpty())
             files.append(file);
     }
     return files;
 }
 
-void RecentFiles::Add(const QString& path) {
+void RecentFiles::add(const QString& path) {
     if (path.isEmpty())
         return;
     const QString file = QFileInfo(path).absoluteFilePath();
-    QStringList files = List();
+    QStringList files = list();
     files.removeAll(file);
     files.prepend(file);
     QSettings settings;
     settings.beginGroup(kGroup);
     for (int i = 0; i < kCount; ++i) {
         if (i < files.size())
-            settings.setValue(Key(i), files[i]);
+            settings.setValue(key(i), files[i]);
         else
-            settings.remove(Key(i));
+            settings.remove(key(i));
     }
 }

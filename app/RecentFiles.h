@@ -9,8 +9,8 @@ class RecentFiles {
 public:
     static constexpr int kCount = 4;
 
-    static QStringList List();
+    static QStringList list();
     // Puts the file at the top of the list (as an absolute path), removing an
     // earlier entry of the same file and the oldest beyond kCount.
-    static void Add(const QString& path);
+    static void add(const QString& path);
 };

@@ -6,7 +6,7 @@
 
 namespace {
 
-bool AllCharsIn(const QString& text, QStringView allowed) {
+bool allCharsIn(const QString& text, QStringView allowed) {
     for (QChar c : text) {
         if (!allowed.contains(c))
             return false;
@@ -16,7 +16,7 @@ bool AllCharsIn(const QString& text, QStringView allowed) {
 
 // Splits at any of the separators, keeping empty parts in place so that a
 // missing part ("1//2001") is not filled by the next one.
-QStringList SplitAtAny(const QString& text, QStringView separators) {
+QStringList splitAtAny(const QString& text, QStringView separators) {
     QStringList parts(1);
     for (QChar c : text) {
         if (separators.contains(c))
@@ -28,14 +28,14 @@ QStringList SplitAtAny(const QString& text, QStringView separators) {
 }
 
 // A part counts only when something was typed in it.
-bool PartInRange(const QStringList& parts, int index, int low, int high) {
+bool partInRange(const QStringList& parts, int index, int low, int high) {
     if (index >= parts.size() || parts[index].isEmpty())
         return false;
-    const int value = LeadingIntValue(parts[index]);
+    const int value = leadingIntValue(parts[index]);
     return value >= low && value <= high;
 }
 
-int SkipBlanks(const QString& text) {
+int skipBlanks(const QString& text) {
     int i = 0;
     while (i < text.size() && text[i].isSpace())
         ++i;
@@ -45,29 +45,29 @@ int SkipBlanks(const QString& text) {
 } // namespace
 
 bool IsIntegerText(const QString& text) {
-    return AllCharsIn(text, u"0123456789-");
+    return allCharsIn(text, u"0123456789-");
 }
 
 bool IsDecimalText(const QString& text) {
-    return AllCharsIn(text, u"0123456789.+-");
+    return allCharsIn(text, u"0123456789.+-");
 }
 
 bool IsValidDateText(const QString& text) {
     if (text.isEmpty())
         return true;
-    const QStringList parts = SplitAtAny(text, u"/-\\");
-    return PartInRange(parts, 0, 1, 12) && PartInRange(parts, 1, 1, 31) && PartInRange(parts, 2, 1900, 2030);
+    const QStringList parts = splitAtAny(text, u"/-\\");
+    return partInRange(parts, 0, 1, 12) && partInRange(parts, 1, 1, 31) && partInRange(parts, 2, 1900, 2030);
 }
 
 bool IsValidTimeText(const QString& text) {
     if (text.isEmpty())
         return true;
-    const QStringList parts = SplitAtAny(text, u":");
-    return PartInRange(parts, 0, 1, 12) && PartInRange(parts, 1, 0, 59);
+    const QStringList parts = splitAtAny(text, u":");
+    return partInRange(parts, 0, 1, 12) && partInRange(parts, 1, 0, 59);
 }
 
-int LeadingIntValue(const QString& text) {
-    int i = SkipBlanks(text);
+int leadingIntValue(const QString& text) {
+    int i = skipBlanks(text);
     bool negative = false;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
         negative = text[i] == u'-';
@@ -88,9 +88,9 @@ int LeadingIntValue(const QString& text) {
     return static_cast<int>(value);
 }
 
-double LeadingDecimalValue(const QString& text) {
+double leadingDecimalValue(const QString& text) {
     // The longest prefix of the form [blanks][sign]digits[.digits] that holds a digit.
-    const int start = SkipBlanks(text);
+    const int start = skipBlanks(text);
     int i = start;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
         ++i;

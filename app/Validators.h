@@ -33,7 +33,7 @@ bool IsValidTimeText(const QString& text);
 // The number at the start of the text, read as C's atoi does: blanks, an
 // optional sign and digits, stopping at the first character that does not fit;
 // 0 when there is no digit. Values beyond the int range are clamped.
-int LeadingIntValue(const QString& text);
+int leadingIntValue(const QString& text);
 // The decimal number at the start of the text, read as C's atof does for a
 // text of digits, signs and points: "+3.25" is 3.25, "1.2.3" is 1.2, "-" is 0.
-double LeadingDecimalValue(const QString& text);
+double leadingDecimalValue(const QString& text);

@@ -2,7 +2,7 @@
 
 namespace site {
 
-QStringList SchoolDistricts() {
+QStringList schoolDistricts() {
     // The districts of the demo registry; a site lists its own in the setting.
     return {"Kestwick Metropolitan School District",
             "North Kestwick School District",
@@ -17,7 +17,7 @@ QStringList SchoolDistricts() {
             "Millbrook School District"};
 }
 
-const QStringList& Labs() {
+const QStringList& labs() {
     // Alphabetical without regard to case; "KHRC" is the site's own centre.
     static const QStringList labs{
         "Auditory Perception Lab",

@@ -7,8 +7,8 @@
 namespace site {
 
 // The school districts offered after "Home Schooled" when the setting names none.
-QStringList SchoolDistricts();
+QStringList schoolDistricts();
 // The labs, sorted alphabetically without regard to case.
-const QStringList& Labs();
+const QStringList& labs();
 
 } // namespace site

@@ -27,7 +27,7 @@
 
 namespace {
 
-ResultEntry g_results[RESULT_CAPACITY];
+ResultEntry g_results[kResultCapacity];
 
 // The best of three runs in milliseconds: the first also warms the page cache.
 double best(const std::function<void()>& work) {
@@ -53,7 +53,7 @@ std::vector<Case> cases() {
     Case female{"Gender = Female", {}, {}};
     ParamInput in;
     in.selectionText = "Female";
-    QueryParams::Add(female.params, FieldCatalogue::FindByExpr(FieldCatalogue::Reference(), "Subjects.Sex"),
+    QueryParams::add(female.params, FieldCatalogue::findByExpr(FieldCatalogue::reference(), "Subjects.Sex"),
                      in, nullptr);
     out.push_back(std::move(female));
     Case notch{"right AC 4000 Hz 40-70 dB", {}, {}};
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
                .arg("cohort ms", 10)
                .arg("matched", 8);
     for (const Case& c : cases()) {
-        const BuiltQuery built = SqlBuilder::Build(c.params, c.points);
+        const BuiltQuery built = SqlBuilder::build(c.params, c.points);
         if (!built.ok) {
             out << c.name << ": " << built.error << "\n";
             continue;
@@ -100,13 +100,13 @@ int main(int argc, char** argv) {
         int matched = 0;
         const double list = best([&] { QueryRunner::Execute(ado, built.sql, g_results, nullptr); });
         const double counted =
-            best([&] { QueryRunner::ExecuteCounting(ado, built, g_results, nullptr, &matched); });
-        const double countStatement = best([&] { QueryRunner::CountMatches(ado, built); });
-        const QString matching = SqlBuilder::MatchingSubjects(built);
+            best([&] { QueryRunner::executeCounting(ado, built, g_results, nullptr, &matched); });
+        const double countStatement = best([&] { QueryRunner::countMatches(ado, built); });
+        const QString matching = SqlBuilder::matchingSubjects(built);
         const double cohort = best([&] {
             CohortSummary summary;
-            CohortQuery::Load(ado, matching, summary);
-            CCohortChart(width, height).RenderImage(&summary);
+            CohortQuery::load(ado, matching, summary);
+            CCohortChart(width, height).renderImage(&summary);
         });
         // Each statement of the picture alone, to see where its time goes.
         const auto statement = [&](const QString& sql) {
@@ -117,14 +117,14 @@ int main(int argc, char** argv) {
                     ado.MoveNext();
             });
         };
-        const double ages = statement(CohortQuery::DemographicStatement(matching));
-        const double tested = statement(CohortQuery::TestedStatement(matching));
+        const double ages = statement(CohortQuery::demographicStatement(matching));
+        const double tested = statement(CohortQuery::testedStatement(matching));
         // The thresholds as the picture reads them on this back end, and by
         // the set-based statement that the servers run.
         const double thresholds =
-            statement(ado.IsEmbedded() ? CohortQuery::EmbeddedThresholdStatement(matching)
-                                       : CohortQuery::ThresholdStatement(matching));
-        const double setBased = statement(CohortQuery::ThresholdStatement(matching));
+            statement(ado.isEmbedded() ? CohortQuery::embeddedThresholdStatement(matching)
+                                       : CohortQuery::thresholdStatement(matching));
+        const double setBased = statement(CohortQuery::thresholdStatement(matching));
         out << QString("%1 %2 %3 %4 %5 %6 %7  (ages %8, tested %9, thresholds %10, set-based %11)\n")
                    .arg(c.name, -28)
                    .arg(list, 9, 'f', 1)

@@ -26,11 +26,11 @@ struct Timing {
     int rows;
 };
 
-ResultEntry g_results[RESULT_CAPACITY];
+ResultEntry g_results[kResultCapacity];
 
 Timing timeQuery(MyADO& ado, const QString& name, const QueryFieldList& params,
                  const CriteriaPointList& points) {
-    const BuiltQuery built = SqlBuilder::Build(params, points);
+    const BuiltQuery built = SqlBuilder::build(params, points);
     // The best of three runs: the first also warms the connection's page cache.
     double best = 1e12;
     int rows = -1;
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     const QString only = parser.value("only");
     const auto wanted = [&](const QString& name) { return only.isEmpty() || name.contains(only); };
     QList<Timing> timings;
-    for (const CQueryField& e : FieldCatalogue::Reference()) {
+    for (const CQueryField& e : FieldCatalogue::reference()) {
         for (bool notFlag : {false, true}) {
             ParamInput in;
             in.notFlag = notFlag;
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
             in.selectionText = e.m_values.value(0, "53705");
             in.selectionIndex = 0;
             QueryFieldList params;
-            if (!QueryParams::Add(params, &e, in, nullptr))
+            if (!QueryParams::add(params, &e, in, nullptr))
                 continue;
             const QString name = (notFlag ? "NOT " : "") + e.m_strLabel;
             if (wanted(name))

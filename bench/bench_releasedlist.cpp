@@ -22,7 +22,7 @@
 namespace {
 
 // Rows with the lengths of real contact data, every one a little different.
-QList<QStringList> MakeRows(int count) {
+QList<QStringList> makeRows(int count) {
     QList<QStringList> rows;
     for (int i = 0; i < count; ++i) {
         CSubject s;
@@ -42,41 +42,41 @@ QList<QStringList> MakeRows(int count) {
         s.m_strSchool = QStringLiteral("Kestwick Metropolitan School District");
         s.m_strRace = QStringLiteral("Native Hawaiian or Other Pacific Islander");
         s.m_strNotes = QStringLiteral("Prefers a call after six. ").repeated(1 + i % 4);
-        rows.append(ReleaseColumns::Cells(s, i % 3 == 0, i % 2));
+        rows.append(ReleaseColumns::cells(s, i % 3 == 0, i % 2));
     }
     return rows;
 }
 
-void Fill(ReleasedListModel& model, const QList<QStringList>& rows) {
+void fill(ReleasedListModel& model, const QList<QStringList>& rows) {
     model.clear();
     for (const QStringList& cells : rows)
         model.appendRow(std::make_unique<CSubject>(), cells, STATUS_NONE);
 }
 
 void BM_ModelAlone(benchmark::State& state) {
-    const QList<QStringList> rows = MakeRows(static_cast<int>(state.range(0)));
+    const QList<QStringList> rows = makeRows(static_cast<int>(state.range(0)));
     ReleasedListModel model;
     for (auto _ : state)
-        Fill(model, rows);
+        fill(model, rows);
 }
 BENCHMARK(BM_ModelAlone)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // The same rows in a plain table view: what the view costs without fitting.
 void BM_PlainTableView(benchmark::State& state) {
-    const QList<QStringList> rows = MakeRows(static_cast<int>(state.range(0)));
+    const QList<QStringList> rows = makeRows(static_cast<int>(state.range(0)));
     ReleasedListModel model;
     QTableView view;
     view.setModel(&model);
     view.resize(1500, 800);
     view.show();
     for (auto _ : state)
-        Fill(model, rows);
+        fill(model, rows);
 }
 BENCHMARK(BM_PlainTableView)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // Measuring the cells alone, as the list does for each row that arrives.
 void BM_MeasureCells(benchmark::State& state) {
-    const QList<QStringList> rows = MakeRows(static_cast<int>(state.range(0)));
+    const QList<QStringList> rows = makeRows(static_cast<int>(state.range(0)));
     const QFontMetrics metrics = QTableView().fontMetrics();
     WidestCells widest(ReleaseColumns::Count);
     for (auto _ : state) {
@@ -88,12 +88,12 @@ void BM_MeasureCells(benchmark::State& state) {
 BENCHMARK(BM_MeasureCells)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_ListFittingColumns(benchmark::State& state) {
-    const QList<QStringList> rows = MakeRows(static_cast<int>(state.range(0)));
+    const QList<QStringList> rows = makeRows(static_cast<int>(state.range(0)));
     CListRelease list(nullptr);
     list.resize(1500, 800);
     list.show();
     for (auto _ : state)
-        Fill(list.ListModel(), rows);
+        fill(list.listModel(), rows);
 }
 BENCHMARK(BM_ListFittingColumns)->Arg(500)->Unit(benchmark::kMillisecond);
 

@@ -46,8 +46,8 @@ struct Measure {
     MyADO& aud;
     const bench::DelayProxy* proxy;
 
-    long statements() const { return core.Statements() + aud.Statements(); }
-    long trips() const { return core.RoundTrips() + aud.RoundTrips(); }
+    long statements() const { return core.statements() + aud.statements(); }
+    long trips() const { return core.roundTrips() + aud.roundTrips(); }
 
     void operator()(const QString& what, const std::function<void()>& work) const {
         const long statements = this->statements();
@@ -71,18 +71,18 @@ struct Measure {
 // The released list's statements one subject at a time, as it loaded before batches.
 void loadOneByOne(ReleasedDatasetLoader& loader, const QString& name) {
     QString query;
-    loader.LoadQuery(name, query);
-    const QList<int> ids = loader.SubjectIds(name, 500);
+    loader.loadQuery(name, query);
+    const QList<int> ids = loader.subjectIds(name, 500);
     for (int id : ids)
-        loader.HasFeedback(id, name);
+        loader.hasFeedback(id, name);
     for (int id : ids)
-        loader.ParticDateFlag(id);
+        loader.particDateFlag(id);
     for (int id : ids)
-        loader.CallLogged(id, name);
+        loader.callLogged(id, name);
     for (int id : ids) {
         CSubject subject;
         if (loader.LoadSubject(id, subject))
-            loader.HasRelatives(id);
+            loader.hasRelatives(id);
     }
 }
 
@@ -140,8 +140,8 @@ int runOperations(QTextStream& out, const QString& server, const QString& user,
     MyADO& core = doc.m_adoCore;
     out << QString("%1 | %2 | %3%4 | %5 ms\n")
                .arg("log in (Core and Aud)", -56)
-               .arg(core.Statements() + doc.m_adoAud.Statements(), 6)
-               .arg(core.RoundTrips() + doc.m_adoAud.RoundTrips(), 5)
+               .arg(core.statements() + doc.m_adoAud.statements(), 6)
+               .arg(core.roundTrips() + doc.m_adoAud.roundTrips(), 5)
                .arg(proxy ? QString(" (wire %1)").arg(proxy->roundTrips() - wireBefore) : QString(), -12)
                .arg(login.nsecsElapsed() / 1e6, 9, 'f', 1);
     const Measure measure{out, core, doc.m_adoAud, proxy};
@@ -151,7 +151,7 @@ int runOperations(QTextStream& out, const QString& server, const QString& user,
         if (core.RunTextQuery("select SubjectId from Subjects order by SubjectId"))
             for (; !core.IsEOF() && ids.size() < 500; core.MoveNext())
                 ids.append(core.GetIntField("SubjectId"));
-        core.CloseRecordset();
+        core.closeRecordset();
     });
     if (ids.size() < 500)
         return 1;
@@ -171,9 +171,9 @@ int runOperations(QTextStream& out, const QString& server, const QString& user,
         return 0;
     measure("fill 500 results: markers one call at a time", [&] {
         for (int id : ids)
-            CurrentStudy::InStudy(core, id);
+            CurrentStudy::inStudy(core, id);
     });
-    measure("fill 500 results: markers in one batch", [&] { CurrentStudy::Marks(core, ids); });
+    measure("fill 500 results: markers in one batch", [&] { CurrentStudy::marks(core, ids); });
 
     const QString name = QStringLiteral("Round trips %1").arg(QDateTime::currentMSecsSinceEpoch());
     ReleaseRequest::Input input;
@@ -184,14 +184,14 @@ int runOperations(QTextStream& out, const QString& server, const QString& user,
     input.description = QStringLiteral("bench");
     input.date = QDate::currentDate();
     measure("request 500: one call at a time (then rolled back)", [&] {
-        ReleaseRequest::InOneTransaction(core, [&] {
+        ReleaseRequest::inOneTransaction(core, [&] {
             for (int id : ids)
-                ReleaseRequest::DoRequest(core, input.irb, input.persId, id,
-                                          ReleaseRequest::RequestDate(input.date), name);
+                ReleaseRequest::doRequest(core, input.irb, input.persId, id,
+                                          ReleaseRequest::requestDateText(input.date), name);
             return ReleaseRequest::Outcome::RequestFailed; // rolls back
         });
     });
-    measure("request 500: batched", [&] { ReleaseRequest::Submit(core, nullptr, input); });
+    measure("request 500: batched", [&] { ReleaseRequest::submit(core, nullptr, input); });
     measure("load the released dataset of 500: one call at a time", [&] {
         ReleasedDatasetLoader loader(core, doc.m_strIrb);
         loadOneByOne(loader, name);
@@ -201,14 +201,14 @@ int runOperations(QTextStream& out, const QString& server, const QString& user,
         ReleasedDataset dataset(model);
         dataset.m_strDatasetName = name;
         ReleasedDatasetLoader loader(core, doc.m_strIrb);
-        dataset.Load(loader);
+        dataset.load(loader);
     });
     QList<int> released;
     measure("print --dataset 500: its subjects", [&] {
         ReleasedDatasetLoader loader(core, doc.m_strIrb);
         QString query;
-        if (loader.LoadQuery(name, query))
-            released = loader.SubjectIds(name, RELEASE_CAPACITY);
+        if (loader.loadQuery(name, query))
+            released = loader.subjectIds(name, kReleaseCapacity);
     });
     measure("print --dataset 500: pages one subject at a time", [&] {
         for (int id : released) {
@@ -218,16 +218,16 @@ int runOperations(QTextStream& out, const QString& server, const QString& user,
     });
     Pages pages(released.size());
     measure("print --dataset 500: pages in batches", [&] {
-        LoadSubjectRows(core, released, pages.subjectTargets);
-        LoadAudiograms(core, released, pages.audiogramTargets);
+        loadSubjectRows(core, released, pages.subjectTargets);
+        loadAudiograms(core, released, pages.audiogramTargets);
     });
     QTemporaryDir dir;
     measure("print --dataset 500: writing the PDF", [&] {
         QString error;
-        CAudiogramReport::WritePdf(dir.filePath("pages.pdf"), pages.pages, &error);
+        CAudiogramReport::writePdf(dir.filePath("pages.pdf"), pages.pages, &error);
     });
     out << QString("rows listed: %1, pages: %2\n").arg(model.rows()).arg(pages.pages.size());
-    ReleasedDatasetLoader(core, doc.m_strIrb).DeleteDataset(name);
+    ReleasedDatasetLoader(core, doc.m_strIrb).deleteDataset(name);
     return 0;
 }
 

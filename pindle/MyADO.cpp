@@ -56,7 +56,7 @@ void emitProviderErrors(const QList<pindle::ProviderError>& errors) {
 // SQL Server's "Login failed for user": a wrong user name or password.
 constexpr long kLoginRefused = 18456;
 
-QString connectFailureCause(const QList<pindle::ProviderError>& errors) {
+QString failureCauseOf(const QList<pindle::ProviderError>& errors) {
     QStringList texts;
     for (const pindle::ProviderError& e : errors) {
         if (e.number == kLoginRefused)
@@ -90,13 +90,13 @@ MyADO::MyADO(const MyADO& other) = default;
 MyADO& MyADO::operator=(const MyADO& other) = default;
 MyADO::~MyADO() = default;
 
-void MyADO::SetErrorSink(ErrorSink sink) {
+void MyADO::setErrorSink(ErrorSink sink) {
     SinkHolder& h = sinkHolder();
     QMutexLocker lock(&h.mutex);
     h.sink = std::move(sink);
 }
 
-QString MyADO::OdbcConnectionString(const QString& driver, const QString& server, const QString& user,
+QString MyADO::odbcConnectionString(const QString& driver, const QString& server, const QString& user,
                                     const QString& password, const QString& database) {
     QString name = driver;
     name.replace(QLatin1String("}"), QLatin1String("}}"));
@@ -117,7 +117,7 @@ int MyADO::SetDataSource(const char* server, const char* user, const char* passw
     m_pRecordset.reset();
     m_strConnectFailure.clear();
     if (!m_pConnection->open(serverText, fromNarrow(user), fromNarrow(password), fromNarrow(database))) {
-        m_strConnectFailure = connectFailureCause(m_pConnection->errors());
+        m_strConnectFailure = failureCauseOf(m_pConnection->errors());
         reportProviderFailure(pindle::comerror::kUnspecified);
         return 0;
     }
@@ -166,15 +166,15 @@ int MyADO::run(const QString& text, bool procedure) {
     return 1;
 }
 
-int MyADO::BeginTrans() {
+int MyADO::beginTrans() {
     return transaction(&pindle::Connection::beginTransaction);
 }
 
-int MyADO::CommitTrans() {
+int MyADO::commitTrans() {
     return transaction(&pindle::Connection::commitTransaction);
 }
 
-int MyADO::RollbackTrans() {
+int MyADO::rollbackTrans() {
     return transaction(&pindle::Connection::rollbackTransaction);
 }
 
@@ -191,7 +191,7 @@ int MyADO::transaction(bool (pindle::Connection::*step)()) {
     return 1;
 }
 
-int MyADO::SetDataSourceFrom(const MyADO& verified, const char* database) {
+int MyADO::setDataSourceFrom(const MyADO& verified, const char* database) {
     const auto* session = dynamic_cast<const pindle::SqliteConnection*>(verified.m_pConnection.get());
     if (!session || !verified.m_bConnected)
         return 0;
@@ -201,7 +201,7 @@ int MyADO::SetDataSourceFrom(const MyADO& verified, const char* database) {
     m_pRecordset.reset();
     m_strConnectFailure.clear();
     if (!connection->openSibling(*session, fromNarrow(database))) {
-        m_strConnectFailure = connectFailureCause(m_pConnection->errors());
+        m_strConnectFailure = failureCauseOf(m_pConnection->errors());
         reportProviderFailure(pindle::comerror::kUnspecified);
         return 0;
     }
@@ -210,18 +210,18 @@ int MyADO::SetDataSourceFrom(const MyADO& verified, const char* database) {
 }
 
 // What a batch's call gave; a failed text statement keeps its errors until
-// SelectBatchResult reports them.
+// selectBatchResult reports them.
 struct MyADO::BatchResult {
     std::shared_ptr<pindle::ResultSet> rows;
     QList<pindle::ProviderError> errors;
     bool unreported = false;
 };
 
-void MyADO::AddBatchCall(const char* procedure) {
+void MyADO::addBatchCall(const char* procedure) {
     addBatch(procedure, false);
 }
 
-void MyADO::AddBatchText(const char* sql) {
+void MyADO::addBatchText(const char* sql) {
     addBatch(sql, true);
 }
 
@@ -235,11 +235,11 @@ void MyADO::addBatch(const char* text, bool textStatement) {
     m_pBatch->push_back(std::move(call));
 }
 
-int MyADO::BatchCallCount() const {
+int MyADO::batchCallCount() const {
     return m_pBatch ? static_cast<int>(m_pBatch->size()) : 0;
 }
 
-int MyADO::RunBatch() {
+int MyADO::runBatch() {
     std::vector<pindle::ProcedureCall> calls;
     if (m_pBatch)
         calls.swap(*m_pBatch);
@@ -273,7 +273,7 @@ int MyADO::RunBatch() {
     return ok;
 }
 
-int MyADO::SelectBatchResult(int index) {
+int MyADO::selectBatchResult(int index) {
     if (!m_pBatchResults || index < 0 || static_cast<size_t>(index) >= m_pBatchResults->size())
         return 0;
     BatchResult& result = (*m_pBatchResults)[static_cast<size_t>(index)];
@@ -287,41 +287,41 @@ int MyADO::SelectBatchResult(int index) {
     return 1;
 }
 
-void MyADO::CloseRecordset() {
+void MyADO::closeRecordset() {
     m_pRecordset.reset();
 }
 
-qint64 MyADO::CountRemainingRows() {
+qint64 MyADO::countRemainingRows() {
     return m_pRecordset ? m_pRecordset->countRemaining() : -1;
 }
 
-void MyADO::Cancel() {
+void MyADO::cancel() {
     if (const std::shared_ptr<pindle::Connection> connection = m_pConnection)
         connection->interrupt();
 }
 
-void MyADO::ClearCancel() {
+void MyADO::clearCancel() {
     if (m_pConnection)
         m_pConnection->resetInterrupt();
 }
 
-int MyADO::IsCancelled() const {
+int MyADO::isCancelled() const {
     return m_pConnection && m_pConnection->interrupted() ? 1 : 0;
 }
 
-long MyADO::Statements() const {
+long MyADO::statements() const {
     return m_pConnection ? m_pConnection->traffic().statements : 0;
 }
 
-long MyADO::PreparedAgain() const {
+long MyADO::preparedAgain() const {
     return m_pConnection ? m_pConnection->preparedAgain() : 0;
 }
 
-long MyADO::RoundTrips() const {
+long MyADO::roundTrips() const {
     return m_pConnection ? m_pConnection->traffic().roundTrips : 0;
 }
 
-void MyADO::SetStatementTrace(std::function<void(const char* event)> trace) {
+void MyADO::setStatementTrace(std::function<void(const char* event)> trace) {
     pindle::setStatementTrace(std::move(trace));
 }
 
@@ -439,11 +439,11 @@ int MyADO::IsConnected() const {
     return m_bConnected;
 }
 
-int MyADO::IsEmbedded() const {
+int MyADO::isEmbedded() const {
     return dynamic_cast<const pindle::SqliteConnection*>(m_pConnection.get()) ? 1 : 0;
 }
 
-int MyADO::HasProcedure(const char* name) {
+int MyADO::hasProcedure(const char* name) {
     if (!m_bConnected || !m_pConnection || !m_pConnection->isOpen())
         return 0;
     // A partly read result set lets go of the connection first, keeping its rows.

@@ -62,15 +62,15 @@ struct ProviderError;
 // IsEOF without a current result set is -1 (true) and MoveNext does nothing.
 //
 // Batches: bind a call's parameters as for RunStoredProcedure, then
-// AddBatchCall queues the call (and removes the parameters); RunBatch sends
+// addBatchCall queues the call (and removes the parameters); runBatch sends
 // every queued call at once (one round trip on a server, a tight loop on the
-// embedded registry) and SelectBatchResult(i) makes the i-th call's rows the
+// embedded registry) and selectBatchResult(i) makes the i-th call's rows the
 // current result set. A failing call is reported once, naming the call; the
 // other calls still run and their rows still arrive.
 //
-// AddBatchText queues a text statement (one complete statement, its values
+// addBatchText queues a text statement (one complete statement, its values
 // bound as for RunTextQuery) in the same way. Its failure is reported exactly
-// as RunTextQuery reports it, when SelectBatchResult selects it, so that the
+// as RunTextQuery reports it, when selectBatchResult selects it, so that the
 // reports come in the order of the statements run one by one: select every
 // text statement's result, in order.
 class PINDLE_EXPORT MyADO {
@@ -102,23 +102,23 @@ public:
     // Whether the connection is to an embedded registry (a local file, opened
     // without round trips) rather than a server; its statements may use the
     // functions the embedded registry adds (see SqliteCompat.h).
-    int IsEmbedded() const;
+    int isEmbedded() const;
     // Why the last SetDataSource failed, for the person logging in: empty when
     // it succeeded or when the server refused the user name or password (which
     // of the two stays unsaid); otherwise the provider's texts (a damaged or
     // missing database, a read-only or full registry, an unreachable server).
-    QString ConnectFailureCause() const { return m_strConnectFailure; }
+    QString connectFailureCause() const { return m_strConnectFailure; }
     // Whether the connected database has the stored procedure; asked without any
     // error report (a failing look-up answers 0).
-    int HasProcedure(const char* name);
+    int hasProcedure(const char* name);
 
-    // One transaction around the statements between BeginTrans and CommitTrans
-    // (or RollbackTrans), as ADO's connection has them: all of them are kept, or
-    // none. 1 on success; 0 after reporting the failure. A failed CommitTrans
+    // One transaction around the statements between beginTrans and commitTrans
+    // (or rollbackTrans), as ADO's connection has them: all of them are kept, or
+    // none. 1 on success; 0 after reporting the failure. A failed commitTrans
     // has rolled everything back.
-    int BeginTrans();
-    int CommitTrans();
-    int RollbackTrans();
+    int beginTrans();
+    int commitTrans();
+    int rollbackTrans();
 
     // Closes the connection (the owner calls this before destruction).
     void Close();
@@ -126,49 +126,49 @@ public:
     // Opens another database of the server `verified` is logged in to, with its
     // login: on an embedded registry without checking the password again. 0
     // (without a report) when `verified` is no embedded registry connection.
-    int SetDataSourceFrom(const MyADO& verified, const char* database);
+    int setDataSourceFrom(const MyADO& verified, const char* database);
 
     // Batched procedure calls (see above).
-    void AddBatchCall(const char* procedure);
-    void AddBatchText(const char* sql);
-    int BatchCallCount() const;
+    void addBatchCall(const char* procedure);
+    void addBatchText(const char* sql);
+    int batchCallCount() const;
     // 1 when every call ran, 0 when one or more failed (each reported once).
-    int RunBatch();
+    int runBatch();
     // 1 and the call's rows current, or 0 (the current result set unchanged)
     // when the call failed or there is no such call.
-    int SelectBatchResult(int index);
+    int selectBatchResult(int index);
 
     // Drops the current result set without reading its remaining rows.
-    void CloseRecordset();
+    void closeRecordset();
     // How many rows the current result set has from the current one on,
     // counted where they are (the embedded registry steps through them without
     // reading a value); -1 when only fetching them would tell (a server's
     // rows), when there is no result set, or when counting failed. The result
     // set is at its end afterwards.
-    qint64 CountRemainingRows();
+    qint64 countRemainingRows();
 
     // Stops the running statement, from any thread: it fails without a report,
-    // and so does every statement after it until ClearCancel.
-    void Cancel();
-    void ClearCancel();
-    int IsCancelled() const;
+    // and so does every statement after it until clearCancel.
+    void cancel();
+    void clearCancel();
+    int isCancelled() const;
 
     // Statements and round trips sent since SetDataSource (a batch counts each
     // of its calls as a statement; the embedded registry makes no round trips).
-    long Statements() const;
-    long RoundTrips() const;
+    long statements() const;
+    long roundTrips() const;
     // How often the stored procedures' statements that the connection keeps
     // prepared had to be prepared again (the embedded registry; 0 on a server).
-    long PreparedAgain() const;
+    long preparedAgain() const;
 
     // Observes what the back ends send ("run", "settle"), for tests and benchmarks.
-    static void SetStatementTrace(std::function<void(const char* event)> trace);
+    static void setStatementTrace(std::function<void(const char* event)> trace);
 
     // The process-wide error sink; without one, errors go to standard error.
-    static void SetErrorSink(ErrorSink sink);
+    static void setErrorSink(ErrorSink sink);
 
     // The ODBC connection string for the given values, with ';' and '}' brace-quoted.
-    static QString OdbcConnectionString(const QString& driver, const QString& server, const QString& user,
+    static QString odbcConnectionString(const QString& driver, const QString& server, const QString& user,
                                         const QString& password, const QString& database);
 
 protected:

@@ -110,7 +110,7 @@ bool OdbcConnection::open(const QString& server, const QString& user, const QStr
     if (m_postgres)
         return openPostgres(server, user, password, database);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
-    db.setDatabaseName(MyADO::OdbcConnectionString(driverName(), server, user, password, database));
+    db.setDatabaseName(MyADO::odbcConnectionString(driverName(), server, user, password, database));
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=30"));
     m_open = db.open();
     if (!m_open) {

@@ -51,7 +51,7 @@ QString PostgresServer::connectionString(const QString& login, const QString& pa
     // The PostgreSQL driver takes keys as written: " server" (after the blank
     // that SQL Server's string has) would be an unknown key, and the client
     // library would fall back to its local socket.
-    QString text = MyADO::OdbcConnectionString(driverName(), host, login, password, database);
+    QString text = MyADO::odbcConnectionString(driverName(), host, login, password, database);
     text.replace(text.indexOf(QLatin1String("; server=")), 9, QLatin1String(";server="));
     // The driver's server-side prepare costs four round trips per statement
     // (parse and describe, execute, close); without it a statement is one. The

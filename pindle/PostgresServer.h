@@ -23,7 +23,7 @@ struct PINDLE_EXPORT PostgresServer {
     // The ODBC driver: the setting "odbc/postgresDriver", "PostgreSQL Unicode" by default.
     static QString driverName();
     // The ODBC connection string of this server for a login: the values
-    // brace-quoted as MyADO::OdbcConnectionString quotes them, without its blank
+    // brace-quoted as MyADO::odbcConnectionString quotes them, without its blank
     // before "server=", followed by the port.
     QString connectionString(const QString& login, const QString& password) const;
     // The schema that holds the program's database of that name ("Core" -> "core"),

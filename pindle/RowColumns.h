@@ -19,13 +19,13 @@ template <class Record> struct RowColumn {
     unsigned readers = ~0u;
     QString (*fromNumber)(int) = nullptr;
 
-    static constexpr RowColumn Text(const char* column, QString Record::*member, unsigned readers) {
+    static constexpr RowColumn text(const char* column, QString Record::*member, unsigned readers) {
         return {column, member, nullptr, readers, nullptr};
     }
     static constexpr RowColumn Number(const char* column, int Record::*member, unsigned readers) {
         return {column, nullptr, member, readers, nullptr};
     }
-    static constexpr RowColumn Converted(const char* column, QString Record::*member, QString (*convert)(int),
+    static constexpr RowColumn converted(const char* column, QString Record::*member, QString (*convert)(int),
                                          unsigned readers) {
         return {column, member, nullptr, readers, convert};
     }

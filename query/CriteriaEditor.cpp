@@ -19,7 +19,7 @@ constexpr Block kBlocks[4] = {
     {EAR_RIGHT, AC_MIN}, {EAR_RIGHT, AC_MAX}, {EAR_LEFT, AC_MIN}, {EAR_LEFT, AC_MAX}};
 } // namespace
 
-bool CriteriaEditor::Click(CriteriaPointList& points, const CriteriaGrid& grid, int x, int y, int tool) {
+bool CriteriaEditor::click(CriteriaPointList& points, const CriteriaGrid& grid, int x, int y, int tool) {
     if (grid.beyondRight(x))
         return false;
     const QPoint at = grid.snap(x, y);
@@ -58,7 +58,7 @@ bool CriteriaEditor::ReplaceExisting(CriteriaPointList& points, const CCriteriaP
     return false;
 }
 
-void CriteriaEditor::Relayout(CriteriaPointList& points, const CriteriaGrid& grid) {
+void CriteriaEditor::relayout(CriteriaPointList& points, const CriteriaGrid& grid) {
     for (CCriteriaPoint& point : points) {
         QPoint pos;
         if (grid.positionOf(point.m_nEar, point.m_nCode, &pos)) {
@@ -68,7 +68,7 @@ void CriteriaEditor::Relayout(CriteriaPointList& points, const CriteriaGrid& gri
     }
 }
 
-int CriteriaEditor::TextFieldIndex(int ear, int type, int f) {
+int CriteriaEditor::textFieldIndex(int ear, int type, int f) {
     if (f < 1 || f > CriteriaGrid::kFrequencies)
         return -1;
     for (int b = 0; b < 4; ++b)
@@ -77,20 +77,20 @@ int CriteriaEditor::TextFieldIndex(int ear, int type, int f) {
     return -1;
 }
 
-TextAudiogramFields CriteriaEditor::ToTextFields(const CriteriaPointList& points) {
+TextAudiogramFields CriteriaEditor::toTextFields(const CriteriaPointList& points) {
     TextAudiogramFields fields;
     fields.fill(-1);
     for (const CCriteriaPoint& point : points) {
         const int f = point.m_nCode / 100;
-        const int index = TextFieldIndex(point.m_nEar, point.m_nType, f);
+        const int index = textFieldIndex(point.m_nEar, point.m_nType, f);
         if (index < 0)
             continue;
-        fields[index] = CriteriaGrid::LevelOfIndex(point.m_nCode - 100 * f);
+        fields[index] = CriteriaGrid::levelOfIndex(point.m_nCode - 100 * f);
     }
     return fields;
 }
 
-bool CriteriaEditor::ValidateTextFields(const TextAudiogramFields& fields, Frontend* frontend) {
+bool CriteriaEditor::validateTextFields(const TextAudiogramFields& fields, Frontend* frontend) {
     for (int level : fields) {
         if (level == -1 || level == kNoResponseLevel || (level >= kMinLevel && level <= kMaxLevel))
             continue;
@@ -101,15 +101,15 @@ bool CriteriaEditor::ValidateTextFields(const TextAudiogramFields& fields, Front
     return true;
 }
 
-int CriteriaEditor::LevelIndexOfTyped(int level) {
+int CriteriaEditor::levelIndexOfTyped(int level) {
     if (level == kNoResponseLevel)
         return CriteriaGrid::kNoResponseLevelIndex;
     return (level + 5) / 5;
 }
 
-bool CriteriaEditor::FromTextFields(CriteriaPointList& points, const CriteriaGrid& grid,
+bool CriteriaEditor::fromTextFields(CriteriaPointList& points, const CriteriaGrid& grid,
                                     const TextAudiogramFields& fields, Frontend* frontend) {
-    if (!ValidateTextFields(fields, frontend))
+    if (!validateTextFields(fields, frontend))
         return false;
     points.clear();
     for (int b = 0; b < 4; ++b) {
@@ -120,7 +120,7 @@ bool CriteriaEditor::FromTextFields(CriteriaPointList& points, const CriteriaGri
             CCriteriaPoint point;
             point.m_nEar = kBlocks[b].ear;
             point.m_nType = kBlocks[b].type;
-            const int k = LevelIndexOfTyped(level);
+            const int k = levelIndexOfTyped(level);
             point.m_nResponse = k == CriteriaGrid::kNoResponseLevelIndex ? RESPONSE_NONE : RESPONSE_LEVEL;
             point.m_nCode = 100 * f + k;
             QPoint pos;

@@ -35,24 +35,24 @@ int CriteriaGrid::lineY(int i) const {
     return m_top + (i + 1) * m_rowStep;
 }
 
-double CriteriaGrid::ColumnMultiple(int f) {
+double CriteriaGrid::columnMultiple(int f) {
     return (f >= 1 && f <= kFrequencies) ? kColumnMultiples[f - 1] : 0.0;
 }
 
-bool CriteriaGrid::IsHalfOctave(int f) {
-    const double m = ColumnMultiple(f);
+bool CriteriaGrid::isHalfOctave(int f) {
+    const double m = columnMultiple(f);
     return m != static_cast<int>(m);
 }
 
-QString CriteriaGrid::FrequencyLabel(int f) {
+QString CriteriaGrid::frequencyLabel(int f) {
     return (f >= 1 && f <= kFrequencies) ? QString::fromLatin1(kFrequencyLabels[f - 1]) : QString();
 }
 
 int CriteriaGrid::columnX(int ear, int f) const {
-    return static_cast<int>(panelOrigin(ear) + ColumnMultiple(f) * m_colStep);
+    return static_cast<int>(panelOrigin(ear) + columnMultiple(f) * m_colStep);
 }
 
-int CriteriaGrid::SnapValue(const QList<int>& positions, int v) {
+int CriteriaGrid::snapValue(const QList<int>& positions, int v) {
     if (positions.isEmpty())
         return 0;
     const int first = positions.first();
@@ -71,7 +71,7 @@ int CriteriaGrid::SnapValue(const QList<int>& positions, int v) {
 }
 
 QPoint CriteriaGrid::snap(int x, int y) const {
-    return {SnapValue(m_columns, x), SnapValue(m_rows, y)};
+    return {snapValue(m_columns, x), snapValue(m_rows, y)};
 }
 
 bool CriteriaGrid::beyondRight(int x) const {
@@ -99,7 +99,7 @@ int CriteriaGrid::rowAt(int y) const {
     return -1;
 }
 
-int CriteriaGrid::RowOfLevelIndex(int k) {
+int CriteriaGrid::rowOfLevelIndex(int k) {
     if (k >= 0 && k <= kNoResponseRow)
         return k;
     return k == kNoResponseLevelIndex ? kNoResponseRow : -1;
@@ -115,7 +115,7 @@ int CriteriaGrid::codeAt(int x, int y, int* response) const {
 
 bool CriteriaGrid::positionOf(int ear, int code, QPoint* pos) const {
     const int f = code / 100;
-    const int row = RowOfLevelIndex(code - 100 * f);
+    const int row = rowOfLevelIndex(code - 100 * f);
     if (f < 1 || f > kFrequencies || row < 0 || (ear != EAR_LEFT && ear != EAR_RIGHT))
         return false;
     if (pos)

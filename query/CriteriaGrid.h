@@ -37,11 +37,11 @@ public:
     // x of the column of frequency index f (1 to 10) in the ear's panel.
     int columnX(int ear, int f) const;
     // Column multiple of frequency index f (1, 3, 4.2, 5, ...).
-    static double ColumnMultiple(int f);
+    static double columnMultiple(int f);
     // Half-octave columns (750, 1500, 3000, 6000 Hz) are drawn dotted.
-    static bool IsHalfOctave(int f);
+    static bool isHalfOctave(int f);
     // "250" ... "8000" for f 1 to 10, empty otherwise.
-    static QString FrequencyLabel(int f);
+    static QString frequencyLabel(int f);
 
     // The 20 column x positions, left panel first, and the 28 row y positions.
     const QList<int>& columns() const { return m_columns; }
@@ -50,7 +50,7 @@ public:
     // The nearest grid point to a click; a coordinate nearer to 0 than to the
     // first column or row snaps to 0 (which places nothing).
     QPoint snap(int x, int y) const;
-    static int SnapValue(const QList<int>& positions, int v);
+    static int snapValue(const QList<int>& positions, int v);
 
     // True when a click lies more than 25 pixels right of the right ear's
     // 8000 Hz column (such clicks are ignored).
@@ -65,7 +65,7 @@ public:
     int rowAt(int y) const;
 
     // Row of a level index: k for 0 to 27, the No Response row for 28; -1 otherwise.
-    static int RowOfLevelIndex(int k);
+    static int rowOfLevelIndex(int k);
     // Level code 100 * f + k of a snapped position, with the response it
     // denotes (1 a level, 2 No Response).
     int codeAt(int x, int y, int* response) const;
@@ -78,7 +78,7 @@ public:
     int symbolHalfSize() const { return m_height / 76; }
 
     // Level in dB of a level index (5 * k - 5).
-    static int LevelOfIndex(int k) { return 5 * k - 5; }
+    static int levelOfIndex(int k) { return 5 * k - 5; }
 
 private:
     int m_width;

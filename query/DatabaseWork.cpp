@@ -3,15 +3,15 @@
 #include "base/Frontend.h"
 #include "pindle/MyADO.h"
 
-bool DatabaseWork::Run(Frontend* frontend, MyADO& ado, const QString& what,
+bool DatabaseWork::run(Frontend* frontend, MyADO& ado, const QString& what,
                        const std::function<void()>& work) {
-    ado.ClearCancel();
+    ado.clearCancel();
     if (frontend)
-        frontend->runLong(what, work, [&ado] { ado.Cancel(); });
+        frontend->runLong(what, work, [&ado] { ado.cancel(); });
     else
         work();
-    if (!ado.IsCancelled())
+    if (!ado.isCancelled())
         return true;
-    ado.ClearCancel();
+    ado.clearCancel();
     return false;
 }

@@ -17,5 +17,5 @@ public:
     // True when the work ran to its end; false when Cancel stopped it, after
     // which the connection takes statements again and the caller leaves the
     // session as it was before the command.
-    static bool Run(Frontend* frontend, MyADO& ado, const QString& what, const std::function<void()>& work);
+    static bool run(Frontend* frontend, MyADO& ado, const QString& what, const std::function<void()>& work);
 };

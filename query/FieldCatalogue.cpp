@@ -21,9 +21,9 @@ enum Join : unsigned {
 };
 
 // Marks a prefill that takes today's date.
-const char* const TODAY = "\x01today";
+const char* const kToday = "\x01today";
 // The lower prefill of every date range, by which date fields are known.
-const char* const FIRST_DATE = "1/1/1900";
+const char* const kFirstDate = "1/1/1900";
 
 struct Row {
     const char* label;
@@ -55,11 +55,11 @@ const QStringList kEtiology{"Menieres",  "CMV", "Rubella",    "Otosclerosis",
 // The catalogue in list order (Demographics, Hearing Status, Hearing Test
 // Results, then the order of the form). The IRB list and the school districts
 // are filled in when the catalogue is built.
-std::vector<Category> CatalogueTable() {
+std::vector<Category> catalogueTable() {
     return {
         {"Demographics",
          {
-             {"Birth Date", "Subjects.BirthDate", 0, NONE, FIRST_DATE, TODAY, {}},
+             {"Birth Date", "Subjects.BirthDate", 0, NONE, kFirstDate, kToday, {}},
              {"Current Age (Years, Months)", "datediff(mm,birthdate,GetDate())", 3, NONE, "0", "", {}},
              {"Age At Time of Test (Years, Months)",
               "datediff(mm,birthdate,aud.testdate)",
@@ -129,7 +129,7 @@ std::vector<Category> CatalogueTable() {
          }},
         {"Hearing Test Results",
          {
-             {"Test Date", "Aud.TestDate", 0, AUD, FIRST_DATE, TODAY, {}},
+             {"Test Date", "Aud.TestDate", 0, AUD, kFirstDate, kToday, {}},
              {"Method",
               "Aud.Method",
               2,
@@ -226,9 +226,9 @@ std::vector<Category> CatalogueTable() {
                "Nucleus 24k", "Nucleus 24M", "Nucleus 24R(CS)", "Nucleus Freedom 24RE(CA)",
                "Nucleus Freedom 24RE(ST)"}},
              {"Positioner", "cidevice.Positioner", 2, CI, "", "", {"Yes", "No"}},
-             {"Surgery Date", "cidevice.SurgeryDate", 0, CI, FIRST_DATE, TODAY, {}},
+             {"Surgery Date", "cidevice.SurgeryDate", 0, CI, kFirstDate, kToday, {}},
              {"Age at Implant (Years, Months)", "cidevice.AgeAtImplant", 3, CI, "0", "", {}},
-             {"Initial Stimulation Date", "cidevice.StimDate", 0, CI, FIRST_DATE, TODAY, {}},
+             {"Initial Stimulation Date", "cidevice.StimDate", 0, CI, kFirstDate, kToday, {}},
              {"Processor",
               "cidata.Processor1",
               1,
@@ -285,7 +285,7 @@ std::vector<Category> CatalogueTable() {
                "Preschool Language Assessment Instrument", "Test of Problem Solving",
                "MacArthur Communication Development Inventory", "PPVT-III", "PPVT-IV",
                "Expressive One Word Vocab Test", "GFTA", "GFTA-II", "BBQSPS"}},
-             {"Test Date", "speech.TestDate", 0, SPEECH, FIRST_DATE, "1/1/2020", {}},
+             {"Test Date", "speech.TestDate", 0, SPEECH, kFirstDate, "1/1/2020", {}},
              {"Age At Test (Years, Months)",
               "datediff(mm,birthdate,speech.testdate)",
               3,
@@ -306,8 +306,8 @@ std::vector<Category> CatalogueTable() {
               "Subjects.LastDateofConsent",
               0,
               NONE,
-              FIRST_DATE,
-              TODAY,
+              kFirstDate,
+              kToday,
               {}},
              {"Previous Participation in any IRB protocol",
               "ParticipationHistory.Participate",
@@ -330,33 +330,33 @@ std::vector<Category> CatalogueTable() {
 const char* const kSchoolExpr = "Subjects.School";
 const char* const kIrbExpr = "ParticipationHistory.Participate='0' and ParticipationHistory.irb";
 
-QString Prefill(const char* text, const QString& today) {
-    return text == TODAY ? today : QString::fromUtf8(text);
+QString prefill(const char* text, const QString& today) {
+    return text == kToday ? today : QString::fromUtf8(text);
 }
 
 } // namespace
 
-QStringList FieldCatalogue::Categories() {
+QStringList FieldCatalogue::categories() {
     return {"Demographics",     "Hearing Test Results", "Hearing Status", "Hearing - Immittance",
             "Hearing - Speech", "Cochlear Implant",     "CI Speech",      "Speech/Language/Learning",
             "Miscellaneous"};
 }
 
-QString FieldCatalogue::TodayText(const QDate& date) {
+QString FieldCatalogue::todayText(const QDate& date) {
     return QString::asprintf("%d/%d/%d", date.month(), date.day(), date.year());
 }
 
 void FieldCatalogue::BuildFieldCatalogue(QueryFieldList& catalogue, const QString& today,
                                          const QStringList& irbNumbers) {
-    const QStringList schools = SchoolDistricts();
-    for (const Category& category : CatalogueTable()) {
+    const QStringList schools = schoolDistricts();
+    for (const Category& category : catalogueTable()) {
         for (const Row& row : category.rows) {
             auto entry = std::make_unique<CQueryField>();
             entry->m_strLabel = QString::fromUtf8(row.label);
             entry->m_strSqlExpr = QString::fromUtf8(row.expr);
             entry->m_nKind = row.kind;
-            entry->m_strMin = Prefill(row.min, today);
-            entry->m_strMax = Prefill(row.max, today);
+            entry->m_strMin = prefill(row.min, today);
+            entry->m_strMax = prefill(row.max, today);
             entry->m_values = row.values;
             entry->m_bNeedsAud = (row.joins & AUD) ? 1 : 0;
             entry->m_bNeedsCi = (row.joins & CI) ? 1 : 0;
@@ -389,29 +389,29 @@ void FieldCatalogue::LoadIrbNumbers(MyADO& ado, CQueryField& entry) {
     entry.m_values += LoadIrbNumbers(ado);
 }
 
-QStringList FieldCatalogue::DefaultSchoolDistricts() {
-    return site::SchoolDistricts();
+QStringList FieldCatalogue::defaultSchoolDistricts() {
+    return site::schoolDistricts();
 }
 
-QStringList FieldCatalogue::SchoolDistricts() {
+QStringList FieldCatalogue::schoolDistricts() {
     QSettings settings;
     QStringList districts = settings.contains("catalogue/schoolDistricts")
                                 ? settings.value("catalogue/schoolDistricts").toStringList()
-                                : DefaultSchoolDistricts();
+                                : defaultSchoolDistricts();
     districts.removeAll(QStringLiteral("Home Schooled"));
     districts.removeAll(QString());
     districts.prepend(QStringLiteral("Home Schooled"));
     return districts;
 }
 
-const CQueryField* FieldCatalogue::FindByExpr(const QueryFieldList& catalogue, const QString& expr) {
+const CQueryField* FieldCatalogue::findByExpr(const QueryFieldList& catalogue, const QString& expr) {
     for (const CQueryField& entry : catalogue)
         if (entry.m_strSqlExpr == expr)
             return &entry;
     return nullptr;
 }
 
-QList<const CQueryField*> FieldCatalogue::EntriesOfCategory(const QueryFieldList& catalogue,
+QList<const CQueryField*> FieldCatalogue::entriesOfCategory(const QueryFieldList& catalogue,
                                                             const QString& category) {
     QList<const CQueryField*> entries;
     for (const CQueryField& entry : catalogue)
@@ -420,14 +420,14 @@ QList<const CQueryField*> FieldCatalogue::EntriesOfCategory(const QueryFieldList
     return entries;
 }
 
-bool FieldCatalogue::IsDateField(const CQueryField& field) {
+bool FieldCatalogue::isDateField(const CQueryField& field) {
     if (field.m_nKind != KIND_RANGE)
         return false;
-    const CQueryField* entry = FindByExpr(Reference(), field.m_strSqlExpr);
-    return entry && entry->m_strMin == QLatin1String(FIRST_DATE);
+    const CQueryField* entry = findByExpr(reference(), field.m_strSqlExpr);
+    return entry && entry->m_strMin == QLatin1String(kFirstDate);
 }
 
-bool FieldCatalogue::IsDateText(const QString& text) {
+bool FieldCatalogue::isDateText(const QString& text) {
     // M/D/YYYY or M-D-YYYY as the form prefills and users type them, or
     // YYYY-MM-DD; the day must exist in its month.
     static const QRegularExpression us(QStringLiteral("^(\\d{1,2})[/-](\\d{1,2})[/-](\\d{4})$"));
@@ -440,10 +440,10 @@ bool FieldCatalogue::IsDateText(const QString& text) {
     return false;
 }
 
-const QueryFieldList& FieldCatalogue::Reference() {
+const QueryFieldList& FieldCatalogue::reference() {
     static const QueryFieldList reference = [] {
         QueryFieldList list;
-        BuildFieldCatalogue(list, TodayText(QDate::currentDate()), {});
+        BuildFieldCatalogue(list, todayText(QDate::currentDate()), {});
         return list;
     }();
     return reference;

@@ -16,10 +16,10 @@ class MyADO;
 class FieldCatalogue {
 public:
     // Category names in the order the parameter form lists them.
-    static QStringList Categories();
+    static QStringList categories();
 
     // Today's date as the catalogue writes it: month/day/year, no leading zeros.
-    static QString TodayText(const QDate& date);
+    static QString todayText(const QDate& date);
 
     // Appends the 97 entries to catalogue (which is not emptied first). Range
     // fields whose upper prefill is "today" take today; irbNumbers becomes the
@@ -35,25 +35,25 @@ public:
 
     // "Home Schooled" followed by the site's districts, from the setting
     // "catalogue/schoolDistricts" (a string list) or a default list.
-    static QStringList SchoolDistricts();
-    static QStringList DefaultSchoolDistricts();
+    static QStringList schoolDistricts();
+    static QStringList defaultSchoolDistricts();
 
     // The catalogue entry with this SQL expression, or nullptr.
-    static const CQueryField* FindByExpr(const QueryFieldList& catalogue, const QString& expr);
+    static const CQueryField* findByExpr(const QueryFieldList& catalogue, const QString& expr);
     // The entries of one category, in catalogue order (the rows of the form's
     // "Available Parameters" list).
-    static QList<const CQueryField*> EntriesOfCategory(const QueryFieldList& catalogue,
+    static QList<const CQueryField*> entriesOfCategory(const QueryFieldList& catalogue,
                                                        const QString& category);
 
     // Whether the parameter is one of the date ranges (Birth Date, Test Date,
     // ...), whose bounds must be dates.
-    static bool IsDateField(const CQueryField& field);
+    static bool isDateField(const CQueryField& field);
     // Whether the text is a date as the date ranges take them: M/D/YYYY,
     // M-D-YYYY or YYYY-MM-DD, naming a day that exists.
-    static bool IsDateText(const QString& text);
+    static bool isDateText(const QString& text);
 
     // A catalogue built once without the database (today's date of the first
     // call, no IRB numbers): enough wherever only expressions, labels, kinds,
     // join needs and categories matter, as when a query file is checked.
-    static const QueryFieldList& Reference();
+    static const QueryFieldList& reference();
 };

@@ -9,7 +9,7 @@ QString Number(int n) {
     return english.toString(n);
 }
 
-QString Text(int listed, int matched) {
+QString text(int listed, int matched) {
     if (matched == 0)
         return QStringLiteral("0 subjects match");
     if (matched > listed)

@@ -15,6 +15,6 @@ QString Number(int n);
 // "0 subjects match" when nobody matches; "500 of 1,897 subjects listed (the
 // youngest first)" when the list holds fewer than match; otherwise (and when
 // the total is unknown) "%d Records Found" with the number listed.
-QString Text(int listed, int matched);
+QString text(int listed, int matched);
 
 } // namespace MatchCount

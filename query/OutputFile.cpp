@@ -83,7 +83,7 @@ bool OutputFile::commit() {
     return true;
 }
 
-bool OutputFile::WriteAll(const QString& path, const QByteArray& bytes, QString* error, Access access) {
+bool OutputFile::writeAll(const QString& path, const QByteArray& bytes, QString* error, Access access) {
     OutputFile file(path, access);
     const bool ok = file.open() && file.write(bytes) && file.commit();
     if (!ok && error)

@@ -12,7 +12,7 @@
 // previous target as it was, and the temporary file is removed.
 //
 // Writers that stream (a PDF or image writer) write to device() and call
-// commit() at the end; a single block of bytes can go through WriteAll().
+// commit() at the end; a single block of bytes can go through writeAll().
 class OutputFile {
 public:
     enum class Access {
@@ -39,7 +39,7 @@ public:
 
     // Writes the bytes to path; false (with the reason in error) when the
     // target could not be replaced.
-    static bool WriteAll(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+    static bool writeAll(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                          Access access = Access::Plain);
 
 private:

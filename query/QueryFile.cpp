@@ -6,8 +6,8 @@
 #include "query/FieldCatalogue.h"
 #include "query/OutputFile.h"
 
-#include <QFile>
 #include "query/TextCodec.h"
+#include <QFile>
 
 #include <QFile>
 #include <QStringView>
@@ -29,14 +29,14 @@ namespace {
 
 // Splits the text into lines at line feeds; a last line without its line
 // feed still counts, an empty rest after the last line feed does not.
-QStringList Lines(const QString& text) {
+QStringList splitLines(const QString& text) {
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
 }
 
-bool IsKnownKind(int kind) {
+bool isKnownKind(int kind) {
     switch (kind) {
     case KIND_RANGE:
     case KIND_LIST_TEXT:
@@ -55,7 +55,7 @@ constexpr int kMaxPixel = 65535;
 
 // A whole decimal int in [low, high]; false for anything else (signs, blanks,
 // overflow and trailing text included).
-bool ParseNumber(const QString& text, int low, int high, int* value) {
+bool parseNumber(const QString& text, int low, int high, int* value) {
     const bool negative = text.startsWith(QLatin1Char('-'));
     const QStringView digits = QStringView(text).mid(negative ? 1 : 0);
     if (digits.isEmpty() || digits.size() > 10)
@@ -75,13 +75,13 @@ bool ParseNumber(const QString& text, int low, int high, int* value) {
 }
 
 // A flag field: "0" or "1".
-bool ParseFlag(const QString& text, int* value) {
-    return ParseNumber(text, 0, 1, value);
+bool parseFlag(const QString& text, int* value) {
+    return parseNumber(text, 0, 1, value);
 }
 
 // One parameter line; false when the line is malformed. Version 1.2 holds the
 // NOT flag after the upper value.
-bool ParseParam(QString line, bool withNot, const QueryFieldList& catalogue, CQueryField* param) {
+bool parseParam(QString line, bool withNot, const QueryFieldList& catalogue, CQueryField* param) {
     QString fields[7];
     for (int i = 0; i < (withNot ? 7 : 6); ++i)
         if (!QueryFile::NextToken(line, fields[i]))
@@ -89,10 +89,10 @@ bool ParseParam(QString line, bool withNot, const QueryFieldList& catalogue, CQu
     int needsAud = 0;
     int kind = -1;
     int negate = 0;
-    if (!ParseFlag(fields[0], &needsAud) || !ParseNumber(fields[1], 0, KIND_EXACT, &kind) ||
-        !IsKnownKind(kind) || (withNot && !ParseFlag(fields[6], &negate)))
+    if (!parseFlag(fields[0], &needsAud) || !parseNumber(fields[1], 0, KIND_EXACT, &kind) ||
+        !isKnownKind(kind) || (withNot && !parseFlag(fields[6], &negate)))
         return false;
-    const CQueryField* entry = FieldCatalogue::FindByExpr(catalogue, fields[2]);
+    const CQueryField* entry = FieldCatalogue::findByExpr(catalogue, fields[2]);
     if (!entry || entry->m_nKind != kind)
         return false;
     QString value;
@@ -108,12 +108,12 @@ bool ParseParam(QString line, bool withNot, const QueryFieldList& catalogue, CQu
     // The chosen index must name one of the list entries that follow it.
     int index = 0;
     if (kind == KIND_LIST_INDEX &&
-        (values.isEmpty() || !ParseNumber(values[0], 0, int(values.size()) - 2, &index)))
+        (values.isEmpty() || !parseNumber(values[0], 0, int(values.size()) - 2, &index)))
         return false;
     // Ages are stored as whole months, as the form writes them.
     int months = 0;
-    if (kind == KIND_YEARS_MONTHS && (!ParseNumber(fields[4], INT_MIN, INT_MAX, &months) ||
-                                      !ParseNumber(fields[5], INT_MIN, INT_MAX, &months)))
+    if (kind == KIND_YEARS_MONTHS && (!parseNumber(fields[4], INT_MIN, INT_MAX, &months) ||
+                                      !parseNumber(fields[5], INT_MIN, INT_MAX, &months)))
         return false;
     param->m_strSqlExpr = entry->m_strSqlExpr;
     param->m_strLabel = entry->m_strLabel;
@@ -133,36 +133,36 @@ bool ParseParam(QString line, bool withNot, const QueryFieldList& catalogue, CQu
 
 // One point line: six integers, each followed by ";", naming a grid point
 // whose response agrees with its level code.
-bool ParsePoint(QString line, CCriteriaPoint* point) {
+bool parsePoint(QString line, CCriteriaPoint* point) {
     QString fields[6];
     for (QString& field : fields)
         if (!QueryFile::NextToken(line, field))
             return false;
     if (!line.isEmpty())
         return false;
-    return ParseNumber(fields[0], RESPONSE_LEVEL, RESPONSE_NONE, &point->m_nResponse) &&
-           ParseNumber(fields[1], 100, 100 * CriteriaGrid::kFrequencies + CriteriaGrid::kNoResponseLevelIndex,
+    return parseNumber(fields[0], RESPONSE_LEVEL, RESPONSE_NONE, &point->m_nResponse) &&
+           parseNumber(fields[1], 100, 100 * CriteriaGrid::kFrequencies + CriteriaGrid::kNoResponseLevelIndex,
                        &point->m_nCode) &&
-           ParseNumber(fields[2], AC_MIN, BC_MAX, &point->m_nType) &&
-           ParseNumber(fields[3], EAR_RIGHT, EAR_LEFT, &point->m_nEar) &&
-           ParseNumber(fields[4], 0, kMaxPixel, &point->m_x) &&
-           ParseNumber(fields[5], 0, kMaxPixel, &point->m_y) &&
-           CriteriaPairs::IsValidCode(point->m_nCode, point->m_nResponse);
+           parseNumber(fields[2], AC_MIN, BC_MAX, &point->m_nType) &&
+           parseNumber(fields[3], EAR_RIGHT, EAR_LEFT, &point->m_nEar) &&
+           parseNumber(fields[4], 0, kMaxPixel, &point->m_x) &&
+           parseNumber(fields[5], 0, kMaxPixel, &point->m_y) &&
+           CriteriaPairs::isValidCode(point->m_nCode, point->m_nResponse);
 }
 
 // Whether the points are a set the criteria editor could have made: no two
 // points of one type in one column, and every minimum's maximum at the
 // minimum's frequency.
-bool PointsAgree(const CriteriaPointList& points) {
+bool pointsAgree(const CriteriaPointList& points) {
     for (qsizetype i = 0; i < points.size(); ++i) {
         const CCriteriaPoint& p = points[i];
         for (qsizetype j = 0; j < i; ++j)
             if (points[j].m_x == p.m_x && points[j].m_nType == p.m_nType && points[j].m_nEar == p.m_nEar)
                 return false;
-        if (!CriteriaPairs::IsMinimum(p))
+        if (!CriteriaPairs::isMinimum(p))
             continue;
-        const CCriteriaPoint* max = CriteriaPairs::MaximumOf(points, p);
-        if (max && CriteriaPairs::FrequencyIndex(max->m_nCode) != CriteriaPairs::FrequencyIndex(p.m_nCode))
+        const CCriteriaPoint* max = CriteriaPairs::maximumOf(points, p);
+        if (max && CriteriaPairs::frequencyIndex(max->m_nCode) != CriteriaPairs::frequencyIndex(p.m_nCode))
             return false;
     }
     return true;
@@ -170,17 +170,17 @@ bool PointsAgree(const CriteriaPointList& points) {
 
 } // namespace
 
-bool QueryFile::NeedsNotField(const QueryFieldList& params) {
+bool QueryFile::needsNotField(const QueryFieldList& params) {
     for (const CQueryField& param : params)
         if (param.m_bNot == 1)
             return true;
     return false;
 }
 
-QByteArray QueryFile::Format(const QueryFieldList& params, const CriteriaPointList& points) {
+QByteArray QueryFile::format(const QueryFieldList& params, const CriteriaPointList& points) {
     // Without NOT the file stays in the first version, which every reader of
     // the format knows; a reader of that version refuses the second.
-    const bool withNot = NeedsNotField(params);
+    const bool withNot = needsNotField(params);
     QString text = QLatin1String(withNot ? kVersionNot : kVersion) + QLatin1Char('\n');
     for (const CQueryField& param : params) {
         text += QStringLiteral("%1;%2;").arg(param.m_bNeedsAud).arg(param.m_nKind);
@@ -200,7 +200,7 @@ QByteArray QueryFile::Format(const QueryFieldList& params, const CriteriaPointLi
     return text.toUtf8();
 }
 
-bool QueryFile::CanStore(const QueryFieldList& params) {
+bool QueryFile::canStore(const QueryFieldList& params) {
     const auto storable = [](const QString& text) {
         return !text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('\n')) &&
                !text.contains(QLatin1Char('\r'));
@@ -216,15 +216,15 @@ bool QueryFile::CanStore(const QueryFieldList& params) {
     return true;
 }
 
-bool QueryFile::Write(const QString& path, const QueryFieldList& params, const CriteriaPointList& points,
+bool QueryFile::write(const QString& path, const QueryFieldList& params, const CriteriaPointList& points,
                       Frontend* frontend) {
-    if (!CanStore(params)) {
+    if (!canStore(params)) {
         if (frontend)
             frontend->message(QString::fromLatin1(kMsgCantStore), Frontend::Error);
         return false;
     }
     // Written aside and renamed, so that a failed save leaves the old file whole.
-    if (!OutputFile::WriteAll(path, Format(params, points))) {
+    if (!OutputFile::writeAll(path, format(params, points))) {
         if (frontend)
             frontend->message(QString::fromLatin1(kMsgCantOpenOutput), Frontend::Error);
         return false;
@@ -232,7 +232,7 @@ bool QueryFile::Write(const QString& path, const QueryFieldList& params, const C
     return true;
 }
 
-bool QueryFile::Load(const QString& path, QByteArray* text, Frontend* frontend) {
+bool QueryFile::load(const QString& path, QByteArray* text, Frontend* frontend) {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         if (frontend)
@@ -243,14 +243,14 @@ bool QueryFile::Load(const QString& path, QByteArray* text, Frontend* frontend) 
     return true;
 }
 
-bool QueryFile::Parse(const QByteArray& bytes, const QueryFieldList& catalogue, QueryFieldList& params,
+bool QueryFile::parse(const QByteArray& bytes, const QueryFieldList& catalogue, QueryFieldList& params,
                       CriteriaPointList& points) {
     // Files of older systems are Windows-1252; anything that is not valid
     // UTF-8 is read as such rather than turned into replacement characters.
-    const QString text = TextCodec::DecodeUtf8OrWindows1252(bytes);
+    const QString text = TextCodec::decodeUtf8OrWindows1252(bytes);
     if (text.contains(QLatin1Char('\r')))
         return false; // the format uses line feeds alone
-    const QStringList lines = Lines(text);
+    const QStringList lines = splitLines(text);
     qsizetype i = 0;
     if (lines.isEmpty())
         return false;
@@ -264,9 +264,9 @@ bool QueryFile::Parse(const QByteArray& bytes, const QueryFieldList& catalogue, 
         if (lines[i] == QLatin1String(kSeparator))
             break;
         CQueryField param;
-        if (!ParseParam(lines[i], withNot, catalogue, &param))
+        if (!parseParam(lines[i], withNot, catalogue, &param))
             return false;
-        if (FieldCatalogue::FindByExpr(params, param.m_strSqlExpr))
+        if (FieldCatalogue::findByExpr(params, param.m_strSqlExpr))
             return false; // a field appears once in a query
         params.append(param);
     }
@@ -274,17 +274,17 @@ bool QueryFile::Parse(const QByteArray& bytes, const QueryFieldList& catalogue, 
         if (i >= lines.size())
             return false; // no "." line
         if (lines[i] == QLatin1String(kEnd))
-            return PointsAgree(points);
+            return pointsAgree(points);
         CCriteriaPoint point;
-        if (!ParsePoint(lines[i], &point))
+        if (!parsePoint(lines[i], &point))
             return false;
         points.append(point);
     }
 }
 
-bool QueryFile::Read(const QByteArray& text, const QueryFieldList& catalogue, QueryFieldList& params,
+bool QueryFile::read(const QByteArray& text, const QueryFieldList& catalogue, QueryFieldList& params,
                      CriteriaPointList& points, Frontend* frontend) {
-    if (Parse(text, catalogue, params, points))
+    if (parse(text, catalogue, params, points))
         return true;
     if (frontend)
         frontend->message(QString::fromLatin1(kMsgInvalidFormat), Frontend::Error);

@@ -36,24 +36,24 @@ public:
     static const char* const kMsgCantStore;      // a value holds ";" or a line break
 
     // Whether some parameter has NOT, so that the file needs version 1.2.
-    static bool NeedsNotField(const QueryFieldList& params);
+    static bool needsNotField(const QueryFieldList& params);
 
     // The text of a query file.
-    static QByteArray Format(const QueryFieldList& params, const CriteriaPointList& points);
+    static QByteArray format(const QueryFieldList& params, const CriteriaPointList& points);
 
     // Whether every text can be stored: no ";" and no line break, which would
     // make the file read back differently.
-    static bool CanStore(const QueryFieldList& params);
+    static bool canStore(const QueryFieldList& params);
 
     // Writes the file, replacing an existing one. Shows kMsgCantOpenOutput
     // (stop icon) and returns false when it cannot be written, and
     // kMsgCantStore, writing nothing, when a text cannot be stored.
-    static bool Write(const QString& path, const QueryFieldList& params, const CriteriaPointList& points,
+    static bool write(const QString& path, const QueryFieldList& params, const CriteriaPointList& points,
                       Frontend* frontend);
 
     // Reads the whole file. Shows kMsgCantOpenInput (stop icon) and returns
     // false when it cannot be opened.
-    static bool Load(const QString& path, QByteArray* text, Frontend* frontend);
+    static bool load(const QString& path, QByteArray* text, Frontend* frontend);
 
     // Appends the parameters and points of a file's text to the (freshly
     // reset) lists. Every parameter's expression must be one of the
@@ -63,11 +63,11 @@ public:
     // one point per type and column, a maximum at its minimum's frequency.
     // False at the first malformed line; what was read before it stays in the
     // lists. Reading never goes past the end of the text.
-    static bool Parse(const QByteArray& text, const QueryFieldList& catalogue, QueryFieldList& params,
+    static bool parse(const QByteArray& text, const QueryFieldList& catalogue, QueryFieldList& params,
                       CriteriaPointList& points);
 
     // Parse, showing kMsgInvalidFormat (stop icon) when the text is malformed.
-    static bool Read(const QByteArray& text, const QueryFieldList& catalogue, QueryFieldList& params,
+    static bool read(const QByteArray& text, const QueryFieldList& catalogue, QueryFieldList& params,
                      CriteriaPointList& points, Frontend* frontend);
 
     // If line holds ";", token becomes the text before the first ";", line

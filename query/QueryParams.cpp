@@ -12,39 +12,39 @@ const char* const QueryParams::kMsgMakeSelection = "Please Make a Selection";
 
 namespace {
 
-void Tell(Frontend* frontend, const char* text) {
+void tell(Frontend* frontend, const char* text) {
     if (frontend)
         frontend->message(QString::fromUtf8(text), Frontend::NoIcon);
 }
 
 // Fills the parameter's values from the input; false (after the message) when
 // a required value is missing.
-bool FillValues(CQueryField& param, const CQueryField& entry, const ParamInput& input, Frontend* frontend) {
+bool fillValues(CQueryField& param, const CQueryField& entry, const ParamInput& input, Frontend* frontend) {
     switch (entry.m_nKind) {
     case KIND_LIST_TEXT:
         if (input.selectionText.isEmpty()) {
-            Tell(frontend, QueryParams::kMsgSelectFromList);
+            tell(frontend, QueryParams::kMsgSelectFromList);
             return false;
         }
         param.m_values = QStringList{input.selectionText};
         return true;
     case KIND_LIST_INDEX:
         if (input.selectionIndex < 0 || input.selectionIndex >= entry.m_values.size()) {
-            Tell(frontend, QueryParams::kMsgSelectFromList);
+            tell(frontend, QueryParams::kMsgSelectFromList);
             return false;
         }
         param.m_values = QStringList{QString::number(input.selectionIndex)} + entry.m_values;
         return true;
     case KIND_EXACT:
         if (input.selectionText.isEmpty()) {
-            Tell(frontend, QueryParams::kMsgEnterValue);
+            tell(frontend, QueryParams::kMsgEnterValue);
             return false;
         }
         param.m_strMin = input.selectionText;
         return true;
     case KIND_YEARS_MONTHS:
-        param.m_strMin = QString::number(QueryParams::YearsMonthsToMonths(input.lower));
-        param.m_strMax = QString::number(QueryParams::YearsMonthsToMonths(input.upper));
+        param.m_strMin = QString::number(QueryParams::yearsMonthsToMonths(input.lower));
+        param.m_strMax = QString::number(QueryParams::yearsMonthsToMonths(input.upper));
         return true;
     default: // KIND_RANGE, KIND_SCORE: taken as typed; the statement quotes them
         param.m_strMin = input.lower;
@@ -55,7 +55,7 @@ bool FillValues(CQueryField& param, const CQueryField& entry, const ParamInput& 
 
 } // namespace
 
-bool QueryParams::Add(QueryFieldList& params, const CQueryField* entry, const ParamInput& input,
+bool QueryParams::add(QueryFieldList& params, const CQueryField* entry, const ParamInput& input,
                       Frontend* frontend) {
     if (!entry)
         return false; // no field chosen (or the catalogue was rebuilt since)
@@ -69,7 +69,7 @@ bool QueryParams::Add(QueryFieldList& params, const CQueryField* entry, const Pa
     param.m_bNeedsSpeech = entry->m_bNeedsSpeech;
     param.m_bNeedsParticipation = entry->m_bNeedsParticipation;
     param.m_bNot = input.notFlag ? 1 : 0;
-    if (!FillValues(param, *entry, input, frontend))
+    if (!fillValues(param, *entry, input, frontend))
         return false;
 
     for (CQueryField& present : params) {
@@ -89,7 +89,7 @@ bool QueryParams::Add(QueryFieldList& params, const CQueryField* entry, const Pa
     return true;
 }
 
-bool QueryParams::Add(QueryFieldList& params, const CQueryField* entry, const QString& lower,
+bool QueryParams::add(QueryFieldList& params, const CQueryField* entry, const QString& lower,
                       const QString& upper, const QString& selectionText, int selectionIndex, bool notFlag,
                       Frontend* frontend) {
     ParamInput input;
@@ -98,31 +98,31 @@ bool QueryParams::Add(QueryFieldList& params, const CQueryField* entry, const QS
     input.selectionText = selectionText;
     input.selectionIndex = selectionIndex;
     input.notFlag = notFlag;
-    return Add(params, entry, input, frontend);
+    return add(params, entry, input, frontend);
 }
 
-int QueryParams::IndexOfRow(const QueryFieldList& params, int row) {
+int QueryParams::indexOfRow(const QueryFieldList& params, int row) {
     if (row < 0 || row >= params.size())
         return -1;
     return params.size() - 1 - row;
 }
 
-bool QueryParams::Remove(QueryFieldList& params, int row) {
-    const int index = IndexOfRow(params, row);
+bool QueryParams::remove(QueryFieldList& params, int row) {
+    const int index = indexOfRow(params, row);
     if (index < 0)
         return false;
     params.removeAt(index);
     return true;
 }
 
-QList<SelectedParamRow> QueryParams::SelectedRows(const QueryFieldList& params) {
+QList<SelectedParamRow> QueryParams::selectedRows(const QueryFieldList& params) {
     QList<SelectedParamRow> rows;
     for (const CQueryField& param : params)
-        rows.prepend({param.m_strLabel, ValueText(param), param.m_bNot == 1});
+        rows.prepend({param.m_strLabel, valueText(param), param.m_bNot == 1});
     return rows;
 }
 
-QString QueryParams::ChosenText(const CQueryField& param) {
+QString QueryParams::chosenText(const CQueryField& param) {
     const QString v = param.m_values.value(0);
     if (param.m_nKind != KIND_LIST_INDEX)
         return v;
@@ -134,7 +134,7 @@ QString QueryParams::ChosenText(const CQueryField& param) {
     return param.m_values.at(index + 1);
 }
 
-QString QueryParams::ValueText(const CQueryField& param) {
+QString QueryParams::valueText(const CQueryField& param) {
     switch (param.m_nKind) {
     case KIND_EXACT:
         return QStringLiteral(" equals %1").arg(param.m_strMin);
@@ -142,33 +142,33 @@ QString QueryParams::ValueText(const CQueryField& param) {
     case KIND_SCORE:
         return QStringLiteral("between %1 and %2").arg(param.m_strMin, param.m_strMax);
     case KIND_YEARS_MONTHS: {
-        const int lower = SqlLiteral::ParseInt(param.m_strMin);
-        const int upper = SqlLiteral::ParseInt(param.m_strMax);
+        const int lower = SqlLiteral::parseInt(param.m_strMin);
+        const int upper = SqlLiteral::parseInt(param.m_strMax);
         return QString::asprintf("between %d,%d and %d,%d", lower / 12, lower % 12, upper / 12, upper % 12);
     }
     case KIND_LIST_INDEX:
     case KIND_LIST_TEXT:
-        return QStringLiteral("= %1").arg(ChosenText(param));
+        return QStringLiteral("= %1").arg(chosenText(param));
     default:
         return QString();
     }
 }
 
-int QueryParams::YearsMonthsToMonths(const QString& text) {
+int QueryParams::yearsMonthsToMonths(const QString& text) {
     const qsizetype comma = text.indexOf(QLatin1Char(','));
     long long years = 0;
     long long months = 0;
     if (comma > 0) {
-        years = SqlLiteral::ParseInt(text.left(comma));
-        months = SqlLiteral::ParseInt(text.mid(comma + 1));
+        years = SqlLiteral::parseInt(text.left(comma));
+        months = SqlLiteral::parseInt(text.mid(comma + 1));
     } else {
-        years = SqlLiteral::ParseInt(text);
+        years = SqlLiteral::parseInt(text);
     }
     // Absurd ages are clamped rather than wrapped round.
     return static_cast<int>(
         std::clamp(years * 12 + months, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
 }
 
-bool QueryParams::UsesRangeEdits(const CQueryField& entry) {
+bool QueryParams::usesRangeEdits(const CQueryField& entry) {
     return entry.m_nKind == KIND_RANGE || entry.m_nKind == KIND_YEARS_MONTHS || entry.m_nKind == KIND_SCORE;
 }

@@ -35,35 +35,35 @@ public:
     // of the same field (same SQL expression) is updated instead, keeping its
     // NOT. Shows the kind's message (no icon) and returns false when a required
     // value is missing; returns false without a message when no field is chosen.
-    static bool Add(QueryFieldList& params, const CQueryField* entry, const ParamInput& input,
+    static bool add(QueryFieldList& params, const CQueryField* entry, const ParamInput& input,
                     Frontend* frontend);
     // The same with the form's values one by one.
-    static bool Add(QueryFieldList& params, const CQueryField* entry, const QString& lower,
+    static bool add(QueryFieldList& params, const CQueryField* entry, const QString& lower,
                     const QString& upper, const QString& selectionText, int selectionIndex, bool notFlag,
                     Frontend* frontend);
 
     // Removes the parameter shown in row `row` of Selected Parameters (rows are
     // newest first). False when the row does not exist.
-    static bool Remove(QueryFieldList& params, int row);
+    static bool remove(QueryFieldList& params, int row);
 
     // The parameter list index that row `row` of Selected Parameters shows.
-    static int IndexOfRow(const QueryFieldList& params, int row);
+    static int indexOfRow(const QueryFieldList& params, int row);
 
     // The rows of Selected Parameters, newest first.
-    static QList<SelectedParamRow> SelectedRows(const QueryFieldList& params);
+    static QList<SelectedParamRow> selectedRows(const QueryFieldList& params);
 
     // The "Parameters" column text of one parameter.
-    static QString ValueText(const CQueryField& param);
+    static QString valueText(const CQueryField& param);
 
     // The chosen text of a list parameter: element 0 for kind 1, the catalogue
     // entry that element 0 indexes for kind 2 (element 0 itself when the index
     // is not valid).
-    static QString ChosenText(const CQueryField& param);
+    static QString chosenText(const CQueryField& param);
 
     // A "years,months" or "years" age as whole months.
-    static int YearsMonthsToMonths(const QString& text);
+    static int yearsMonthsToMonths(const QString& text);
 
     // True when the form offers the two range edits for this catalogue entry,
     // false when it offers the selection box.
-    static bool UsesRangeEdits(const CQueryField& entry);
+    static bool usesRangeEdits(const CQueryField& entry);
 };

@@ -9,5 +9,5 @@ class QueryParamsText {
 public:
     // The description with "\r\n" (and a lone "\r") turned into "\n"; the
     // words are shown unchanged.
-    static QString DisplayText(const QString& description);
+    static QString displayText(const QString& description);
 };

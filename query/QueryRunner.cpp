@@ -5,53 +5,53 @@
 #include "query/MatchCount.h"
 #include "query/TraceFile.h"
 
-QueryOutcome QueryRunner::Run(const QueryFieldList& params, const CriteriaPointList& points, MyADO& ado,
+QueryOutcome QueryRunner::run(const QueryFieldList& params, const CriteriaPointList& points, MyADO& ado,
                               std::span<ResultEntry> results, Frontend* frontend) {
     QueryOutcome outcome;
-    outcome.built = SqlBuilder::Build(params, points);
+    outcome.built = SqlBuilder::build(params, points);
     if (!outcome.built.ok) {
         if (frontend)
             frontend->message(outcome.built.error, Frontend::NoIcon);
         return outcome;
     }
-    TraceFile::Write(outcome.built.sql);
+    TraceFile::write(outcome.built.sql);
     outcome.ran = true;
-    outcome.resultCount = ExecuteCounting(ado, outcome.built, results, frontend, &outcome.matchCount);
+    outcome.resultCount = executeCounting(ado, outcome.built, results, frontend, &outcome.matchCount);
     return outcome;
 }
 
-int QueryRunner::CountMatches(MyADO& ado, const BuiltQuery& built) {
+int QueryRunner::countMatches(MyADO& ado, const BuiltQuery& built) {
     ado.RemoveParams();
-    if (!ado.RunTextQuery(SqlBuilder::CountStatement(built).toUtf8().constData()) || ado.IsEOF())
+    if (!ado.RunTextQuery(SqlBuilder::countStatement(built).toUtf8().constData()) || ado.IsEOF())
         return MatchCount::kUnknown;
     return ado.GetIntField("total");
 }
 
 int QueryRunner::Execute(MyADO& ado, const QString& sql, std::span<ResultEntry> results, Frontend* frontend) {
-    return Fetch(ado, sql, nullptr, results, frontend, nullptr);
+    return fetch(ado, sql, nullptr, results, frontend, nullptr);
 }
 
-int QueryRunner::ExecuteCounting(MyADO& ado, const BuiltQuery& built, std::span<ResultEntry> results,
+int QueryRunner::executeCounting(MyADO& ado, const BuiltQuery& built, std::span<ResultEntry> results,
                                  Frontend* frontend, int* matchCount) {
-    return Fetch(ado, built.sql, &built, results, frontend, matchCount);
+    return fetch(ado, built.sql, &built, results, frontend, matchCount);
 }
 
-int QueryRunner::Fetch(MyADO& ado, const QString& sql, const BuiltQuery* built,
+int QueryRunner::fetch(MyADO& ado, const QString& sql, const BuiltQuery* built,
                        std::span<ResultEntry> results, Frontend* frontend, int* matchCount) {
     int count = 0;
     qint64 beyond = -1;
     // Off the window's thread: the window stays alive and Cancel stops the statement.
     // MyADO reports every database error itself and throws none.
     const auto work = [&] {
-        count = ReadRows(ado, sql, results, built ? &beyond : nullptr);
+        count = readRows(ado, sql, results, built ? &beyond : nullptr);
         // A table not filled to the brim holds every match. Otherwise the
         // rows beyond it are counted where they lie when the database can do
         // that without sending them, else by the counting statement.
-        if (built && count == static_cast<int>(results.size()) && beyond < 0 && !ado.IsCancelled())
-            beyond = CountMatches(ado, *built) - count;
+        if (built && count == static_cast<int>(results.size()) && beyond < 0 && !ado.isCancelled())
+            beyond = countMatches(ado, *built) - count;
     };
     if (frontend)
-        frontend->runLong(QStringLiteral("Running the query..."), work, [&ado] { ado.Cancel(); });
+        frontend->runLong(QStringLiteral("Running the query..."), work, [&ado] { ado.cancel(); });
     else
         work();
     if (matchCount)
@@ -61,7 +61,7 @@ int QueryRunner::Fetch(MyADO& ado, const QString& sql, const BuiltQuery* built,
     return count;
 }
 
-int QueryRunner::ReadRows(MyADO& ado, const QString& sql, std::span<ResultEntry> results, qint64* beyond) {
+int QueryRunner::readRows(MyADO& ado, const QString& sql, std::span<ResultEntry> results, qint64* beyond) {
     int count = 0;
     ado.RemoveParams();
     if (!ado.RunTextQuery(sql.toUtf8().constData()))
@@ -77,7 +77,7 @@ int QueryRunner::ReadRows(MyADO& ado, const QString& sql, std::span<ResultEntry>
     }
     // The rows beyond those shown are never read; counted only when asked.
     if (beyond)
-        *beyond = ado.IsEOF() ? 0 : ado.CountRemainingRows();
-    ado.CloseRecordset();
+        *beyond = ado.IsEOF() ? 0 : ado.countRemainingRows();
+    ado.closeRecordset();
     return count;
 }

@@ -26,7 +26,7 @@ struct QueryOutcome {
 // and reads at most results.size() rows of "SubjectId" and "age".
 class QueryRunner {
 public:
-    static QueryOutcome Run(const QueryFieldList& params, const CriteriaPointList& points, MyADO& ado,
+    static QueryOutcome run(const QueryFieldList& params, const CriteriaPointList& points, MyADO& ado,
                             std::span<ResultEntry> results, Frontend* frontend);
 
     // Runs a statement and reads its rows into results; returns the number
@@ -37,17 +37,17 @@ public:
     // all (matchCount; MatchCount::kUnknown when that failed): on the embedded
     // registry by stepping through the listing's rows beyond the table, on a
     // server by the counting statement.
-    static int ExecuteCounting(MyADO& ado, const BuiltQuery& built, std::span<ResultEntry> results,
+    static int executeCounting(MyADO& ado, const BuiltQuery& built, std::span<ResultEntry> results,
                                Frontend* frontend, int* matchCount);
 
     // How many subjects the built query matches in all, by one counting
     // statement over the same conditions; MatchCount::kUnknown when it failed.
-    static int CountMatches(MyADO& ado, const BuiltQuery& built);
+    static int countMatches(MyADO& ado, const BuiltQuery& built);
 
 private:
-    static int Fetch(MyADO& ado, const QString& sql, const BuiltQuery* built, std::span<ResultEntry> results,
+    static int fetch(MyADO& ado, const QString& sql, const BuiltQuery* built, std::span<ResultEntry> results,
                      Frontend* frontend, int* matchCount);
     // Execute's work, on whichever thread runs it. beyond: where to count the
     // rows after those read (-1: not known).
-    static int ReadRows(MyADO& ado, const QString& sql, std::span<ResultEntry> results, qint64* beyond);
+    static int readRows(MyADO& ado, const QString& sql, std::span<ResultEntry> results, qint64* beyond);
 };

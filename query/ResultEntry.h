@@ -1,7 +1,7 @@
 #pragma once
 
 // Capacity of the result table: rows after this many are not read.
-constexpr int RESULT_CAPACITY = 500;
+constexpr int kResultCapacity = 500;
 
 // One row of the query result.
 struct ResultEntry {

@@ -22,8 +22,8 @@ const QLatin1String kAvailabilityExpr("Subjects.Availiability");
 const QLatin1String kParticipateExpr("ParticipationHistory.Participate");
 const QLatin1String kIrbExpr("ParticipationHistory.Participate='0' and ParticipationHistory.irb");
 
-QString Text(const QString& v) {
-    return SqlLiteral::Text(v);
+QString text(const QString& v) {
+    return SqlLiteral::text(v);
 }
 
 QString Number(const QString& v) {
@@ -31,12 +31,12 @@ QString Number(const QString& v) {
 }
 
 // "%s between %.02f and %.02f": months times 1/12 in single precision.
-QString Years(const QString& months) {
-    const float years = static_cast<float>(SqlLiteral::ParseInt(months)) * (1.0f / 12.0f);
+QString years(const QString& months) {
+    const float years = static_cast<float>(SqlLiteral::parseInt(months)) * (1.0f / 12.0f);
     return QString::asprintf("%.02f", static_cast<double>(years));
 }
 
-QString ScoreClause(const CQueryField& param) {
+QString scoreClause(const CQueryField& param) {
     const QString ear =
         QLatin1String(param.m_strSqlExpr.endsWith(QLatin1Char('L'), Qt::CaseInsensitive) ? "L" : "R");
     const bool negate = param.m_bNot == 1;
@@ -45,13 +45,13 @@ QString ScoreClause(const CQueryField& param) {
         tests.append(QStringLiteral("Aud.PC%1%2 %3 %4 and %5")
                          .arg(QString::number(n), ear,
                               negate ? QStringLiteral("not between") : QStringLiteral("between"),
-                              Text(param.m_strMin), Text(param.m_strMax)));
+                              text(param.m_strMin), text(param.m_strMax)));
     return QStringLiteral("( ") + tests.join(negate ? QStringLiteral(" and ") : QStringLiteral(" or ")) +
            QStringLiteral(" )");
 }
 
 // Kinds 1, 2 and any other kind: the special fields first, then the plain test.
-bool ChoiceClause(const CQueryField& param, QString* clause, QString* error) {
+bool choiceClause(const CQueryField& param, QString* clause, QString* error) {
     const QString& expr = param.m_strSqlExpr;
     const QString v = param.m_values.value(0);
     const bool negate = param.m_bNot == 1;
@@ -68,7 +68,7 @@ bool ChoiceClause(const CQueryField& param, QString* clause, QString* error) {
     if (expr == kAvailabilityExpr) {
         const QString available = SqlBuilder::AvailabilityClause(v);
         if (available.isEmpty()) {
-            *error = SqlBuilder::UnknownAvailabilityMessage(v);
+            *error = SqlBuilder::unknownAvailabilityMessage(v);
             return false;
         }
         if (negate) {
@@ -81,7 +81,7 @@ bool ChoiceClause(const CQueryField& param, QString* clause, QString* error) {
         return true;
     }
     if (expr == kParticipateExpr) {
-        const bool participated = (SqlLiteral::ParseInt(v) == 0) != negate;
+        const bool participated = (SqlLiteral::parseInt(v) == 0) != negate;
         *clause =
             participated
                 ? QStringLiteral(" subjects.subjectid in (select subjectid from participationhistory where "
@@ -94,14 +94,14 @@ bool ChoiceClause(const CQueryField& param, QString* clause, QString* error) {
         *clause =
             QStringLiteral("subjects.subjectid not in (select subjectid from participationhistory where "
                            "irb = %1 and Participate = '0') ")
-                .arg(Text(v));
+                .arg(text(v));
         return true;
     }
     if (expr == kIrbExpr) {
-        *clause = expr + QStringLiteral(" = ") + Text(v) + QLatin1Char(' ');
+        *clause = expr + QStringLiteral(" = ") + text(v) + QLatin1Char(' ');
         return true;
     }
-    *clause = expr + (negate ? QStringLiteral(" != ") : QStringLiteral(" = ")) + Text(v) + QLatin1Char(' ');
+    *clause = expr + (negate ? QStringLiteral(" != ") : QStringLiteral(" = ")) + text(v) + QLatin1Char(' ');
     return true;
 }
 
@@ -117,13 +117,13 @@ QString Description(const CQueryField& param) {
             .arg(label, QLatin1String(negate ? "not between" : "between"), param.m_strMin, param.m_strMax);
     case KIND_YEARS_MONTHS:
         return QStringLiteral("%1 %2 %3 and %4")
-            .arg(label, QLatin1String(negate ? "not between" : "between"), Years(param.m_strMin),
-                 Years(param.m_strMax));
+            .arg(label, QLatin1String(negate ? "not between" : "between"), years(param.m_strMin),
+                 years(param.m_strMax));
     default: {
         // The Any test of the bilateral implant field ignores NOT; so does its line.
         const bool anyBilateral = param.m_strLabel.compare(kBilateralLabel, Qt::CaseInsensitive) == 0 &&
                                   param.m_values.value(0) == QLatin1String("Any");
-        const QString value = QueryParams::ChosenText(param);
+        const QString value = QueryParams::chosenText(param);
         return QStringLiteral("%1 %2 %3")
             .arg(label, QLatin1String(negate && !anyBilateral ? "!=" : "="), value);
     }
@@ -131,56 +131,56 @@ QString Description(const CQueryField& param) {
 }
 
 // "60 dB", or "No Response" on that row.
-QString LevelText(int code) {
-    const int k = CriteriaPairs::LevelIndex(code);
+QString levelText(int code) {
+    const int k = CriteriaPairs::levelIndex(code);
     return k == CriteriaGrid::kNoResponseLevelIndex
                ? QStringLiteral("No Response")
-               : QStringLiteral("%1 dB").arg(CriteriaGrid::LevelOfIndex(k));
+               : QStringLiteral("%1 dB").arg(CriteriaGrid::levelOfIndex(k));
 }
 
 // "Right Ear AC at 1000 Hz"
-QString PlaceText(const CCriteriaPoint& point) {
+QString placeText(const CCriteriaPoint& point) {
     return QStringLiteral("%1 at %2 Hz")
-        .arg(CriteriaPairs::SideText(point),
-             CriteriaGrid::FrequencyLabel(CriteriaPairs::FrequencyIndex(point.m_nCode)));
+        .arg(CriteriaPairs::sideText(point),
+             CriteriaGrid::frequencyLabel(CriteriaPairs::frequencyIndex(point.m_nCode)));
 }
 
 // Why a minimum and its maximum make no band, or an empty text.
-QString PairProblem(const CCriteriaPoint& min, const CCriteriaPoint& max) {
-    if (!CriteriaPairs::IsValidCode(min.m_nCode, min.m_nResponse) ||
-        !CriteriaPairs::IsValidCode(max.m_nCode, max.m_nResponse))
-        return QStringLiteral("%1: a point lies off the grid.").arg(CriteriaPairs::SideText(min));
-    if (CriteriaPairs::FrequencyIndex(min.m_nCode) != CriteriaPairs::FrequencyIndex(max.m_nCode))
+QString pairProblem(const CCriteriaPoint& min, const CCriteriaPoint& max) {
+    if (!CriteriaPairs::isValidCode(min.m_nCode, min.m_nResponse) ||
+        !CriteriaPairs::isValidCode(max.m_nCode, max.m_nResponse))
+        return QStringLiteral("%1: a point lies off the grid.").arg(CriteriaPairs::sideText(min));
+    if (CriteriaPairs::frequencyIndex(min.m_nCode) != CriteriaPairs::frequencyIndex(max.m_nCode))
         return QStringLiteral(
                    "%1: the minimum and its maximum lie at different frequencies (%2 Hz and %3 Hz).")
-            .arg(CriteriaPairs::SideText(min),
-                 CriteriaGrid::FrequencyLabel(CriteriaPairs::FrequencyIndex(min.m_nCode)),
-                 CriteriaGrid::FrequencyLabel(CriteriaPairs::FrequencyIndex(max.m_nCode)));
+            .arg(CriteriaPairs::sideText(min),
+                 CriteriaGrid::frequencyLabel(CriteriaPairs::frequencyIndex(min.m_nCode)),
+                 CriteriaGrid::frequencyLabel(CriteriaPairs::frequencyIndex(max.m_nCode)));
     if (min.m_nCode > max.m_nCode)
         return QStringLiteral("%1:\r\nthe minimum (%2) lies below the maximum (%3).\r\n"
                               "Place the minimum at or above the maximum.")
-            .arg(PlaceText(min), LevelText(min.m_nCode), LevelText(max.m_nCode));
+            .arg(placeText(min), levelText(min.m_nCode), levelText(max.m_nCode));
     return QString();
 }
 
 // The criteria clauses, one per minimum with its maximum; false (with the
 // message in *error and the lines built so far in description) when a
 // minimum or a maximum has no partner or a pair makes no band.
-bool CriteriaClauses(const CriteriaPointList& points, QStringList& clauses, QString& description,
+bool criteriaClauses(const CriteriaPointList& points, QStringList& clauses, QString& description,
                      QString* error) {
     for (const CCriteriaPoint& min : points) {
-        if (!CriteriaPairs::IsMinimum(min))
+        if (!CriteriaPairs::isMinimum(min))
             continue;
-        const CCriteriaPoint* max = CriteriaPairs::MaximumOf(points, min);
+        const CCriteriaPoint* max = CriteriaPairs::maximumOf(points, min);
         if (!max) {
             *error = QString::fromLatin1(SqlBuilder::kMsgUnpairedMinimum);
             return false;
         }
-        *error = PairProblem(min, *max);
+        *error = pairProblem(min, *max);
         if (!error->isEmpty())
             return false;
-        const int f = CriteriaPairs::FrequencyIndex(min.m_nCode);
-        const QString frequency = CriteriaGrid::FrequencyLabel(f);
+        const int f = CriteriaPairs::frequencyIndex(min.m_nCode);
+        const QString frequency = CriteriaGrid::frequencyLabel(f);
         const int minLevel = 5 * (min.m_nCode - 100 * f) - 5;
         const int maxLevel = 5 * (max->m_nCode - 100 * f) - 5;
         const bool right = min.m_nEar == EAR_RIGHT;
@@ -189,7 +189,7 @@ bool CriteriaClauses(const CriteriaPointList& points, QStringList& clauses, QStr
         // 6 unmasked BC (either ear); 7 left masked BC; +128 no response.
         const int s1 = air ? (right ? 1 : 3) : (right ? 5 : 6);
         const int s2 = s1 + 1;
-        const QString side = CriteriaPairs::SideText(min);
+        const QString side = CriteriaPairs::sideText(min);
         QString symbols = QStringLiteral("symbol = %1 or symbol = %2").arg(s1).arg(s2);
         QString line;
         if (max->m_nResponse == RESPONSE_NONE) {
@@ -215,24 +215,24 @@ bool CriteriaClauses(const CriteriaPointList& points, QStringList& clauses, QStr
     // A maximum alone would narrow the results through the aud join while
     // testing nothing.
     for (const CCriteriaPoint& max : points) {
-        if (CriteriaPairs::IsMinimum(max) || CriteriaPairs::HasMinimum(points, max))
+        if (CriteriaPairs::isMinimum(max) || CriteriaPairs::hasMinimum(points, max))
             continue;
         *error = QStringLiteral("%1: a maximum without a minimum.\r\n%2")
-                     .arg(PlaceText(max), QString::fromLatin1(SqlBuilder::kMsgUnpairedMinimum));
+                     .arg(placeText(max), QString::fromLatin1(SqlBuilder::kMsgUnpairedMinimum));
         return false;
     }
     return true;
 }
 
 // Why a parameter's values cannot be tested, or an empty text.
-QString ValueProblem(const CQueryField& param) {
-    if (!FieldCatalogue::IsDateField(param))
+QString valueProblem(const CQueryField& param) {
+    if (!FieldCatalogue::isDateField(param))
         return QString();
     for (const QString& bound : {param.m_strMin, param.m_strMax}) {
         if (bound.trimmed().isEmpty())
             return QStringLiteral("%1: a date is missing.\r\nPlease enter both dates as MM/DD/YYYY.")
                 .arg(param.m_strLabel);
-        if (!FieldCatalogue::IsDateText(bound))
+        if (!FieldCatalogue::isDateText(bound))
             return QStringLiteral("%1: \"%2\" is not a date.\r\nPlease enter dates as MM/DD/YYYY.")
                 .arg(param.m_strLabel, bound);
     }
@@ -248,13 +248,13 @@ QString SqlBuilder::AvailabilityClause(const QString& value) {
     return QString();
 }
 
-QString SqlBuilder::UnknownAvailabilityMessage(const QString& value) {
+QString SqlBuilder::unknownAvailabilityMessage(const QString& value) {
     return QStringLiteral(
                "\"%1\" is not a known availability.\r\nPlease choose Workday, Evenings or Weekends.")
         .arg(value);
 }
 
-JoinFlags SqlBuilder::ComputeJoins(const QueryFieldList& params, const CriteriaPointList& points) {
+JoinFlags SqlBuilder::computeJoins(const QueryFieldList& params, const CriteriaPointList& points) {
     JoinFlags joins;
     for (const CQueryField& param : params) {
         joins.m_bJoinCi |= param.m_bNeedsCi ? 1 : 0;
@@ -268,7 +268,7 @@ JoinFlags SqlBuilder::ComputeJoins(const QueryFieldList& params, const CriteriaP
     return joins;
 }
 
-QString SqlBuilder::JoinText(const JoinFlags& joins) {
+QString SqlBuilder::joinText(const JoinFlags& joins) {
     QString text;
     if (joins.m_bJoinAud)
         text += QLatin1String("inner join aud on subjects.subjectid = aud.subjectid ");
@@ -286,18 +286,18 @@ QString SqlBuilder::JoinText(const JoinFlags& joins) {
     return text;
 }
 
-bool SqlBuilder::ParamClause(const CQueryField& param, QString* clause, QString* description,
+bool SqlBuilder::paramClause(const CQueryField& param, QString* clause, QString* description,
                              QString* error) {
     const QString& expr = param.m_strSqlExpr;
     const bool negate = param.m_bNot == 1;
     *description = Description(param);
     switch (param.m_nKind) {
     case KIND_EXACT:
-        *clause = expr + (negate ? QStringLiteral(" != ") : QStringLiteral(" = ")) + Text(param.m_strMin);
+        *clause = expr + (negate ? QStringLiteral(" != ") : QStringLiteral(" = ")) + text(param.m_strMin);
         return true;
     case KIND_RANGE:
         *clause = expr + (negate ? QStringLiteral(" not between ") : QStringLiteral(" between ")) +
-                  Text(param.m_strMin) + QStringLiteral(" and ") + Text(param.m_strMax) + QLatin1Char(' ');
+                  text(param.m_strMin) + QStringLiteral(" and ") + text(param.m_strMax) + QLatin1Char(' ');
         return true;
     case KIND_YEARS_MONTHS:
         *clause = expr + (negate ? QStringLiteral(" not between ") : QStringLiteral(" between ")) +
@@ -305,37 +305,37 @@ bool SqlBuilder::ParamClause(const CQueryField& param, QString* clause, QString*
                   QLatin1Char(' ');
         return true;
     case KIND_SCORE:
-        *clause = ScoreClause(param);
+        *clause = scoreClause(param);
         return true;
     default:
-        return ChoiceClause(param, clause, error);
+        return choiceClause(param, clause, error);
     }
 }
 
-BuiltQuery SqlBuilder::Build(const QueryFieldList& params, const CriteriaPointList& points) {
+BuiltQuery SqlBuilder::build(const QueryFieldList& params, const CriteriaPointList& points) {
     BuiltQuery built;
     built.description = QString::fromLatin1(kDescriptionHeading);
-    built.joins = ComputeJoins(params, points);
+    built.joins = computeJoins(params, points);
     built.m_bHasCriteria = points.isEmpty() ? 0 : 1;
 
     QStringList clauses;
     for (const CQueryField& param : params) {
         QString clause;
         QString line;
-        built.error = ValueProblem(param);
-        if (!built.error.isEmpty() || !ParamClause(param, &clause, &line, &built.error))
+        built.error = valueProblem(param);
+        if (!built.error.isEmpty() || !paramClause(param, &clause, &line, &built.error))
             return built;
         built.description += line + QLatin1String("\r\n");
         clauses.append(clause);
     }
     QStringList criteria;
-    if (built.m_bHasCriteria && !CriteriaClauses(points, criteria, built.description, &built.error))
+    if (built.m_bHasCriteria && !criteriaClauses(points, criteria, built.description, &built.error))
         return built;
     if (!criteria.isEmpty())
         clauses.append(QLatin1String("aud.testid in (select distinct testid from audpts where ") +
                        criteria.join(QLatin1String("and ")) + QLatin1Char(')'));
 
-    QString conditions = JoinText(built.joins) + QLatin1String(kWhere);
+    QString conditions = joinText(built.joins) + QLatin1String(kWhere);
     // Without any clause the where text stands alone, so that the statement
     // stays valid and finds every active subject.
     if (!clauses.isEmpty())
@@ -346,7 +346,7 @@ BuiltQuery SqlBuilder::Build(const QueryFieldList& params, const CriteriaPointLi
     return built;
 }
 
-QString SqlBuilder::CountStatement(const BuiltQuery& built) {
+QString SqlBuilder::countStatement(const BuiltQuery& built) {
     // The joins repeat a subject once per joined row, as the listing's
     // "distinct" knows; without a join every row is one subject, and the
     // database need not sort the ids to count them.
@@ -358,6 +358,6 @@ QString SqlBuilder::CountStatement(const BuiltQuery& built) {
            built.matching;
 }
 
-QString SqlBuilder::MatchingSubjects(const BuiltQuery& built) {
+QString SqlBuilder::matchingSubjects(const BuiltQuery& built) {
     return QLatin1String("select subjects.subjectid ") + built.matching;
 }

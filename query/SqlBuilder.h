@@ -39,26 +39,26 @@ public:
     static const char* const kDescriptionHeading;
     static const char* const kMsgUnpairedMinimum;
 
-    static BuiltQuery Build(const QueryFieldList& params, const CriteriaPointList& points);
+    static BuiltQuery build(const QueryFieldList& params, const CriteriaPointList& points);
 
     // How many subjects the built query matches in all: one row, column "total".
-    static QString CountStatement(const BuiltQuery& built);
+    static QString countStatement(const BuiltQuery& built);
     // The ids of every subject the built query matches, for use in
     // "... subjectid in (...)" (the inner table is named subjects).
-    static QString MatchingSubjects(const BuiltQuery& built);
+    static QString matchingSubjects(const BuiltQuery& built);
 
     // The joins of a parameter list (criteria add the aud join).
-    static JoinFlags ComputeJoins(const QueryFieldList& params, const CriteriaPointList& points);
+    static JoinFlags computeJoins(const QueryFieldList& params, const CriteriaPointList& points);
     // The join text of the flags, in statement order.
-    static QString JoinText(const JoinFlags& joins);
+    static QString joinText(const JoinFlags& joins);
 
     // The clause of one parameter and its description line. False (with the
     // reason in *error) when the parameter cannot become a valid clause.
-    static bool ParamClause(const CQueryField& param, QString* clause, QString* description, QString* error);
+    static bool paramClause(const CQueryField& param, QString* clause, QString* description, QString* error);
 
     // The clause for an availability value, empty for an unknown value.
     static QString AvailabilityClause(const QString& value);
 
     // The message for an availability value that has no clause.
-    static QString UnknownAvailabilityMessage(const QString& value);
+    static QString unknownAvailabilityMessage(const QString& value);
 };

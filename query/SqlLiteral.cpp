@@ -2,7 +2,7 @@
 
 #include <limits>
 
-QString SqlLiteral::Text(const QString& value) {
+QString SqlLiteral::text(const QString& value) {
     QString text = value;
     text.remove(QChar(0));
     text.replace(QLatin1Char('\''), QLatin1String("''"));
@@ -10,10 +10,10 @@ QString SqlLiteral::Text(const QString& value) {
 }
 
 QString SqlLiteral::Number(const QString& value) {
-    return QString::number(ParseInt(value));
+    return QString::number(parseInt(value));
 }
 
-int SqlLiteral::ParseInt(const QString& value) {
+int SqlLiteral::parseInt(const QString& value) {
     qsizetype i = 0;
     const qsizetype n = value.size();
     while (i < n && (value[i] == ' ' || value[i] == '\t' || value[i] == '\n' || value[i] == '\r' ||

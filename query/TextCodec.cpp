@@ -13,15 +13,15 @@ constexpr char16_t kHighControls[32] = {
 
 } // namespace
 
-QString TextCodec::DecodeUtf8OrWindows1252(const QByteArray& bytes) {
+QString TextCodec::decodeUtf8OrWindows1252(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    return DecodeWindows1252(bytes);
+    return decodeWindows1252(bytes);
 }
 
-QString TextCodec::DecodeWindows1252(const QByteArray& bytes) {
+QString TextCodec::decodeWindows1252(const QByteArray& bytes) {
     QString text;
     text.reserve(bytes.size());
     for (const char c : bytes) {

@@ -7,9 +7,9 @@
 class TextCodec {
 public:
     // The bytes as UTF-8 when they are valid UTF-8, otherwise as Windows-1252.
-    static QString DecodeUtf8OrWindows1252(const QByteArray& bytes);
+    static QString decodeUtf8OrWindows1252(const QByteArray& bytes);
     // The bytes as Windows-1252; the five bytes that code page leaves
     // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the control characters
     // of the same number, as Windows itself maps them.
-    static QString DecodeWindows1252(const QByteArray& bytes);
+    static QString decodeWindows1252(const QByteArray& bytes);
 };

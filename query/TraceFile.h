@@ -8,9 +8,9 @@
 // carries the values of a query on subjects' data.
 class TraceFile {
 public:
-    static QString Path();
+    static QString path();
     // Replaces the file's content with the statement; false when the file
     // cannot be written (the caller goes on without it).
-    static bool Write(const QString& sql);
-    static bool Write(const QString& path, const QString& sql);
+    static bool write(const QString& sql);
+    static bool write(const QString& path, const QString& sql);
 };

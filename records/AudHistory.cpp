@@ -14,7 +14,7 @@
 namespace {
 
 // The PatientIndex values of the subject's legacy audiograms, newest first.
-QList<int> LegacyIndices(MyADO& aud, int unit) {
+QList<int> legacyIndices(MyADO& aud, int unit) {
     QList<int> indices;
     const QString sql =
         QStringLiteral("Select PatientIndex from info WHERE PatientNum = %1 order by date desc ").arg(unit);
@@ -26,7 +26,7 @@ QList<int> LegacyIndices(MyADO& aud, int unit) {
 }
 
 // The test ids of the subject's earlier "Core" audiograms, newest first.
-QList<int> CoreHistoryIds(MyADO& core, int subjectId) {
+QList<int> coreHistoryIds(MyADO& core, int subjectId) {
     QList<int> ids;
     core.BindIntParam(QStringLiteral("@subjectid"), subjectId);
     if (core.RunStoredProcedure("uspGetAudHistoryTestIds")) {
@@ -39,12 +39,12 @@ QList<int> CoreHistoryIds(MyADO& core, int subjectId) {
 
 } // namespace
 
-const QString& AudHistory::AudConnectFailedText() {
+const QString& AudHistory::audConnectFailedText() {
     static const QString text = QStringLiteral("Unable to connect to Database Aud!");
     return text;
 }
 
-void AudHistory::Clear() {
+void AudHistory::clear() {
     m_audHistory.clear();
     m_posHistory = 0;
     m_nHistoryDir = 0;
@@ -74,7 +74,7 @@ bool AudHistory::OnAudPrev(CAudiogram& active, const Sources& sources) {
     ++m_posHistory;
     --m_nAudiogramNumber;
     m_nHistoryDir = 1;
-    ShowElement(m_posHistory, active);
+    showElement(m_posHistory, active);
     return true;
 }
 
@@ -84,21 +84,21 @@ bool AudHistory::OnAudNext(CAudiogram& active) {
     --m_posHistory;
     ++m_nAudiogramNumber;
     m_nHistoryDir = 2;
-    ShowElement(m_posHistory, active);
+    showElement(m_posHistory, active);
     return true;
 }
 
 bool AudHistory::OnAudHome(CAudiogram& active) {
     if (m_audHistory.isEmpty())
         return false;
-    ShowElement(0, active);
+    showElement(0, active);
     m_nHistoryDir = 0;
     m_nAudiogramNumber = m_nHistoryCount + 1;
     m_posHistory = 0;
     return true;
 }
 
-void AudHistory::ShowElement(int index, CAudiogram& active) {
+void AudHistory::showElement(int index, CAudiogram& active) {
     active.CopyAudiogram(m_audHistory.at(index));
 }
 
@@ -109,31 +109,31 @@ void AudHistory::LoadAudHistory(const QString& activeTestDate, const Sources& so
         const int connected = sources.connectAud ? sources.connectAud() : 0;
         if (!connected || !sources.aud.IsConnected()) {
             if (sources.frontend)
-                sources.frontend->message(AudConnectFailedText(), Frontend::Error);
+                sources.frontend->message(audConnectFailedText(), Frontend::Error);
             return;
         }
     }
 
-    const QList<int> indices = LegacyIndices(sources.aud, m_nUnit);
+    const QList<int> indices = legacyIndices(sources.aud, m_nUnit);
     BusyScope busy(sources.frontend);
     CAudiogramList legacy;
     QList<CAudiogram*> legacyTargets;
     for (qsizetype i = 0; i < indices.size(); ++i)
         legacyTargets.append(&legacy.append());
-    LegacyReader::LoadLegacyAudiograms(sources.aud, indices, legacyTargets);
+    LegacyReader::loadLegacyAudiograms(sources.aud, indices, legacyTargets);
 
     CAudiogramList core;
-    const QList<int> testIds = CoreHistoryIds(sources.core, m_nSubjectId);
+    const QList<int> testIds = coreHistoryIds(sources.core, m_nSubjectId);
     QList<CAudiogram*> targets;
     for (qsizetype i = 0; i < testIds.size(); ++i)
         targets.append(&core.append());
-    LoadHistoryAudiograms(sources.core, testIds, targets);
+    loadHistoryAudiograms(sources.core, testIds, targets);
 
-    m_nHistoryCount = Merge(legacy, core, activeTestDate, m_audHistory);
+    m_nHistoryCount = merge(legacy, core, activeTestDate, m_audHistory);
     m_nAudiogramNumber = m_nHistoryCount + 1;
 }
 
-int AudHistory::Merge(CAudiogramList& legacy, CAudiogramList& core, const QString& activeTestDate,
+int AudHistory::merge(CAudiogramList& legacy, CAudiogramList& core, const QString& activeTestDate,
                       CAudiogramList& out) {
     int appended = 0;
     while (!legacy.isEmpty() && !core.isEmpty()) {

@@ -33,7 +33,7 @@ public:
     };
 
     static constexpr int kMaxPerSource = 50;
-    static const QString& AudConnectFailedText(); // "Unable to connect to Database Aud!"
+    static const QString& audConnectFailedText(); // "Unable to connect to Database Aud!"
 
     CAudiogramList m_audHistory;
     int m_posHistory = 0;       // index i of the shown element
@@ -50,17 +50,17 @@ public:
 
     // The clean state of a subject selection and of the document reset: the
     // audiograms deleted, every count 0, the number 1, no subject.
-    void Clear();
+    void clear();
     // Names the selected subject (call after Clear, at each selection).
-    void SetSubject(int subjectId, int unit) {
+    void setSubject(int subjectId, int unit) {
         m_nSubjectId = subjectId;
         m_nUnit = unit;
     }
 
     // Command states of Prev (32788), Next (32790) and Home (32789).
-    bool CanPrev() const { return !(m_bHistoryLoaded == 1 && m_nAudiogramNumber == 1); }
-    bool CanNext() const { return m_nHistoryDir != 0 && m_nAudiogramNumber != m_nHistoryCount + 1; }
-    bool CanHome() const { return m_bHistoryLoaded == 1 && m_nHistoryDir != 0; }
+    bool canPrev() const { return !(m_bHistoryLoaded == 1 && m_nAudiogramNumber == 1); }
+    bool canNext() const { return m_nHistoryDir != 0 && m_nAudiogramNumber != m_nHistoryCount + 1; }
+    bool canHome() const { return m_bHistoryLoaded == 1 && m_nHistoryDir != 0; }
 
     // The commands. The first Prev of a subject gathers the history (lazily,
     // once per selection). Each returns true when it changed the active
@@ -79,9 +79,9 @@ public:
     // equal dates the "Core" audiogram wins and the legacy one is dropped; a
     // legacy audiogram left after the core ones is dropped when dated like
     // the active audiogram. Both inputs end empty. Returns the number appended.
-    static int Merge(CAudiogramList& legacy, CAudiogramList& core, const QString& activeTestDate,
+    static int merge(CAudiogramList& legacy, CAudiogramList& core, const QString& activeTestDate,
                      CAudiogramList& out);
 
 private:
-    void ShowElement(int index, CAudiogram& active);
+    void showElement(int index, CAudiogram& active);
 };

@@ -101,14 +101,14 @@ public:
     int SATSF = -1;
 
     // The five tests of each ear as arrays, for loops over Lev1..Lev5 / PC1..PC5.
-    static constexpr int CAudSpeech::*LevR[5] = {&CAudSpeech::Lev1R, &CAudSpeech::Lev2R, &CAudSpeech::Lev3R,
-                                                 &CAudSpeech::Lev4R, &CAudSpeech::Lev5R};
-    static constexpr int CAudSpeech::*PCR[5] = {&CAudSpeech::PC1R, &CAudSpeech::PC2R, &CAudSpeech::PC3R,
-                                                &CAudSpeech::PC4R, &CAudSpeech::PC5R};
-    static constexpr int CAudSpeech::*LevL[5] = {&CAudSpeech::Lev1L, &CAudSpeech::Lev2L, &CAudSpeech::Lev3L,
-                                                 &CAudSpeech::Lev4L, &CAudSpeech::Lev5L};
-    static constexpr int CAudSpeech::*PCL[5] = {&CAudSpeech::PC1L, &CAudSpeech::PC2L, &CAudSpeech::PC3L,
-                                                &CAudSpeech::PC4L, &CAudSpeech::PC5L};
+    static constexpr int CAudSpeech::*kLevR[5] = {&CAudSpeech::Lev1R, &CAudSpeech::Lev2R, &CAudSpeech::Lev3R,
+                                                  &CAudSpeech::Lev4R, &CAudSpeech::Lev5R};
+    static constexpr int CAudSpeech::*kPcr[5] = {&CAudSpeech::PC1R, &CAudSpeech::PC2R, &CAudSpeech::PC3R,
+                                                 &CAudSpeech::PC4R, &CAudSpeech::PC5R};
+    static constexpr int CAudSpeech::*kLevL[5] = {&CAudSpeech::Lev1L, &CAudSpeech::Lev2L, &CAudSpeech::Lev3L,
+                                                  &CAudSpeech::Lev4L, &CAudSpeech::Lev5L};
+    static constexpr int CAudSpeech::*kPcl[5] = {&CAudSpeech::PC1L, &CAudSpeech::PC2L, &CAudSpeech::PC3L,
+                                                 &CAudSpeech::PC4L, &CAudSpeech::PC5L};
 
     friend bool operator==(const CAudSpeech&, const CAudSpeech&) = default;
 };

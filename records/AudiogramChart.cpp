@@ -69,18 +69,18 @@ constexpr int kKeyLineY = 134;
 constexpr int kKeyRight = 180;
 constexpr int kKeyBottom = 200;
 
-int Trunc(double value) {
+int truncToInt(double value) {
     return static_cast<int>(std::trunc(value));
 }
 
-QFont ChartFont(int cellHeight) {
-    return FontForCellHeight(QStringLiteral("Arial"), cellHeight);
+QFont chartFont(int cellHeight) {
+    return fontForCellHeight(QStringLiteral("Arial"), cellHeight);
 }
 
 // The grid's lines are as many device pixels wide as the display's scale
 // rounds to, wherever they fall: a pen one logical pixel wide would cover one
 // or two device pixels by position at a scale of 1.5.
-QPen LinePen(const QPainter& painter, Qt::PenStyle style) {
+QPen linePen(const QPainter& painter, Qt::PenStyle style) {
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     QPen pen(Qt::black, std::max(1, qRound(ratio)), style, Qt::FlatCap);
     pen.setCosmetic(true);
@@ -100,7 +100,7 @@ public:
 
     void text(QPoint at, const QString& text, TextH h, bool upwards = false) {
         m_painter.setPen(m_colour);
-        PaintAnchoredText(m_painter, at, text, h, TextV::Top, upwards);
+        paintAnchoredText(m_painter, at, text, h, TextV::Top, upwards);
         if (!m_log)
             return;
         const QFontMetrics metrics = m_painter.fontMetrics();
@@ -124,101 +124,101 @@ private:
 
 CAudiogramChart::CAudiogramChart(int width, int height)
     : m_width(width), m_height(height), m_unitX((width - 190) / 16), m_unitY((height - 90) / 14),
-      m_gridRight(Trunc(14.0 * m_unitX + kOrigin)), m_gridBottom(Trunc(14.0 * m_unitY + kOrigin)) {}
+      m_gridRight(truncToInt(14.0 * m_unitX + kOrigin)), m_gridBottom(truncToInt(14.0 * m_unitY + kOrigin)) {}
 
-double CAudiogramChart::FrequencyPosition(int frequencyIndex) {
+double CAudiogramChart::frequencyPosition(int frequencyIndex) {
     if (frequencyIndex < 0 || frequencyIndex >= LevelCode::kFrequencyCount)
         return 0.0;
     return kPositions[frequencyIndex];
 }
 
-int CAudiogramChart::PixelX(int frequencyIndex) const {
-    return Trunc(FrequencyPosition(frequencyIndex) * static_cast<float>(m_unitX) + kOrigin);
+int CAudiogramChart::pixelX(int frequencyIndex) const {
+    return truncToInt(frequencyPosition(frequencyIndex) * static_cast<float>(m_unitX) + kOrigin);
 }
 
-int CAudiogramChart::PixelY(int levelIndex) const {
+int CAudiogramChart::pixelY(int levelIndex) const {
     // Half a grid step per level index, kept fractional so that every 10 dB
     // falls on its grid line also when unitY is odd.
     const float levelStep = static_cast<float>(m_unitY) / 2.0f;
-    return Trunc((levelIndex + 1) * levelStep + kOrigin);
+    return truncToInt((levelIndex + 1) * levelStep + kOrigin);
 }
 
-int CAudiogramChart::SymbolSize(int code) const {
-    return SymbolStyle::Screen(m_height).sizeFor(code);
+int CAudiogramChart::symbolSize(int code) const {
+    return SymbolStyle::screen(m_height).sizeFor(code);
 }
 
-QColor CAudiogramChart::SymbolColour(int code) {
-    switch (AudSymbol::Base(code)) {
+QColor CAudiogramChart::symbolColour(int code) {
+    switch (AudSymbol::base(code)) {
     case AudSymbol::AirRightTdh:
     case AudSymbol::AirRightInsert:
     case AudSymbol::BoneRightMasked:
     case AudSymbol::NoResponseRight:
-        return RightColour();
+        return rightColour();
     case AudSymbol::AirLeftTdh:
     case AudSymbol::AirLeftInsert:
     case AudSymbol::BoneLeftMasked:
     case AudSymbol::NoResponseLeft:
-        return LeftColour();
+        return leftColour();
     default:
-        return NeutralColour();
+        return neutralColour();
     }
 }
 
-void CAudiogramChart::Paint(QPainter& painter, const ChartInput& input, QList<ChartText>* texts) const {
+void CAudiogramChart::paint(QPainter& painter, const ChartInput& input, QList<ChartText>* texts) const {
     painter.save();
     painter.fillRect(QRect(0, 0, m_width, m_height), Qt::white);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     Writer writer(painter, texts);
-    PaintGrid(painter, writer, input);
-    PaintKey(painter, writer);
+    paintGrid(painter, writer, input);
+    paintKey(painter, writer);
     if (input.audiogram)
-        PaintAudiogram(painter, writer, input);
+        paintAudiogram(painter, writer, input);
     painter.restore();
 }
 
-void CAudiogramChart::PaintGridOnly(QPainter& painter, QList<ChartText>* texts) const {
+void CAudiogramChart::paintGridOnly(QPainter& painter, QList<ChartText>* texts) const {
     painter.save();
     painter.fillRect(QRect(0, 0, m_width, m_height), Qt::white);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     Writer writer(painter, texts);
-    PaintGrid(painter, writer, ChartInput());
+    paintGrid(painter, writer, ChartInput());
     painter.restore();
 }
 
-QImage CAudiogramChart::RenderImage(const ChartInput& input) const {
+QImage CAudiogramChart::renderImage(const ChartInput& input) const {
     QImage image(std::max(1, m_width), std::max(1, m_height), QImage::Format_RGB32);
     QPainter painter(&image);
-    Paint(painter, input);
+    paint(painter, input);
     painter.end();
     return image;
 }
 
-void CAudiogramChart::PaintGrid(QPainter& painter, Writer& writer, const ChartInput& input) const {
-    const QPen solid = LinePen(painter, Qt::SolidLine);
-    const QPen dotted = LinePen(painter, Qt::DotLine);
+void CAudiogramChart::paintGrid(QPainter& painter, Writer& writer, const ChartInput& input) const {
+    const QPen solid = linePen(painter, Qt::SolidLine);
+    const QPen dotted = linePen(painter, Qt::DotLine);
     painter.setPen(solid);
-    writer.setFont(ChartFont(17));
+    writer.setFont(chartFont(17));
     writer.text({m_width / 2, 10}, QStringLiteral("Frequency in Hertz (Hz)"), TextH::Centre);
-    writer.setFont(ChartFont(16));
+    writer.setFont(chartFont(16));
     writer.text({10, m_height / 2}, QStringLiteral("Hearing Level (HL) in dB"), TextH::Centre, true);
 
-    writer.setFont(ChartFont(15));
+    writer.setFont(chartFont(15));
     for (int i = 1; i <= 14; ++i) {
-        const int y = Trunc(i * m_unitY + kOrigin);
+        const int y = truncToInt(i * m_unitY + kOrigin);
         painter.setPen(solid);
         painter.drawLine(kOrigin, y, m_gridRight, y);
-        writer.text({50, Trunc(y - 0.3 * m_unitY)}, QString::number(10 * (i - 1)), TextH::Right);
+        writer.text({50, truncToInt(y - 0.3 * m_unitY)}, QString::number(10 * (i - 1)), TextH::Right);
     }
     if (input.showRecordsFound) {
-        writer.setColour(RightColour());
-        writer.text({50, Trunc(14.5 * m_unitY + kOrigin)},
-                    MatchCount::Text(input.recordsFound, input.matchCount), TextH::Left);
-        writer.setColour(NeutralColour());
+        writer.setColour(rightColour());
+        writer.text({50, truncToInt(14.5 * m_unitY + kOrigin)},
+                    MatchCount::text(input.recordsFound, input.matchCount), TextH::Left);
+        writer.setColour(neutralColour());
     }
     for (const AxisMark& mark : kOctaves) {
-        const int x = Trunc(mark.position * m_unitX + kOrigin);
+        const int x = truncToInt(mark.position * m_unitX + kOrigin);
         painter.setPen(solid);
         painter.drawLine(x, kOrigin, x, m_gridBottom);
         writer.text({x, 30}, QString::fromLatin1(mark.label), TextH::Centre);
@@ -228,7 +228,7 @@ void CAudiogramChart::PaintGrid(QPainter& painter, Writer& writer, const ChartIn
     painter.drawLine(kOrigin, kOrigin, m_gridRight, kOrigin);
     painter.drawLine(kOrigin, kOrigin, kOrigin, m_gridBottom);
     for (const AxisMark& mark : kHalfOctaves) {
-        const int x = Trunc(mark.position * m_unitX + kOrigin);
+        const int x = truncToInt(mark.position * m_unitX + kOrigin);
         painter.setPen(dotted);
         painter.drawLine(x, kOrigin, x, m_gridBottom);
         writer.text({x, 45}, QString::fromLatin1(mark.label), TextH::Centre);
@@ -236,29 +236,29 @@ void CAudiogramChart::PaintGrid(QPainter& painter, Writer& writer, const ChartIn
     painter.setPen(solid);
 }
 
-int CAudiogramChart::KeyX() const {
+int CAudiogramChart::keyX() const {
     return 14 * ((m_width - 190) / 16) + kOrigin;
 }
 
-SymbolStyle CAudiogramChart::KeyStyle() const {
+SymbolStyle CAudiogramChart::keyStyle() const {
     // The chart's symbols, made smaller where they would not fit their row
     // (with a pixel to spare towards the next row) at this window size.
-    SymbolStyle style = SymbolStyle::Screen(m_height);
+    SymbolStyle style = SymbolStyle::screen(m_height);
     for (const KeySample& sample : kKeySamples) {
         int& size = style.sizeFor(sample.code);
-        while (size > 1 && SymbolPainter::Extent(sample.code, false, style).height() >
+        while (size > 1 && SymbolPainter::extent(sample.code, false, style).height() >
                                sample.rowBottom - sample.rowTop - 1)
             --size;
     }
     return style;
 }
 
-QList<CAudiogramChart::KeySymbol> CAudiogramChart::KeySymbols() const {
-    const int k = KeyX();
-    const SymbolStyle style = KeyStyle();
+QList<CAudiogramChart::KeySymbol> CAudiogramChart::keySymbols() const {
+    const int k = keyX();
+    const SymbolStyle style = keyStyle();
     QList<KeySymbol> symbols;
     for (const KeySample& sample : kKeySamples) {
-        const QRect extent = SymbolPainter::Extent(sample.code, false, style);
+        const QRect extent = SymbolPainter::extent(sample.code, false, style);
         const int height = sample.rowBottom - sample.rowTop;
         // The symbol's own extent centred in its row.
         const int y = sample.rowTop + (height - extent.height()) / 2 - extent.top();
@@ -268,61 +268,61 @@ QList<CAudiogramChart::KeySymbol> CAudiogramChart::KeySymbols() const {
     return symbols;
 }
 
-void CAudiogramChart::PaintKey(QPainter& painter, Writer& writer) const {
-    const int k = KeyX();
-    writer.setFont(ChartFont(14));
-    writer.setColour(NeutralColour());
+void CAudiogramChart::paintKey(QPainter& painter, Writer& writer) const {
+    const int k = keyX();
+    writer.setFont(chartFont(14));
+    writer.setColour(neutralColour());
     for (const KeyText& t : kKeyTexts)
         writer.text({k + t.dx, t.y}, QString::fromLatin1(t.text), TextH::Left);
-    const SymbolStyle style = KeyStyle();
-    for (const KeySymbol& symbol : KeySymbols())
-        SymbolPainter::Paint(painter, symbol.at, symbol.code, SymbolColour(symbol.code), false, style);
-    painter.setPen(LinePen(painter, Qt::SolidLine));
+    const SymbolStyle style = keyStyle();
+    for (const KeySymbol& symbol : keySymbols())
+        SymbolPainter::paint(painter, symbol.at, symbol.code, symbolColour(symbol.code), false, style);
+    painter.setPen(linePen(painter, Qt::SolidLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(QPoint(k + 7, 56), QPoint(k + kKeyRight, kKeyBottom)));
     painter.drawLine(k + 7, kKeyLineY, k + kKeyRight, kKeyLineY);
 }
 
-void CAudiogramChart::PaintAudiogram(QPainter& painter, Writer& writer, const ChartInput& input) const {
+void CAudiogramChart::paintAudiogram(QPainter& painter, Writer& writer, const ChartInput& input) const {
     const CAudiogram& audiogram = *input.audiogram;
-    writer.setColour(RightColour());
+    writer.setColour(rightColour());
     writer.text({10, 0}, input.header, TextH::Left);
     if (!audiogram.m_bFound)
         writer.text({200, 200}, QStringLiteral("NO AUDIOGRAM"), TextH::Left);
-    writer.setColour(NeutralColour());
+    writer.setColour(neutralColour());
     if (input.historyLoaded)
         writer.text(
             {10, 12},
             QStringLiteral("Audiogram %1 of %2").arg(input.audiogramNumber).arg(input.historyCount + 1),
             TextH::Left);
 
-    const SymbolStyle style = SymbolStyle::Screen(m_height);
+    const SymbolStyle style = SymbolStyle::screen(m_height);
     for (const CAudPoint& point : audiogram.m_points) {
-        const std::optional<PlottedSymbol> plotted = SymbolPainter::Plotted(point);
+        const std::optional<PlottedSymbol> plotted = SymbolPainter::plotted(point);
         if (!plotted)
             continue;
-        const QColor colour = point.recent ? SymbolColour(plotted->code) : OldPointColour();
-        SymbolPainter::Paint(painter, PointPixel(point.x, point.y), plotted->code, colour,
+        const QColor colour = point.recent ? symbolColour(plotted->code) : oldPointColour();
+        SymbolPainter::paint(painter, pointPixel(point.x, point.y), plotted->code, colour,
                              plotted->noResponse, style);
     }
 }
 
-QString CAudiogramChart::ResultHeader(const CSubject& subject, const CAudiogram& audiogram) {
+QString CAudiogramChart::resultHeader(const CSubject& subject, const CAudiogram& audiogram) {
     return QString::number(subject.m_nSubjectId) + QStringLiteral("   Age at Test: ") +
-           TestAgeText(subject, audiogram);
+           testAgeText(subject, audiogram);
 }
 
-QString CAudiogramChart::ReleaseHeader(const CSubject& subject, const CAudiogram& audiogram) {
+QString CAudiogramChart::releaseHeader(const CSubject& subject, const CAudiogram& audiogram) {
     // Concatenated, so that a name holding "%1" stays as typed.
     return subject.m_strFirstname + QLatin1Char(' ') + subject.m_strLastname +
-           QStringLiteral("   Age at Test: ") + TestAgeText(subject, audiogram);
+           QStringLiteral("   Age at Test: ") + testAgeText(subject, audiogram);
 }
 
-int CAudiogramChart::TestAge(const CSubject& subject, const CAudiogram& audiogram) {
-    return AgeAtTest(subject.m_strBirth, audiogram.m_testInfo.TestDate);
+int CAudiogramChart::testAge(const CSubject& subject, const CAudiogram& audiogram) {
+    return ageAtTest(subject.m_strBirth, audiogram.m_testInfo.TestDate);
 }
 
-QString CAudiogramChart::TestAgeText(const CSubject& subject, const CAudiogram& audiogram) {
-    const int age = TestAge(subject, audiogram);
+QString CAudiogramChart::testAgeText(const CSubject& subject, const CAudiogram& audiogram) {
+    const int age = testAge(subject, audiogram);
     return age < 0 ? QString() : QString::number(age);
 }

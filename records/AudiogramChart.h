@@ -20,7 +20,7 @@ struct ChartInput {
     // the history counter and the points); nullptr draws grid and key only,
     // as the result view does before a subject is picked.
     const CAudiogram* audiogram = nullptr;
-    // The red header line, see CAudiogramChart::ResultHeader / ReleaseHeader.
+    // The red header line, see CAudiogramChart::resultHeader / releaseHeader.
     QString header;
     // The result view writes "%d Records Found" (or how many of how many are
     // listed, see MatchCount::Text) under the grid; the released view does not.
@@ -61,19 +61,19 @@ public:
     // Position of a frequency index on the frequency axis in units of unitX
     // (125 Hz at 1, octaves 2 apart, half octaves 1.2 above their octave); 0
     // for an index outside 0..10.
-    static double FrequencyPosition(int frequencyIndex);
+    static double frequencyPosition(int frequencyIndex);
     // Pixel column of a frequency index and pixel row of a level index
     // (level index k is 5k - 5 dB HL; the grid's top edge is -10 dB).
-    int PixelX(int frequencyIndex) const;
-    int PixelY(int levelIndex) const;
-    QPoint PointPixel(int frequencyIndex, int levelIndex) const {
-        return {PixelX(frequencyIndex), PixelY(levelIndex)};
+    int pixelX(int frequencyIndex) const;
+    int pixelY(int levelIndex) const;
+    QPoint pointPixel(int frequencyIndex, int levelIndex) const {
+        return {pixelX(frequencyIndex), pixelY(levelIndex)};
     }
     // The size s of a symbol code (1..12) at this chart height.
-    int SymbolSize(int code) const;
+    int symbolSize(int code) const;
 
     // The key's left edge: the grid's right edge in whole units.
-    int KeyX() const;
+    int keyX() const;
     // One sample symbol of the key: its code, where it is drawn, and the row
     // of the text it stands for, which holds it whole.
     struct KeySymbol {
@@ -81,46 +81,46 @@ public:
         QPoint at;
         QRect row;
     };
-    QList<KeySymbol> KeySymbols() const;
+    QList<KeySymbol> keySymbols() const;
     // The symbols' sizes in the key: the chart's, made smaller where a
     // symbol would not fit its row.
-    SymbolStyle KeyStyle() const;
+    SymbolStyle keyStyle() const;
 
     // Colours of the chart.
-    static QColor RightColour() { return {255, 0, 0}; }
-    static QColor LeftColour() { return {0, 0, 255}; }
-    static QColor NeutralColour() { return {0, 0, 0}; }
-    static QColor OldPointColour() { return {150, 150, 150}; }
+    static QColor rightColour() { return {255, 0, 0}; }
+    static QColor leftColour() { return {0, 0, 255}; }
+    static QColor neutralColour() { return {0, 0, 0}; }
+    static QColor oldPointColour() { return {150, 150, 150}; }
     // The colour a point of this code is drawn in when it belongs to the test
     // (recent); codes with 128 added (no response) take their base code's.
-    static QColor SymbolColour(int code);
+    static QColor symbolColour(int code);
 
     // Paints the whole chart on a white background at the painter's origin.
     // When texts is given, every text written is appended to it.
-    void Paint(QPainter& painter, const ChartInput& input, QList<ChartText>* texts = nullptr) const;
+    void paint(QPainter& painter, const ChartInput& input, QList<ChartText>* texts = nullptr) const;
     // Paints the white background and the grid alone: no key, no records-found
     // line (the cohort picture draws its own marks on it).
-    void PaintGridOnly(QPainter& painter, QList<ChartText>* texts = nullptr) const;
+    void paintGridOnly(QPainter& painter, QList<ChartText>* texts = nullptr) const;
     // The chart as a picture of the chart's size (for saving as PNG).
-    QImage RenderImage(const ChartInput& input) const;
+    QImage renderImage(const ChartInput& input) const;
 
     // Header of the result view: "%d   Age at Test: %d" with the subject id
     // and the whole years from the subject's birth date to the test date.
-    static QString ResultHeader(const CSubject& subject, const CAudiogram& audiogram);
+    static QString resultHeader(const CSubject& subject, const CAudiogram& audiogram);
     // Header of the released view: "%s %s   Age at Test: %d" with the first
     // and last name.
-    static QString ReleaseHeader(const CSubject& subject, const CAudiogram& audiogram);
+    static QString releaseHeader(const CSubject& subject, const CAudiogram& audiogram);
     // Whole years of age at the test, -1 when either date is empty; the
     // headers then show no age, as the data form does.
-    static int TestAge(const CSubject& subject, const CAudiogram& audiogram);
-    static QString TestAgeText(const CSubject& subject, const CAudiogram& audiogram);
+    static int testAge(const CSubject& subject, const CAudiogram& audiogram);
+    static QString testAgeText(const CSubject& subject, const CAudiogram& audiogram);
 
 private:
     class Writer;
 
-    void PaintGrid(QPainter& painter, Writer& writer, const ChartInput& input) const;
-    void PaintKey(QPainter& painter, Writer& writer) const;
-    void PaintAudiogram(QPainter& painter, Writer& writer, const ChartInput& input) const;
+    void paintGrid(QPainter& painter, Writer& writer, const ChartInput& input) const;
+    void paintKey(QPainter& painter, Writer& writer) const;
+    void paintAudiogram(QPainter& painter, Writer& writer, const ChartInput& input) const;
 
     int m_width;
     int m_height;

@@ -9,7 +9,7 @@ namespace {
 
 // The columns shared by uspLoadAudiogram and uspLoadHistoryAudiogram; only
 // the current audiogram carries CochImpL / CochImpR.
-void ReadAudiogramRow(MyADO& core, CAudiogram& a, bool withCochImp) {
+void readAudiogramRow(MyADO& core, CAudiogram& a, bool withCochImp) {
     CAudTestInfo& info = a.m_testInfo;
     info.TestDate = core.GetStringField("TestDate");
     info.TestedBy = core.GetStringField("TestedBy");
@@ -62,18 +62,18 @@ void ReadAudiogramRow(MyADO& core, CAudiogram& a, bool withCochImp) {
     sp.SRTR = core.GetIntField("SRTR");
     sp.SATR = core.GetIntField("SATR");
     for (int i = 0; i < 5; ++i)
-        sp.*CAudSpeech::LevR[i] =
+        sp.*CAudSpeech::kLevR[i] =
             core.GetIntField(QStringLiteral("Lev%1R").arg(i + 1).toLatin1().constData());
     for (int i = 0; i < 5; ++i)
-        sp.*CAudSpeech::PCR[i] = core.GetIntField(QStringLiteral("PC%1R").arg(i + 1).toLatin1().constData());
+        sp.*CAudSpeech::kPcr[i] = core.GetIntField(QStringLiteral("PC%1R").arg(i + 1).toLatin1().constData());
     sp.MatR = core.GetStringField("MatR");
     sp.SRTL = core.GetIntField("SRTL");
     sp.SATL = core.GetIntField("SATL");
     for (int i = 0; i < 5; ++i)
-        sp.*CAudSpeech::LevL[i] =
+        sp.*CAudSpeech::kLevL[i] =
             core.GetIntField(QStringLiteral("Lev%1L").arg(i + 1).toLatin1().constData());
     for (int i = 0; i < 5; ++i)
-        sp.*CAudSpeech::PCL[i] = core.GetIntField(QStringLiteral("PC%1L").arg(i + 1).toLatin1().constData());
+        sp.*CAudSpeech::kPcl[i] = core.GetIntField(QStringLiteral("PC%1L").arg(i + 1).toLatin1().constData());
     sp.MatL = core.GetStringField("MatL");
     sp.SRTSF = core.GetIntField("SRTSF");
     sp.SATSF = core.GetIntField("SATSF");
@@ -88,31 +88,31 @@ namespace {
 // Each statement in two halves: binding its parameters, and reading its
 // current result set, so that one call or a batch of them share the reading.
 
-void BindTestId(MyADO& core, int subjectId) {
+void bindTestId(MyADO& core, int subjectId) {
     core.BindIntParam(QStringLiteral("@subjectid"), subjectId);
 }
 
-void ReadTestIdRow(MyADO& core, CAudiogram& target) {
+void readTestIdRow(MyADO& core, CAudiogram& target) {
     if (!core.IsEOF())
         target.TestId = core.GetIntField("TestId");
 }
 
-bool ReadTestId(MyADO& core, int subjectId, CAudiogram& target) {
+bool readTestId(MyADO& core, int subjectId, CAudiogram& target) {
     ParamsGuard params(core);
-    BindTestId(core, subjectId);
+    bindTestId(core, subjectId);
     if (!core.RunStoredProcedure("uspGetTestId"))
         return false;
-    ReadTestIdRow(core, target);
+    readTestIdRow(core, target);
     return true;
 }
 
-void BindAudiogram(MyADO& core, const CAudiogram& target) {
+void bindAudiogram(MyADO& core, const CAudiogram& target) {
     core.BindIntParam(QStringLiteral("@testid"), target.TestId);
 }
 
-void ReadAudiogramResult(MyADO& core, CAudiogram& target, bool current) {
+void readAudiogramResult(MyADO& core, CAudiogram& target, bool current) {
     if (!core.IsEOF()) {
-        ReadAudiogramRow(core, target, current);
+        readAudiogramRow(core, target, current);
         target.m_bFound = 1;
     } else if (current) {
         target.m_bFound = 0;
@@ -121,21 +121,21 @@ void ReadAudiogramResult(MyADO& core, CAudiogram& target, bool current) {
 
 // Runs the audiogram procedure for target.TestId and reads its row; returns
 // the run result.
-int ReadAudiogram(MyADO& core, const char* procedure, CAudiogram& target, bool current) {
+int readAudiogram(MyADO& core, const char* procedure, CAudiogram& target, bool current) {
     ParamsGuard params(core);
-    BindAudiogram(core, target);
+    bindAudiogram(core, target);
     const int ran = core.RunStoredProcedure(procedure);
     if (!ran)
         return 0;
-    ReadAudiogramResult(core, target, current);
+    readAudiogramResult(core, target, current);
     return ran;
 }
 
-void BindPoints(MyADO& core, const CAudiogram& target) {
+void bindPoints(MyADO& core, const CAudiogram& target) {
     core.BindIntParam(QStringLiteral("TestId"), target.TestId);
 }
 
-void ReadPoints(MyADO& core, CAudiogram& target) {
+void readPoints(MyADO& core, CAudiogram& target) {
     for (; !core.IsEOF(); core.MoveNext()) {
         CAudPoint& p = target.m_points.append();
         p.xy = core.GetIntField("xy");
@@ -143,8 +143,8 @@ void ReadPoints(MyADO& core, CAudiogram& target) {
         p.mask = core.GetIntField("mask");
         p.recent = core.GetIntField("recent");
         p.type = core.GetIntField("type");
-        p.x = LevelCode::FrequencyIndex(p.xy);
-        p.y = LevelCode::LevelIndex(p.xy);
+        p.x = LevelCode::frequencyIndex(p.xy);
+        p.y = LevelCode::levelIndex(p.xy);
     }
 }
 
@@ -152,9 +152,9 @@ void ReadPoints(MyADO& core, CAudiogram& target) {
 
 int LoadAudiogram(MyADO& core, int subjectId, CAudiogram& target) {
     target.m_bFound = 1;
-    if (subjectId == -1 || !ReadTestId(core, subjectId, target))
+    if (subjectId == -1 || !readTestId(core, subjectId, target))
         return 0;
-    const int ran = ReadAudiogram(core, "uspLoadAudiogram", target, true);
+    const int ran = readAudiogram(core, "uspLoadAudiogram", target, true);
     if (!ran)
         return 0;
     LoadAudiogramPoints(core, target, 0);
@@ -163,12 +163,12 @@ int LoadAudiogram(MyADO& core, int subjectId, CAudiogram& target) {
 
 void LoadAudiogramPoints(MyADO& core, CAudiogram& target, int history) {
     ParamsGuard params(core);
-    BindPoints(core, target);
+    bindPoints(core, target);
     if (core.RunStoredProcedure(history ? "uspLoadAudHistoryPts" : "uspLoadAudPts"))
-        ReadPoints(core, target);
+        readPoints(core, target);
 }
 
-QList<int> LoadAudiograms(MyADO& core, const QList<int>& subjectIds, const QList<CAudiogram*>& targets) {
+QList<int> loadAudiograms(MyADO& core, const QList<int>& subjectIds, const QList<CAudiogram*>& targets) {
     QList<int> ran(subjectIds.size(), 0);
     // The test ids first: the audiograms' statements depend on them.
     QList<qsizetype> asked;
@@ -176,61 +176,61 @@ QList<int> LoadAudiograms(MyADO& core, const QList<int>& subjectIds, const QList
         targets[i]->m_bFound = 1;
         if (subjectIds[i] == -1)
             continue;
-        BindTestId(core, subjectIds[i]);
-        core.AddBatchCall("uspGetTestId");
+        bindTestId(core, subjectIds[i]);
+        core.addBatchCall("uspGetTestId");
         asked.append(i);
     }
-    core.RunBatch();
+    core.runBatch();
     QList<qsizetype> found;
     for (qsizetype k = 0; k < asked.size(); ++k) {
-        if (!core.SelectBatchResult(int(k)))
+        if (!core.selectBatchResult(int(k)))
             continue;
         CAudiogram& target = *targets[asked[k]];
-        ReadTestIdRow(core, target);
-        BindAudiogram(core, target);
-        core.AddBatchCall("uspLoadAudiogram");
-        BindPoints(core, target);
-        core.AddBatchCall("uspLoadAudPts");
+        readTestIdRow(core, target);
+        bindAudiogram(core, target);
+        core.addBatchCall("uspLoadAudiogram");
+        bindPoints(core, target);
+        core.addBatchCall("uspLoadAudPts");
         found.append(asked[k]);
     }
-    core.RunBatch();
+    core.runBatch();
     for (qsizetype k = 0; k < found.size(); ++k) {
         CAudiogram& target = *targets[found[k]];
-        if (!core.SelectBatchResult(int(2 * k)))
+        if (!core.selectBatchResult(int(2 * k)))
             continue;
-        ReadAudiogramResult(core, target, true);
+        readAudiogramResult(core, target, true);
         ran[found[k]] = 1;
-        if (core.SelectBatchResult(int(2 * k + 1)))
-            ReadPoints(core, target);
+        if (core.selectBatchResult(int(2 * k + 1)))
+            readPoints(core, target);
     }
     return ran;
 }
 
-QList<int> LoadHistoryAudiograms(MyADO& core, const QList<int>& testIds, const QList<CAudiogram*>& targets) {
+QList<int> loadHistoryAudiograms(MyADO& core, const QList<int>& testIds, const QList<CAudiogram*>& targets) {
     for (qsizetype i = 0; i < testIds.size(); ++i) {
         CAudiogram& target = *targets[i];
         target.TestId = testIds[i];
-        BindAudiogram(core, target);
-        core.AddBatchCall("uspLoadHistoryAudiogram");
-        BindPoints(core, target);
-        core.AddBatchCall("uspLoadAudHistoryPts");
+        bindAudiogram(core, target);
+        core.addBatchCall("uspLoadHistoryAudiogram");
+        bindPoints(core, target);
+        core.addBatchCall("uspLoadAudHistoryPts");
     }
-    core.RunBatch();
+    core.runBatch();
     QList<int> ran(testIds.size(), 0);
     for (qsizetype i = 0; i < testIds.size(); ++i) {
-        if (!core.SelectBatchResult(int(2 * i)))
+        if (!core.selectBatchResult(int(2 * i)))
             continue;
-        ReadAudiogramResult(core, *targets[i], false);
+        readAudiogramResult(core, *targets[i], false);
         ran[i] = 1;
-        if (core.SelectBatchResult(int(2 * i + 1)))
-            ReadPoints(core, *targets[i]);
+        if (core.selectBatchResult(int(2 * i + 1)))
+            readPoints(core, *targets[i]);
     }
     return ran;
 }
 
 int LoadHistoryAudiogram(MyADO& core, int testId, CAudiogram& target) {
     target.TestId = testId;
-    const int ran = ReadAudiogram(core, "uspLoadHistoryAudiogram", target, false);
+    const int ran = readAudiogram(core, "uspLoadHistoryAudiogram", target, false);
     if (!ran)
         return 0;
     LoadAudiogramPoints(core, target, 1);

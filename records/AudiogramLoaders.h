@@ -19,7 +19,7 @@ int LoadAudiogram(MyADO& core, int subjectId, CAudiogram& target);
 // audiogram with its points), the same procedures with the same parameters:
 // *targets[i] ends as LoadAudiogram(core, subjectIds[i], *targets[i]) leaves
 // it, and the result is each one's return value.
-QList<int> LoadAudiograms(MyADO& core, const QList<int>& subjectIds, const QList<CAudiogram*>& targets);
+QList<int> loadAudiograms(MyADO& core, const QList<int>& subjectIds, const QList<CAudiogram*>& targets);
 
 // Appends the points of target.TestId: uspLoadAudPts (history 0) or
 // uspLoadAudHistoryPts (history 1).
@@ -32,4 +32,4 @@ int LoadHistoryAudiogram(MyADO& core, int testId, CAudiogram& target);
 // LoadHistoryAudiogram for many test ids in one batch (each audiogram and its
 // points): *targets[i] ends as LoadHistoryAudiogram(core, testIds[i],
 // *targets[i]) leaves it, and the result is each one's return value.
-QList<int> LoadHistoryAudiograms(MyADO& core, const QList<int>& testIds, const QList<CAudiogram*>& targets);
+QList<int> loadHistoryAudiograms(MyADO& core, const QList<int>& testIds, const QList<CAudiogram*>& targets);

@@ -34,35 +34,35 @@ public:
 
     void setFont(const char* family, double heightMm, int weight) {
         QFont font(QString::fromLatin1(family));
-        font.setPixelSize(std::max(1, m_scale.X(heightMm)));
+        font.setPixelSize(std::max(1, m_scale.x(heightMm)));
         font.setWeight(static_cast<QFont::Weight>(weight));
         m_p.setFont(font);
     }
     void setPen(double widthMm, Qt::PenStyle style = Qt::SolidLine) {
-        setPenPixels(m_scale.X(widthMm), style);
+        setPenPixels(m_scale.x(widthMm), style);
     }
     void setPenPixels(int width, Qt::PenStyle style = Qt::SolidLine) {
         QPen pen(Qt::black, std::max(1, width), style, Qt::FlatCap, Qt::MiterJoin);
         if (style == Qt::DotLine) // dots about 0.25 mm apart, visible however fine the pen
-            pen.setDashPattern({static_cast<qreal>(m_scale.X(0.25)), static_cast<qreal>(m_scale.X(0.25))});
+            pen.setDashPattern({static_cast<qreal>(m_scale.x(0.25)), static_cast<qreal>(m_scale.x(0.25))});
         m_p.setPen(pen);
     }
     void setAlign(TextH h) { m_align = h; }
 
     void text(double x, double y, const QString& text, bool upwards = false) {
         if (!text.isEmpty())
-            PaintAnchoredText(m_p, m_scale.At(x, y), text, m_align, TextV::Bottom, upwards);
+            paintAnchoredText(m_p, m_scale.at(x, y), text, m_align, TextV::Bottom, upwards);
     }
     void line(double x1, double y1, double x2, double y2) {
-        m_p.drawLine(m_scale.At(x1, y1), m_scale.At(x2, y2));
+        m_p.drawLine(m_scale.at(x1, y1), m_scale.at(x2, y2));
     }
     void box(double x1, double y1, double x2, double y2) {
         m_p.setBrush(Qt::NoBrush);
-        m_p.drawRect(QRect(m_scale.At(x1, y1), m_scale.At(x2, y2)));
+        m_p.drawRect(QRect(m_scale.at(x1, y1), m_scale.at(x2, y2)));
     }
     void ellipse(double x1, double y1, double x2, double y2) {
         m_p.setBrush(Qt::NoBrush);
-        m_p.drawEllipse(QRect(m_scale.At(x1, y1), m_scale.At(x2, y2)));
+        m_p.drawEllipse(QRect(m_scale.at(x1, y1), m_scale.at(x2, y2)));
     }
     // Word-wrapped in the rectangle; only the lines that fit in it are drawn,
     // so that a long text cannot run over the neighbouring boxes. No clip
@@ -74,7 +74,7 @@ public:
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
             .replace(QLatin1Char('\r'), QLatin1Char('\n'))
             .replace(QLatin1Char('\n'), QChar::LineSeparator);
-        const QRect rect(m_scale.At(x1, y1), m_scale.At(x2, y2));
+        const QRect rect(m_scale.at(x1, y1), m_scale.at(x2, y2));
         QTextOption option(Qt::AlignLeft);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setTabStopDistance(
@@ -133,7 +133,7 @@ constexpr double kFinePen = 0.1;
 // Frequency index to x on the chart, and the chart's level scale.
 constexpr double kChartX[LevelCode::kFrequencyCount] = {15.5, 27.0, 38.5, 45.5, 50.0, 57.0,
                                                         61.5, 68.5, 73.0, 80.0, 84.5};
-double ChartY(int levelIndex) {
+double chartY(int levelIndex) {
     return (levelIndex + 1) * 3.25 + 30;
 }
 
@@ -245,7 +245,7 @@ constexpr SubjectLabel kSubjectLabels[] = {
 
 class FormPainter {
 public:
-    explicit FormPainter(Canvas& canvas) : c(canvas) {}
+    explicit FormPainter(Canvas& canvas) : m_c(canvas) {}
 
     void paint() {
         chart();
@@ -257,144 +257,144 @@ public:
         impression();
         subjectBlock();
         font(kHeading);
-        c.setAlign(TextH::Centre);
-        c.text(100, 267, QStringLiteral("KESTWICK                 ZELVAR"));
+        m_c.setAlign(TextH::Centre);
+        m_c.text(100, 267, QStringLiteral("KESTWICK                 ZELVAR"));
     }
 
 private:
-    void font(const FormFont& f) { c.setFont(f.family, f.height, f.weight); }
+    void font(const FormFont& f) { m_c.setFont(f.family, f.height, f.weight); }
     void texts(std::initializer_list<FormText> list) { texts(list.begin(), list.end()); }
     template <class It> void texts(It first, It last) {
         for (; first != last; ++first)
-            c.text(first->x, first->y, QString::fromLatin1(first->text));
+            m_c.text(first->x, first->y, QString::fromLatin1(first->text));
     }
     template <class Range> void texts(const Range& range) { texts(std::begin(range), std::end(range)); }
     template <class Range> void lines(const Range& range) {
         for (const FormLine& l : range)
-            c.line(l.x1, l.y1, l.x2, l.y2);
+            m_c.line(l.x1, l.y1, l.x2, l.y2);
     }
 
     void chart() {
-        c.setPen(kFramePen);
-        c.box(10, 30, 90.5, 121);
-        c.setAlign(TextH::Centre);
+        m_c.setPen(kFramePen);
+        m_c.box(10, 30, 90.5, 121);
+        m_c.setAlign(TextH::Centre);
         font(kSans);
-        c.text(5, 70, QStringLiteral("Hearing Level (HL) in dB"), true);
-        c.text(49, 20, QStringLiteral("Frequency in Hertz(Hz)"));
+        m_c.text(5, 70, QStringLiteral("Hearing Level (HL) in dB"), true);
+        m_c.text(49, 20, QStringLiteral("Frequency in Hertz(Hz)"));
         for (int i = 0; i <= 6; ++i) {
             const double x = 15.5 + 11.5 * i;
-            c.line(x, 30, x, 121);
-            c.text(x, 25, QString::number(125 << i));
+            m_c.line(x, 30, x, 121);
+            m_c.text(x, 25, QString::number(125 << i));
         }
-        c.setPenPixels(1, Qt::DotLine);
+        m_c.setPenPixels(1, Qt::DotLine);
         for (int i = 0; i <= 3; ++i) {
             const double x = 45.5 + 11.5 * i;
-            c.line(x, 30, x, 121);
-            c.text(x, 29, QString::number(750 << i));
+            m_c.line(x, 30, x, 121);
+            m_c.text(x, 29, QString::number(750 << i));
         }
-        c.setPen(kFramePen);
+        m_c.setPen(kFramePen);
         for (int j = 1; j <= 14; ++j)
-            c.line(10, 30 + 6.5 * j, 90.5, 30 + 6.5 * j);
-        c.setAlign(TextH::Right);
+            m_c.line(10, 30 + 6.5 * j, 90.5, 30 + 6.5 * j);
+        m_c.setAlign(TextH::Right);
         for (int j = 0; j <= 14; ++j)
-            c.text(9, 31 + 6.5 * j, QString::number(-10 + 10 * j));
+            m_c.text(9, 31 + 6.5 * j, QString::number(-10 + 10 * j));
     }
 
     void testInformation() {
-        c.box(100, 15, 200, 32);
+        m_c.box(100, 15, 200, 32);
         font(kSerifLarge);
-        c.setAlign(TextH::Left);
+        m_c.setAlign(TextH::Left);
         texts(kTestInfoTexts);
         font(kSansSmall);
-        c.text(180, 8, QStringLiteral("Query V1.0"));
+        m_c.text(180, 8, QStringLiteral("Query V1.0"));
         font(kSerif);
-        c.line(130, 19, 185, 19);
+        m_c.line(130, 19, 185, 19);
         for (int t = 0; t <= 4; ++t)
-            c.line(130 + 13.75 * t, 18.5, 130 + 13.75 * t, 19.5);
+            m_c.line(130 + 13.75 * t, 18.5, 130 + 13.75 * t, 19.5);
     }
 
     void key() {
         texts(kKeyTexts, kKeyTexts + 1);
-        c.box(100, 42, 150, 81);
+        m_c.box(100, 42, 150, 81);
         lines(kKeyLines);
-        c.box(155, 42, 200, 77);
+        m_c.box(155, 42, 200, 77);
         texts(std::begin(kKeyTexts) + 1, std::end(kKeyTexts));
-        c.setAlign(TextH::Centre);
+        m_c.setAlign(TextH::Centre);
         texts({{132, 47, "R"}, {144, 47, "L"}});
-        const SymbolStyle style = SymbolStyle::Print(c.scale().pxPerMmX);
+        const SymbolStyle style = SymbolStyle::print(m_c.scale().pxPerMmX);
         for (const KeySymbol& k : kKeySymbols)
-            SymbolPainter::Paint(c.painter(), c.scale().At(k.x, k.y), k.code, Qt::black, false, style);
+            SymbolPainter::paint(m_c.painter(), m_c.scale().at(k.x, k.y), k.code, Qt::black, false, style);
     }
 
     void speech() {
         font(kSerifLarge);
-        c.setAlign(TextH::Left);
-        c.text(1, 125.5, QStringLiteral("Speech Audiometry"));
-        c.box(1, 126, 200, 153);
+        m_c.setAlign(TextH::Left);
+        m_c.text(1, 125.5, QStringLiteral("Speech Audiometry"));
+        m_c.box(1, 126, 200, 153);
         lines(kSpeechLines);
         const double rows[] = {126, 135, 141, 147, 153};
         for (int j = 0; j <= 4; ++j)
             for (int r = 0; r < 4; ++r)
-                c.line(70 + 25 * j, rows[r], 53 + 25 * j, rows[r + 1]);
+                m_c.line(70 + 25 * j, rows[r], 53 + 25 * j, rows[r + 1]);
         font(kSerif);
         texts(kSpeechTexts);
         for (int j = 0; j <= 4; ++j) {
-            c.text(54.5 + 25 * j, 130, QStringLiteral("Level"));
-            c.text(67 + 25 * j, 134.5, QStringLiteral("%"));
+            m_c.text(54.5 + 25 * j, 130, QStringLiteral("Level"));
+            m_c.text(67 + 25 * j, 134.5, QStringLiteral("%"));
         }
     }
 
     void immittance() {
-        c.box(100, 84, 200, 125);
+        m_c.box(100, 84, 200, 125);
         lines(kImmittanceLines);
-        c.setAlign(TextH::Centre);
+        m_c.setAlign(TextH::Centre);
         texts(kImmittanceHeads);
-        c.setAlign(TextH::Left);
+        m_c.setAlign(TextH::Left);
         texts(kImmittanceRows);
     }
 
     void specialTestsAndComments() {
-        c.box(1, 157, 100, 187);
-        c.box(100, 157, 200, 187);
-        c.line(100, 190, 100, 223);
-        c.line(0, 223, 200, 223);
-        c.setAlign(TextH::Centre);
+        m_c.box(1, 157, 100, 187);
+        m_c.box(100, 157, 200, 187);
+        m_c.line(100, 190, 100, 223);
+        m_c.line(0, 223, 200, 223);
+        m_c.setAlign(TextH::Centre);
         texts(kSpecialHeads);
-        c.setAlign(TextH::Left);
+        m_c.setAlign(TextH::Left);
         for (const FormText& t : kSpecialEarTests) {
-            c.text(t.x, t.y, QString::fromLatin1(t.text));
-            c.text(17, t.y, QStringLiteral("R"));
-            c.text(23, t.y, QStringLiteral("L"));
+            m_c.text(t.x, t.y, QString::fromLatin1(t.text));
+            m_c.text(17, t.y, QStringLiteral("R"));
+            m_c.text(23, t.y, QStringLiteral("L"));
         }
         texts(kSpecialTests);
-        c.setPen(kFinePen);
+        m_c.setPen(kFinePen);
         lines(kAnswerLines);
     }
 
     void impression() {
         font(kSerifLarge);
-        c.text(103, 192, QStringLiteral("Notes"));
-        c.line(103, 192.5, 111, 192.5);
-        c.text(1, 192, QStringLiteral("Audiologic Impression"));
-        c.line(1, 192.5, 32, 192.5);
-        c.text(1, 196, QStringLiteral("Type of loss:"));
+        m_c.text(103, 192, QStringLiteral("Notes"));
+        m_c.line(103, 192.5, 111, 192.5);
+        m_c.text(1, 192, QStringLiteral("Audiologic Impression"));
+        m_c.line(1, 192.5, 32, 192.5);
+        m_c.text(1, 196, QStringLiteral("Type of loss:"));
         for (int row = 0; row < 5; ++row) {
             const double y = 201 + 5 * row;
-            c.text(8, y, QString::fromLatin1(kLossRows[row]));
-            c.text(38, y, QStringLiteral("R"));
-            c.text(50, y, QStringLiteral("L"));
-            c.text(62, y, QStringLiteral("SF"));
+            m_c.text(8, y, QString::fromLatin1(kLossRows[row]));
+            m_c.text(38, y, QStringLiteral("R"));
+            m_c.text(50, y, QStringLiteral("L"));
+            m_c.text(62, y, QStringLiteral("SF"));
         }
     }
 
     void subjectBlock() {
         for (const SubjectLabel& l : kSubjectLabels) {
-            c.text(l.x, l.y, QString::fromLatin1(l.text));
-            c.line(l.x1, l.y + 0.5, l.x2, l.y + 0.5);
+            m_c.text(l.x, l.y, QString::fromLatin1(l.text));
+            m_c.line(l.x1, l.y + 0.5, l.x2, l.y + 0.5);
         }
     }
 
-    Canvas& c;
+    Canvas& m_c;
 };
 
 // ---- The values ----------------------------------------------------------------
@@ -402,10 +402,10 @@ private:
 QString Number(int value) {
     return value == -1 ? QString() : QString::number(value);
 }
-QString Decimal(float value) {
+QString decimal(float value) {
     return value == -999.0f ? QString() : QString::asprintf("%.02f", static_cast<double>(value));
 }
-QString Coded(int code, std::initializer_list<const char*> names) {
+QString coded(int code, std::initializer_list<const char*> names) {
     if (code < 0 || code >= static_cast<int>(names.size()))
         return {};
     return QString::fromLatin1(names.begin()[code]);
@@ -414,11 +414,11 @@ QString Coded(int code, std::initializer_list<const char*> names) {
 class ValuePainter {
 public:
     ValuePainter(Canvas& canvas, const CAudiogram& audiogram, const CSubject& subject)
-        : c(canvas), a(audiogram), s(subject) {}
+        : m_c(canvas), m_a(audiogram), m_s(subject) {}
 
     void paint() {
-        c.setPen(kFramePen);
-        c.setAlign(TextH::Left);
+        m_c.setPen(kFramePen);
+        m_c.setAlign(TextH::Left);
         testInformation();
         textBlocks();
         font(kValue);
@@ -430,32 +430,32 @@ public:
     }
 
 private:
-    void font(const FormFont& f) { c.setFont(f.family, f.height, f.weight); }
+    void font(const FormFont& f) { m_c.setFont(f.family, f.height, f.weight); }
 
     void testInformation() {
-        const int reliability = a.m_testInfo.Reliability;
+        const int reliability = m_a.m_testInfo.Reliability;
         if (reliability >= 0 && reliability <= 4) {
             const double x = 128 + 13.75 * reliability;
-            c.ellipse(x, 17, x + 4, 21);
+            m_c.ellipse(x, 17, x + 4, 21);
         }
         // The printed scale reads VRA, CPA, Conv, Computer.
-        const int method = a.m_testInfo.Method;
+        const int method = m_a.m_testInfo.Method;
         const int slot[] = {0, 1, 3, 2};
         if (method >= 0 && method <= 3)
-            c.ellipse(118 + 20 * slot[method], 25, 136 + 20 * slot[method], 31);
+            m_c.ellipse(118 + 20 * slot[method], 25, 136 + 20 * slot[method], 31);
     }
 
     void textBlocks() {
         font(kValueBlock);
-        c.wrapped(101, 164, 199, 177, a.m_testInfo.Comments);
-        c.wrapped(101, 177, 198, 187, a.m_testInfo.Recommend);
-        c.wrapped(103, 196, 198, 220, s.m_strNotes);
+        m_c.wrapped(101, 164, 199, 177, m_a.m_testInfo.Comments);
+        m_c.wrapped(101, 177, 198, 187, m_a.m_testInfo.Recommend);
+        m_c.wrapped(103, 196, 198, 220, m_s.m_strNotes);
     }
 
     void impression() {
-        const CAudImpression& im = a.m_impression;
+        const CAudImpression& im = m_a.m_impression;
         const auto mark = [this](int row, double x1, double x2) {
-            c.ellipse(x1, 197 + 5 * row, x2, 201 + 5 * row);
+            m_c.ellipse(x1, 197 + 5 * row, x2, 201 + 5 * row);
         };
         if (im.ImpressR >= 0 && im.ImpressR <= 4)
             mark(im.ImpressR, 37, 41);
@@ -466,7 +466,7 @@ private:
     }
 
     void specialTests() {
-        const CAudImpression& im = a.m_impression;
+        const CAudImpression& im = m_a.m_impression;
         const struct {
             int right, left;
         } ears[] = {{im.TinnitusR, im.TinnitusL},
@@ -476,9 +476,9 @@ private:
         for (int row = 0; row < 4; ++row) {
             const double y = 164 + 5 * row;
             if (ears[row].right)
-                c.ellipse(16, y, 20, y + 4);
+                m_c.ellipse(16, y, 20, y + 4);
             if (ears[row].left)
-                c.ellipse(22, y, 26, y + 4);
+                m_c.ellipse(22, y, 26, y + 4);
         }
         const struct {
             int flag;
@@ -487,81 +487,81 @@ private:
                        {im.HxHearingLoss, 31, 182}, {im.Sped, 57, 167}, {im.SpchLang, 57, 172}};
         for (const auto& answer : answers)
             if (answer.flag)
-                c.text(answer.x, answer.y, QStringLiteral("X"));
+                m_c.text(answer.x, answer.y, QStringLiteral("X"));
     }
 
     void immittance() {
-        const CAudImmittance& im = a.m_immittance;
+        const CAudImmittance& im = m_a.m_immittance;
         const auto ear = [this](double x, int tymp, float peakY, float peakPress, float volume, int reflex,
                                 float release) {
-            c.text(x, 93, Coded(tymp, {"Normal", "Abnormal", "Pat.Tube/Perf", "DNT", "CNT"}));
-            c.text(x, 99, Decimal(peakY));
-            c.text(x, 105, Decimal(peakPress));
-            c.text(x, 111, Decimal(volume));
-            c.text(x, 117, Coded(reflex, {"Present", "Absent"}));
-            c.text(x, 124, Decimal(release));
+            m_c.text(x, 93, coded(tymp, {"Normal", "Abnormal", "Pat.Tube/Perf", "DNT", "CNT"}));
+            m_c.text(x, 99, decimal(peakY));
+            m_c.text(x, 105, decimal(peakPress));
+            m_c.text(x, 111, decimal(volume));
+            m_c.text(x, 117, coded(reflex, {"Present", "Absent"}));
+            m_c.text(x, 124, decimal(release));
         };
         ear(152, im.TympR, im.PeakYR, im.PeakPressR, im.ETFVolR, im.ReflexR, im.ETFRelR);
         ear(176, im.TympL, im.PeakYL, im.PeakPressL, im.ETFVolL, im.ReflexL, im.ETFRelL);
     }
 
     void subjectBlock() {
-        c.text(17, 230, s.m_strFirstname + QLatin1Char(' ') + s.m_strLastname);
-        c.text(17, 235, s.m_strBirth);
-        c.text(120, 235, s.m_strParent);
-        c.text(17, 240, s.m_strSex);
-        c.text(75, 240, a.m_testInfo.TestDate);
-        c.text(165, 240, CAudiogramReport::AgeText(s.m_nAge));
-        c.text(17, 245,
-               s.m_strAddress + QStringLiteral("       ") + s.m_strCity + QStringLiteral(", ") +
-                   s.m_strState + QStringLiteral("    ") + s.m_strZip);
-        c.text(17, 250, CAudiogramReport::PhoneText(s.m_strPhone1Type, s.m_strPhone1));
-        c.text(120, 250, CAudiogramReport::PhoneText(s.m_strPhone2Type, s.m_strPhone2));
-        c.text(17, 255, s.m_strEmail);
-        c.text(120, 255, s.m_strContact);
-        c.text(17, 260, s.m_strEthnicity);
-        c.text(120, 260, s.m_strPrimaryLang);
+        m_c.text(17, 230, m_s.m_strFirstname + QLatin1Char(' ') + m_s.m_strLastname);
+        m_c.text(17, 235, m_s.m_strBirth);
+        m_c.text(120, 235, m_s.m_strParent);
+        m_c.text(17, 240, m_s.m_strSex);
+        m_c.text(75, 240, m_a.m_testInfo.TestDate);
+        m_c.text(165, 240, CAudiogramReport::ageText(m_s.m_nAge));
+        m_c.text(17, 245,
+                 m_s.m_strAddress + QStringLiteral("       ") + m_s.m_strCity + QStringLiteral(", ") +
+                     m_s.m_strState + QStringLiteral("    ") + m_s.m_strZip);
+        m_c.text(17, 250, CAudiogramReport::phoneText(m_s.m_strPhone1Type, m_s.m_strPhone1));
+        m_c.text(120, 250, CAudiogramReport::phoneText(m_s.m_strPhone2Type, m_s.m_strPhone2));
+        m_c.text(17, 255, m_s.m_strEmail);
+        m_c.text(120, 255, m_s.m_strContact);
+        m_c.text(17, 260, m_s.m_strEthnicity);
+        m_c.text(120, 260, m_s.m_strPrimaryLang);
     }
 
     void speech() {
-        const CAudSpeech& sp = a.m_speech;
+        const CAudSpeech& sp = m_a.m_speech;
         const auto ear = [this, &sp](double y, int srt, int sat, int CAudSpeech::*const* lev,
                                      int CAudSpeech::*const* pc, const QString& material) {
-            c.text(21, y, Number(srt));
-            c.text(36, y, Number(sat));
+            m_c.text(21, y, Number(srt));
+            m_c.text(36, y, Number(sat));
             for (int n = 0; n < 5; ++n) {
-                c.text(50 + 25 * n, y - 1, Number(sp.*lev[n]));
-                c.text(68 + 25 * n, y, Number(sp.*pc[n]));
+                m_c.text(50 + 25 * n, y - 1, Number(sp.*lev[n]));
+                m_c.text(68 + 25 * n, y, Number(sp.*pc[n]));
             }
-            c.text(175, y, material);
+            m_c.text(175, y, material);
         };
-        ear(140, sp.SRTR, sp.SATR, CAudSpeech::LevR, CAudSpeech::PCR, sp.MatR);
-        ear(146, sp.SRTL, sp.SATL, CAudSpeech::LevL, CAudSpeech::PCL, sp.MatL);
-        c.text(21, 152, Number(sp.SRTSF));
-        c.text(36, 152, Number(sp.SATSF));
+        ear(140, sp.SRTR, sp.SATR, CAudSpeech::kLevR, CAudSpeech::kPcr, sp.MatR);
+        ear(146, sp.SRTL, sp.SATL, CAudSpeech::kLevL, CAudSpeech::kPcl, sp.MatL);
+        m_c.text(21, 152, Number(sp.SRTSF));
+        m_c.text(36, 152, Number(sp.SATSF));
     }
 
-    Canvas& c;
-    const CAudiogram& a;
-    const CSubject& s;
+    Canvas& m_c;
+    const CAudiogram& m_a;
+    const CSubject& m_s;
 };
 
 // Points in black, earlier tests' points in grey.
-void PaintPoints(Canvas& c, const CAudiogram& audiogram) {
-    const SymbolStyle style = SymbolStyle::Print(c.scale().pxPerMmX);
+void paintPoints(Canvas& c, const CAudiogram& audiogram) {
+    const SymbolStyle style = SymbolStyle::print(c.scale().pxPerMmX);
     for (const CAudPoint& point : audiogram.m_points) {
-        const std::optional<PlottedSymbol> plotted = SymbolPainter::Plotted(point);
+        const std::optional<PlottedSymbol> plotted = SymbolPainter::plotted(point);
         if (!plotted)
             continue;
         const QColor colour = point.recent ? QColor(0, 0, 0) : QColor(100, 100, 100);
-        SymbolPainter::Paint(c.painter(), c.scale().At(kChartX[point.x], ChartY(point.y)), plotted->code,
+        SymbolPainter::paint(c.painter(), c.scale().at(kChartX[point.x], chartY(point.y)), plotted->code,
                              colour, plotted->noResponse, style);
     }
 }
 
 } // namespace
 
-ReportScale ReportScale::FromDevice(const QPaintDevice& device) {
+ReportScale ReportScale::fromDevice(const QPaintDevice& device) {
     ReportScale scale;
     // A device that reports no physical size (0 mm) is taken at its logical
     // resolution instead of dividing by zero.
@@ -572,7 +572,7 @@ ReportScale ReportScale::FromDevice(const QPaintDevice& device) {
     return scale;
 }
 
-void CAudiogramReport::Paint(QPainter& painter, const ReportScale& scale, const CAudiogram& audiogram,
+void CAudiogramReport::paint(QPainter& painter, const ReportScale& scale, const CAudiogram& audiogram,
                              const CSubject& subject) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -580,15 +580,15 @@ void CAudiogramReport::Paint(QPainter& painter, const ReportScale& scale, const 
     Canvas canvas(painter, scale);
     FormPainter(canvas).paint();
     ValuePainter(canvas, audiogram, subject).paint();
-    PaintPoints(canvas, audiogram);
+    paintPoints(canvas, audiogram);
     painter.restore();
 }
 
-void CAudiogramReport::Paint(QPainter& painter, const CAudiogram& audiogram, const CSubject& subject) {
-    Paint(painter, ReportScale::FromDevice(*painter.device()), audiogram, subject);
+void CAudiogramReport::paint(QPainter& painter, const CAudiogram& audiogram, const CSubject& subject) {
+    paint(painter, ReportScale::fromDevice(*painter.device()), audiogram, subject);
 }
 
-bool CAudiogramReport::WritePdf(const QString& path, const QList<ReportPage>& pages, QString* error) {
+bool CAudiogramReport::writePdf(const QString& path, const QList<ReportPage>& pages, QString* error) {
     const auto fail = [error](const QString& why) {
         if (error)
             *error = why;
@@ -604,7 +604,7 @@ bool CAudiogramReport::WritePdf(const QString& path, const QList<ReportPage>& pa
     if (!file.open())
         return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     QPdfWriter writer(file.device());
-    writer.setTitle(DocumentName());
+    writer.setTitle(documentName());
     writer.setCreator(QStringLiteral("Query V1.0"));
     writer.setResolution(600);
     // Letter with margins in whole points (the writer rounds to points) that
@@ -619,7 +619,7 @@ bool CAudiogramReport::WritePdf(const QString& path, const QList<ReportPage>& pa
     for (qsizetype i = 0; i < pages.size(); ++i) {
         if (i > 0)
             writer.newPage();
-        Paint(painter, *pages[i].audiogram, *pages[i].subject);
+        paint(painter, *pages[i].audiogram, *pages[i].subject);
     }
     if (!painter.end())
         return fail(QStringLiteral("Cannot finish the PDF %1.").arg(path));
@@ -628,13 +628,13 @@ bool CAudiogramReport::WritePdf(const QString& path, const QList<ReportPage>& pa
     return true;
 }
 
-QString CAudiogramReport::AgeText(int ageMonths) {
+QString CAudiogramReport::ageText(int ageMonths) {
     if (ageMonths < 0)
         return {};
     return QStringLiteral("%1 years %2 months").arg(ageMonths / 12).arg(ageMonths % 12);
 }
 
-QString CAudiogramReport::PhoneText(const QString& type, const QString& number) {
+QString CAudiogramReport::phoneText(const QString& type, const QString& number) {
     if (number == QLatin1String("0") || number == QLatin1String("xxx-xxx-xxxx"))
         return {};
     return type + QLatin1Char(' ') + number;

@@ -18,11 +18,11 @@ struct ReportScale {
 
     // Device pixels over the printable size in millimetres, as the device
     // reports them (width() / widthMM(), height() / heightMM()).
-    static ReportScale FromDevice(const QPaintDevice& device);
+    static ReportScale fromDevice(const QPaintDevice& device);
 
-    int X(double mm) const { return static_cast<int>(mm * pxPerMmX + 0.5); }
-    int Y(double mm) const { return static_cast<int>(mm * pxPerMmY + 0.5); }
-    QPoint At(double xMm, double yMm) const { return {X(xMm), Y(yMm)}; }
+    int x(double mm) const { return static_cast<int>(mm * pxPerMmX + 0.5); }
+    int y(double mm) const { return static_cast<int>(mm * pxPerMmY + 0.5); }
+    QPoint at(double xMm, double yMm) const { return {x(xMm), y(yMm)}; }
 };
 
 // One printed page: an audiogram and the subject it belongs to.
@@ -39,31 +39,31 @@ struct ReportPage {
 class CAudiogramReport {
 public:
     // Document name of the print job.
-    static QString DocumentName() { return QStringLiteral("Zelvar Audiogram"); }
+    static QString documentName() { return QStringLiteral("Zelvar Audiogram"); }
 
     // Paints one report page at the painter's origin, which must be the
     // top-left corner of the printable area.
-    static void Paint(QPainter& painter, const ReportScale& scale, const CAudiogram& audiogram,
+    static void paint(QPainter& painter, const ReportScale& scale, const CAudiogram& audiogram,
                       const CSubject& subject);
     // The same with the scale of the painter's device.
-    static void Paint(QPainter& painter, const CAudiogram& audiogram, const CSubject& subject);
+    static void paint(QPainter& painter, const CAudiogram& audiogram, const CSubject& subject);
 
     // Writes a PDF of US Letter pages (one per page entry, in order) at 600
-    // dots per inch, titled DocumentName(). Returns false with the reason in
+    // dots per inch, titled documentName(). Returns false with the reason in
     // error when the file cannot be written, there are no pages, or a page
     // has no audiogram or subject.
-    static bool WritePdf(const QString& path, const QList<ReportPage>& pages, QString* error = nullptr);
+    static bool writePdf(const QString& path, const QList<ReportPage>& pages, QString* error = nullptr);
 
     // The age line of the subject block: "%d years %d months" of a age in
     // months; empty when the age is missing (negative).
-    static QString AgeText(int ageMonths);
+    static QString ageText(int ageMonths);
     // "%s %s" of a phone type and number, empty for the placeholder numbers
     // "0" and "xxx-xxx-xxxx".
-    static QString PhoneText(const QString& type, const QString& number);
+    static QString phoneText(const QString& type, const QString& number);
 };
 
 // The report for the document's print command and batch printing.
-inline void PaintAudiogramReport(QPainter& painter, const ReportScale& scale, const CAudiogram& audiogram,
+inline void paintAudiogramReport(QPainter& painter, const ReportScale& scale, const CAudiogram& audiogram,
                                  const CSubject& subject) {
-    CAudiogramReport::Paint(painter, scale, audiogram, subject);
+    CAudiogramReport::paint(painter, scale, audiogram, subject);
 }

@@ -28,5 +28,5 @@ public:
     CCiDeviceList m_devices;     // owned
 
     // Every field back to its initial value; the devices are deleted.
-    void Reset() { *this = CCiData(); }
+    void reset() { *this = CCiData(); }
 };

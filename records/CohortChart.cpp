@@ -18,24 +18,24 @@ constexpr int kRowHeight = 14;   // pixels of a count row under the grid
 constexpr int kBottomLevel = 27; // 130 dB HL, the grid's bottom line
 constexpr int kPanelGap = 16;
 
-int GridWidth(int width) {
+int gridWidth(int width) {
     return std::max(200, width * 66 / 100);
 }
 
-int GridHeight(int height) {
+int gridHeight(int height) {
     return std::max(120, height - CCohortChart::kCountRows * kRowHeight - 8);
 }
 
-QFont Font(int cellHeight, int weight = 400) {
-    return FontForCellHeight(QStringLiteral("Arial"), cellHeight, weight);
+QFont font(int cellHeight, int weight = 400) {
+    return fontForCellHeight(QStringLiteral("Arial"), cellHeight, weight);
 }
 
-QColor EarColour(int ear) {
-    return ear == CohortSummary::Right ? CAudiogramChart::RightColour() : CAudiogramChart::LeftColour();
+QColor earColour(int ear) {
+    return ear == CohortSummary::Right ? CAudiogramChart::rightColour() : CAudiogramChart::leftColour();
 }
 
 // The right ear's median is its air-conduction circle, the left ear's its cross.
-int EarSymbol(int ear) {
+int earSymbol(int ear) {
     return ear == CohortSummary::Right ? AudSymbol::AirRightTdh : AudSymbol::AirLeftTdh;
 }
 
@@ -51,7 +51,7 @@ public:
 
     int text(QPoint at, const QString& text, TextH h = TextH::Left) {
         m_painter.setPen(m_colour);
-        PaintAnchoredText(m_painter, at, text, h, TextV::Top);
+        paintAnchoredText(m_painter, at, text, h, TextV::Top);
         const QFontMetrics metrics = m_painter.fontMetrics();
         const int width = metrics.horizontalAdvance(text);
         if (m_log) {
@@ -73,64 +73,64 @@ private:
 
 CCohortChart::CCohortChart(int width, int height)
     : m_width(width), m_height(height), m_rowHeight(kRowHeight),
-      m_grid(GridWidth(width), GridHeight(height)) {
-    const int left = GridWidth(width) + kPanelGap;
+      m_grid(gridWidth(width), gridHeight(height)) {
+    const int left = gridWidth(width) + kPanelGap;
     const int panelWidth = std::max(40, width - left - 10);
     const int split = height * 55 / 100;
     m_ageArea = QRect(left, 10, panelWidth, split - 20);
     m_genderArea = QRect(left, split + 10, panelWidth, std::max(40, height - split - 20));
 }
 
-QColor CCohortChart::BandColour(int ear) {
-    QColor colour = EarColour(ear);
+QColor CCohortChart::bandColour(int ear) {
+    QColor colour = earColour(ear);
     colour.setAlpha(56);
     return colour;
 }
 
-int CCohortChart::LevelY(int levelIndex) const {
-    return m_grid.PixelY(levelIndex == LevelHistogram::kNoResponse ? kBottomLevel
+int CCohortChart::levelY(int levelIndex) const {
+    return m_grid.pixelY(levelIndex == LevelHistogram::kNoResponse ? kBottomLevel
                                                                    : std::min(levelIndex, kBottomLevel));
 }
 
-void CCohortChart::Paint(QPainter& painter, const CohortSummary* summary, QList<ChartText>* texts) const {
+void CCohortChart::paint(QPainter& painter, const CohortSummary* summary, QList<ChartText>* texts) const {
     painter.save();
     painter.fillRect(QRect(0, 0, m_width, m_height), Qt::white);
-    m_grid.PaintGridOnly(painter, texts);
+    m_grid.paintGridOnly(painter, texts);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     Writer writer(painter, texts);
-    writer.setFont(Font(14));
-    writer.setColour(CAudiogramChart::RightColour());
+    writer.setFont(font(14));
+    writer.setColour(CAudiogramChart::rightColour());
     if (!summary) {
         writer.text({10, 0}, QStringLiteral("Run a query to see its cohort."));
     } else if (summary->total == 0) {
-        writer.text({10, 0}, MatchCount::Text(0, 0));
-        writer.setColour(CAudiogramChart::NeutralColour());
+        writer.text({10, 0}, MatchCount::text(0, 0));
+        writer.setColour(CAudiogramChart::neutralColour());
         writer.text({(CAudiogramChart::kOrigin + m_grid.gridRight()) / 2,
                      (CAudiogramChart::kOrigin + m_grid.gridBottom()) / 2},
                     QStringLiteral("No subject matches: nothing to show."), TextH::Centre);
     } else {
         writer.text({10, 0}, QStringLiteral("%1 subjects match").arg(MatchCount::Number(summary->total)));
-        PaintThresholds(painter, *summary);
-        PaintCounts(writer, *summary);
+        paintThresholds(painter, *summary);
+        paintCounts(writer, *summary);
     }
     if (summary) {
-        PaintLegend(painter, writer, *summary);
-        PaintAges(painter, writer, *summary);
-        PaintGenders(painter, writer, *summary);
+        paintLegend(painter, writer, *summary);
+        paintAges(painter, writer, *summary);
+        paintGenders(painter, writer, *summary);
     }
     painter.restore();
 }
 
-QImage CCohortChart::RenderImage(const CohortSummary* summary) const {
+QImage CCohortChart::renderImage(const CohortSummary* summary) const {
     QImage image(std::max(1, m_width), std::max(1, m_height), QImage::Format_RGB32);
     QPainter painter(&image);
-    Paint(painter, summary);
+    paint(painter, summary);
     painter.end();
     return image;
 }
 
-void CCohortChart::PaintThresholds(QPainter& painter, const CohortSummary& summary) const {
-    const SymbolStyle style = SymbolStyle::Screen(m_grid.gridBottom() + 30);
+void CCohortChart::paintThresholds(QPainter& painter, const CohortSummary& summary) const {
+    const SymbolStyle style = SymbolStyle::screen(m_grid.gridBottom() + 30);
     for (int ear : {CohortSummary::Right, CohortSummary::Left}) {
         QList<QPoint> low, median, high;
         QList<bool> noResponse;
@@ -138,11 +138,11 @@ void CCohortChart::PaintThresholds(QPainter& painter, const CohortSummary& summa
             const LevelHistogram& h = summary.thresholds[ear][f];
             if (h.Count() == 0)
                 continue;
-            const int x = m_grid.PixelX(f);
-            low.append({x, LevelY(h.Percentile(10))});
-            median.append({x, LevelY(h.Percentile(50))});
-            high.append({x, LevelY(h.Percentile(90))});
-            noResponse.append(h.Percentile(50) == LevelHistogram::kNoResponse);
+            const int x = m_grid.pixelX(f);
+            low.append({x, levelY(h.percentile(10))});
+            median.append({x, levelY(h.percentile(50))});
+            high.append({x, levelY(h.percentile(90))});
+            noResponse.append(h.percentile(50) == LevelHistogram::kNoResponse);
         }
         if (median.isEmpty())
             continue;
@@ -151,19 +151,19 @@ void CCohortChart::PaintThresholds(QPainter& painter, const CohortSummary& summa
         for (auto it = high.crbegin(); it != high.crend(); ++it)
             band.append(*it);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(BandColour(ear));
+        painter.setBrush(bandColour(ear));
         painter.drawPolygon(band);
         // The band's edges and a whisker per frequency, so that a band of one
         // frequency or of no height still shows.
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(BandColour(ear).darker(110), 1));
+        painter.setPen(QPen(bandColour(ear).darker(110), 1));
         for (qsizetype i = 0; i < low.size(); ++i)
             painter.drawLine(low[i], high[i]);
-        painter.setPen(QPen(EarColour(ear), 2));
+        painter.setPen(QPen(earColour(ear), 2));
         painter.drawPolyline(QPolygon(median));
         painter.setRenderHint(QPainter::Antialiasing, false);
         for (qsizetype i = 0; i < median.size(); ++i)
-            SymbolPainter::Paint(painter, median[i], EarSymbol(ear), EarColour(ear), noResponse[i], style);
+            SymbolPainter::paint(painter, median[i], earSymbol(ear), earColour(ear), noResponse[i], style);
     }
 }
 
@@ -171,7 +171,7 @@ namespace {
 
 // A count that fits the room between two frequencies: in full, or in
 // thousands ("8.0k", "82k") when the full number would run into its neighbour.
-QString CountText(int n, int room, const QFontMetrics& metrics) {
+QString countText(int n, int room, const QFontMetrics& metrics) {
     const QString full = QString::number(n);
     if (n < 1000 || metrics.horizontalAdvance(full) < room)
         return full;
@@ -180,8 +180,8 @@ QString CountText(int n, int room, const QFontMetrics& metrics) {
 
 } // namespace
 
-void CCohortChart::PaintCounts(Writer& writer, const CohortSummary& summary) const {
-    writer.setFont(Font(12));
+void CCohortChart::paintCounts(Writer& writer, const CohortSummary& summary) const {
+    writer.setFont(font(12));
     // The narrowest gap between two frequencies that show a count.
     int room = m_width;
     int previous = -1;
@@ -191,10 +191,10 @@ void CCohortChart::PaintCounts(Writer& writer, const CohortSummary& summary) con
             0)
             continue;
         if (previous >= 0)
-            room = std::min(room, m_grid.PixelX(f) - m_grid.PixelX(previous));
+            room = std::min(room, m_grid.pixelX(f) - m_grid.pixelX(previous));
         previous = f;
     }
-    const QFontMetrics metrics(Font(12));
+    const QFontMetrics metrics(font(12));
     struct Row {
         int ear;
         bool noResponse;
@@ -206,32 +206,32 @@ void CCohortChart::PaintCounts(Writer& writer, const CohortSummary& summary) con
                                   {CohortSummary::Left, true, "NR L"}};
     int y = m_grid.gridBottom() + 24;
     for (const Row& row : rows) {
-        writer.setColour(EarColour(row.ear));
+        writer.setColour(earColour(row.ear));
         writer.text({10, y}, QString::fromLatin1(row.label));
         for (int f = 0; f < LevelCode::kFrequencyCount; ++f) {
             const LevelHistogram& h = summary.thresholds[row.ear][f];
             if (h.Count() > 0)
-                writer.text({m_grid.PixelX(f), y},
-                            CountText(row.noResponse ? h.NoResponse() : h.Count(), room - 4, metrics),
+                writer.text({m_grid.pixelX(f), y},
+                            countText(row.noResponse ? h.noResponse() : h.Count(), room - 4, metrics),
                             TextH::Centre);
         }
         y += m_rowHeight;
     }
 }
 
-void CCohortChart::PaintLegend(QPainter& painter, Writer& writer, const CohortSummary& summary) const {
+void CCohortChart::paintLegend(QPainter& painter, Writer& writer, const CohortSummary& summary) const {
     const int x = m_grid.gridRight() + 10;
     int y = 60;
     const int line = 16;
-    writer.setFont(Font(13, 700));
-    writer.setColour(CAudiogramChart::NeutralColour());
+    writer.setFont(font(13, 700));
+    writer.setColour(CAudiogramChart::neutralColour());
     writer.text({x, y}, QStringLiteral("Latest audiograms"));
     y += line;
-    writer.setFont(Font(13));
+    writer.setFont(font(13));
     const QString lines[] = {
         QStringLiteral("%1 subjects").arg(MatchCount::Number(summary.total)),
         QStringLiteral("%1 with an audiogram").arg(MatchCount::Number(summary.withAudiogram)),
-        QStringLiteral("%1 without (not in").arg(MatchCount::Number(summary.WithoutAudiogram())),
+        QStringLiteral("%1 without (not in").arg(MatchCount::Number(summary.withoutAudiogram())),
         QStringLiteral("the thresholds)"),
     };
     for (const QString& text : lines) {
@@ -239,29 +239,29 @@ void CCohortChart::PaintLegend(QPainter& painter, Writer& writer, const CohortSu
         y += line;
     }
     y += line / 2;
-    const SymbolStyle style = SymbolStyle::Screen(m_grid.gridBottom() + 30);
+    const SymbolStyle style = SymbolStyle::screen(m_grid.gridBottom() + 30);
     for (int ear : {CohortSummary::Right, CohortSummary::Left}) {
         const QString side = QLatin1String(ear == CohortSummary::Right ? "Right" : "Left");
-        painter.fillRect(QRect(x, y + 2, 18, 10), BandColour(ear));
-        writer.setColour(EarColour(ear));
+        painter.fillRect(QRect(x, y + 2, 18, 10), bandColour(ear));
+        writer.setColour(earColour(ear));
         writer.text({x + 24, y}, side + QStringLiteral(" 10th-90th"));
         y += line;
-        SymbolPainter::Paint(painter, {x + 9, y + 7}, EarSymbol(ear), EarColour(ear), false, style);
+        SymbolPainter::paint(painter, {x + 9, y + 7}, earSymbol(ear), earColour(ear), false, style);
         writer.text({x + 24, y}, side + QStringLiteral(" median"));
         y += line;
     }
-    writer.setColour(CAudiogramChart::NeutralColour());
+    writer.setColour(CAudiogramChart::neutralColour());
     writer.text({x, y + line / 2}, QStringLiteral("NR: no response,"));
     writer.text({x, y + line / 2 + line}, QStringLiteral("drawn on 130 dB"));
 }
 
-void CCohortChart::PaintAges(QPainter& painter, Writer& writer, const CohortSummary& summary) const {
+void CCohortChart::paintAges(QPainter& painter, Writer& writer, const CohortSummary& summary) const {
     const QRect area = m_ageArea;
-    writer.setFont(Font(14, 700));
-    writer.setColour(CAudiogramChart::NeutralColour());
+    writer.setFont(font(14, 700));
+    writer.setColour(CAudiogramChart::neutralColour());
     writer.text(area.topLeft(), QStringLiteral("Age in years"));
-    writer.setFont(Font(12));
-    const QList<CohortAgeBin> bins = summary.AgeBins();
+    writer.setFont(font(12));
+    const QList<CohortAgeBin> bins = summary.ageBins();
     int peak = 0;
     for (const CohortAgeBin& bin : bins)
         peak = std::max(peak, bin.n);
@@ -291,12 +291,12 @@ void CCohortChart::PaintAges(QPainter& painter, Writer& writer, const CohortSumm
     painter.drawLine(area.left(), bottom + 1, area.right(), bottom + 1);
 }
 
-void CCohortChart::PaintGenders(QPainter& painter, Writer& writer, const CohortSummary& summary) const {
+void CCohortChart::paintGenders(QPainter& painter, Writer& writer, const CohortSummary& summary) const {
     const QRect area = m_genderArea;
-    writer.setFont(Font(14, 700));
-    writer.setColour(CAudiogramChart::NeutralColour());
+    writer.setFont(font(14, 700));
+    writer.setColour(CAudiogramChart::neutralColour());
     writer.text(area.topLeft(), QStringLiteral("Gender"));
-    writer.setFont(Font(12));
+    writer.setFont(font(12));
     int y = area.top() + 22;
     if (summary.total == 0) {
         writer.text({area.left(), y}, QStringLiteral("No subjects"));
@@ -307,7 +307,7 @@ void CCohortChart::PaintGenders(QPainter& painter, Writer& writer, const CohortS
     for (const CohortGender& g : summary.genders) {
         if (y + 14 > area.bottom())
             break;
-        writer.text({area.left(), y}, CohortSummary::GenderText(g.sex));
+        writer.text({area.left(), y}, CohortSummary::genderText(g.sex));
         const int length = int(double(g.n) / summary.total * barWidth);
         painter.fillRect(QRect(area.left() + labelWidth, y + 2, std::max(1, length), 10),
                          QColor(110, 110, 110));

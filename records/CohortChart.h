@@ -19,29 +19,29 @@ public:
     CCohortChart(int width, int height);
 
     // The audiogram grid part (at the painter's origin) and the panels.
-    const CAudiogramChart& Grid() const { return m_grid; }
-    QRect AgeArea() const { return m_ageArea; }
-    QRect GenderArea() const { return m_genderArea; }
+    const CAudiogramChart& grid() const { return m_grid; }
+    QRect ageArea() const { return m_ageArea; }
+    QRect genderArea() const { return m_genderArea; }
     // Pixel row of a percentile's level index; no response lies on the
     // grid's bottom line (the top level), as the audiogram draws it.
-    int LevelY(int levelIndex) const;
+    int levelY(int levelIndex) const;
 
     // Paints the whole picture on a white background. summary null: no query
     // was run yet. When texts is given, every text written is appended to it.
-    void Paint(QPainter& painter, const CohortSummary* summary, QList<ChartText>* texts = nullptr) const;
-    QImage RenderImage(const CohortSummary* summary) const;
+    void paint(QPainter& painter, const CohortSummary* summary, QList<ChartText>* texts = nullptr) const;
+    QImage renderImage(const CohortSummary* summary) const;
 
     static constexpr int kCountRows = 4; // n and NR per ear under the grid
-    static QColor BandColour(int ear);
+    static QColor bandColour(int ear);
 
 private:
     class Writer;
 
-    void PaintThresholds(QPainter& painter, const CohortSummary& summary) const;
-    void PaintCounts(Writer& writer, const CohortSummary& summary) const;
-    void PaintLegend(QPainter& painter, Writer& writer, const CohortSummary& summary) const;
-    void PaintAges(QPainter& painter, Writer& writer, const CohortSummary& summary) const;
-    void PaintGenders(QPainter& painter, Writer& writer, const CohortSummary& summary) const;
+    void paintThresholds(QPainter& painter, const CohortSummary& summary) const;
+    void paintCounts(Writer& writer, const CohortSummary& summary) const;
+    void paintLegend(QPainter& painter, Writer& writer, const CohortSummary& summary) const;
+    void paintAges(QPainter& painter, Writer& writer, const CohortSummary& summary) const;
+    void paintGenders(QPainter& painter, Writer& writer, const CohortSummary& summary) const;
 
     int m_width;
     int m_height;

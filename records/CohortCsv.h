@@ -11,9 +11,9 @@ struct CohortSummary;
 // no-response points; the age bins; the gender counts.
 namespace CohortCsv {
 
-QString Format(const CohortSummary& summary);
+QString format(const CohortSummary& summary);
 
 // A level index as dB HL, "NR" for no response, empty when nobody was counted.
-QString LevelText(int levelIndex);
+QString levelText(int levelIndex);
 
 } // namespace CohortCsv

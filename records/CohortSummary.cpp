@@ -5,19 +5,19 @@
 #include <algorithm>
 #include <exception>
 
-void LevelHistogram::Add(int levelIndex, int count) {
+void LevelHistogram::add(int levelIndex, int count) {
     if (count <= 0)
         return;
     m_counts[levelIndex] += count;
     m_total += count;
 }
 
-int LevelHistogram::NoResponse() const {
+int LevelHistogram::noResponse() const {
     const auto it = m_counts.find(kNoResponse);
     return it == m_counts.end() ? 0 : it->second;
 }
 
-int LevelHistogram::Percentile(int percent) const {
+int LevelHistogram::percentile(int percent) const {
     if (m_total == 0)
         return kEmpty;
     const long long rank = std::max(1LL, (static_cast<long long>(percent) * m_total + 99) / 100);
@@ -30,7 +30,7 @@ int LevelHistogram::Percentile(int percent) const {
     return m_counts.rbegin()->first;
 }
 
-QList<CohortAgeBin> CohortSummary::AgeBins() const {
+QList<CohortAgeBin> CohortSummary::ageBins() const {
     QList<CohortAgeBin> bins;
     if (ageYears.isEmpty())
         return bins;
@@ -49,7 +49,7 @@ QList<CohortAgeBin> CohortSummary::AgeBins() const {
     return bins;
 }
 
-QString CohortSummary::GenderText(const QString& sex) {
+QString CohortSummary::genderText(const QString& sex) {
     return sex.isEmpty() ? QStringLiteral("Not recorded") : sex;
 }
 
@@ -60,14 +60,14 @@ namespace {
 const char* const kRightAir = "1, 2, 129, 130";
 const char* const kAllAir = "1, 2, 3, 4, 129, 130, 131, 132";
 
-bool Run(MyADO& ado, const QString& sql) {
+bool run(MyADO& ado, const QString& sql) {
     ado.RemoveParams();
     return ado.RunTextQuery(sql.toUtf8().constData()) != 0;
 }
 
 } // namespace
 
-QString CohortQuery::ThresholdStatement(const QString& matching) {
+QString CohortQuery::thresholdStatement(const QString& matching) {
     // Inner: one threshold per latest audiogram, ear and frequency (the best
     // of the two transducers; a response before a no-response).
     const QString ear =
@@ -81,10 +81,10 @@ QString CohortQuery::ThresholdStatement(const QString& matching) {
                           "group by t.f, t.ear, t.k")
         .arg(ear)
         .arg(LevelHistogram::kNoResponse)
-        .arg(LatestTests(matching), QLatin1String(kAllAir));
+        .arg(latestTests(matching), QLatin1String(kAllAir));
 }
 
-QString CohortQuery::EmbeddedThresholdStatement(const QString& matching) {
+QString CohortQuery::embeddedThresholdStatement(const QString& matching) {
     // The same histogram in one pass, without sorting the points: subjects in
     // id order, each with its latest audiogram (the first of its tests by date
     // and id, latest first, in the (SubjectId, TestDate, TestId) index; a
@@ -107,7 +107,7 @@ QString CohortQuery::EmbeddedThresholdStatement(const QString& matching) {
         .arg(matching, QLatin1String(kAllAir));
 }
 
-QString CohortQuery::LatestTests(const QString& matching) {
+QString CohortQuery::latestTests(const QString& matching) {
     // The latest test of a subject, as the loaders order them (date, then test
     // id; a test without a date comes before any dated): the highest id on the
     // latest date, or the highest id when no test has a date. Each maximum is
@@ -122,23 +122,23 @@ QString CohortQuery::LatestTests(const QString& matching) {
         .arg(matching);
 }
 
-QString CohortQuery::DemographicStatement(const QString& matching) {
+QString CohortQuery::demographicStatement(const QString& matching) {
     const QString years = QStringLiteral("datediff(mm,subjects.birthdate,GetDate()) / 12");
     return QStringLiteral("select subjects.sex, %1 as years, count(*) as n from subjects "
                           "where subjects.subjectid in (%2) group by subjects.sex, %1")
         .arg(years, matching);
 }
 
-QString CohortQuery::TestedStatement(const QString& matching) {
+QString CohortQuery::testedStatement(const QString& matching) {
     return QStringLiteral(
                "select count(distinct aud.subjectid) as total from aud where aud.subjectid in (%1)")
         .arg(matching);
 }
 
-bool CohortQuery::Load(MyADO& ado, const QString& matching, CohortSummary& summary) {
+bool CohortQuery::load(MyADO& ado, const QString& matching, CohortSummary& summary) {
     summary = CohortSummary();
     try {
-        if (!Run(ado, DemographicStatement(matching)))
+        if (!run(ado, demographicStatement(matching)))
             return false;
         QMap<QString, int> genders;
         for (; !ado.IsEOF(); ado.MoveNext()) {
@@ -157,11 +157,11 @@ bool CohortQuery::Load(MyADO& ado, const QString& matching, CohortSummary& summa
         std::stable_sort(summary.genders.begin(), summary.genders.end(),
                          [](const CohortGender& a, const CohortGender& b) { return a.n > b.n; });
 
-        if (!Run(ado, TestedStatement(matching)))
+        if (!run(ado, testedStatement(matching)))
             return false;
         summary.withAudiogram = ado.IsEOF() ? 0 : std::max(0, ado.GetIntField("total"));
 
-        if (!Run(ado, ado.IsEmbedded() ? EmbeddedThresholdStatement(matching) : ThresholdStatement(matching)))
+        if (!run(ado, ado.isEmbedded() ? embeddedThresholdStatement(matching) : thresholdStatement(matching)))
             return false;
         for (; !ado.IsEOF(); ado.MoveNext()) {
             const int f = ado.GetIntField("f");
@@ -169,7 +169,7 @@ bool CohortQuery::Load(MyADO& ado, const QString& matching, CohortSummary& summa
             if (f < 0 || f >= LevelCode::kFrequencyCount ||
                 (ear != CohortSummary::Right && ear != CohortSummary::Left))
                 continue;
-            summary.thresholds[ear][f].Add(ado.GetIntField("k"), ado.GetIntField("n"));
+            summary.thresholds[ear][f].add(ado.GetIntField("k"), ado.GetIntField("n"));
         }
         return true;
     } catch (const std::exception&) {

@@ -16,14 +16,14 @@ public:
     static constexpr int kNoResponse = 99;
     static constexpr int kEmpty = -1;
 
-    void Add(int levelIndex, int count);
+    void add(int levelIndex, int count);
     // Every subject counted, those without a response included.
     int Count() const { return m_total; }
-    int NoResponse() const;
+    int noResponse() const;
     // The nearest-rank percentile: the level index of the subject at rank
     // ceil(percent x Count / 100) in ascending order; kNoResponse when that
     // subject gave no response, kEmpty when nobody was counted.
-    int Percentile(int percent) const;
+    int percentile(int percent) const;
 
 private:
     std::map<int, int> m_counts; // level index -> subjects
@@ -57,14 +57,14 @@ struct CohortSummary {
     // and frequency index.
     LevelHistogram thresholds[2][LevelCode::kFrequencyCount];
 
-    int WithoutAudiogram() const { return total - withAudiogram; }
+    int withoutAudiogram() const { return total - withAudiogram; }
     // The ages in bins of 1, 2, 5, 10 or 20 years (the narrowest that needs
     // at most kMaxAgeBins bins), from the youngest bin to the oldest, empty
     // bins included.
-    QList<CohortAgeBin> AgeBins() const;
+    QList<CohortAgeBin> ageBins() const;
     static constexpr int kMaxAgeBins = 20;
     // The text shown for a gender the registry left empty.
-    static QString GenderText(const QString& sex);
+    static QString genderText(const QString& sex);
 };
 
 class MyADO;
@@ -77,16 +77,16 @@ class MyADO;
 // servers' GROUP BY statements need.
 class CohortQuery {
 public:
-    // matching: the ids of the matching subjects (SqlBuilder::MatchingSubjects).
-    static QString ThresholdStatement(const QString& matching);
-    static QString EmbeddedThresholdStatement(const QString& matching);
-    static QString DemographicStatement(const QString& matching);
-    static QString TestedStatement(const QString& matching);
+    // matching: the ids of the matching subjects (SqlBuilder::matchingSubjects).
+    static QString thresholdStatement(const QString& matching);
+    static QString embeddedThresholdStatement(const QString& matching);
+    static QString demographicStatement(const QString& matching);
+    static QString testedStatement(const QString& matching);
     // The id of each matching subject's latest audiogram (NULL for a subject
     // without one).
-    static QString LatestTests(const QString& matching);
+    static QString latestTests(const QString& matching);
 
     // False when a statement failed (the database layer has reported it);
     // summary then holds what was read before.
-    static bool Load(MyADO& ado, const QString& matching, CohortSummary& summary);
+    static bool load(MyADO& ado, const QString& matching, CohortSummary& summary);
 };

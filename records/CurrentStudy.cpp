@@ -10,7 +10,7 @@ void CurrentStudy::bind(MyADO& core, int subjectId) {
     core.BindIntParam(QStringLiteral("@SubjectId"), subjectId);
 }
 
-bool CurrentStudy::InStudy(MyADO& core, int subjectId) {
+bool CurrentStudy::inStudy(MyADO& core, int subjectId) {
     // Without a connection every row would only add an error box.
     if (!core.IsConnected())
         return false;
@@ -21,16 +21,16 @@ bool CurrentStudy::InStudy(MyADO& core, int subjectId) {
     return inStudy;
 }
 
-QList<bool> CurrentStudy::Marks(MyADO& core, const QList<int>& subjectIds) {
+QList<bool> CurrentStudy::marks(MyADO& core, const QList<int>& subjectIds) {
     QList<bool> marks(subjectIds.size(), false);
     if (!core.IsConnected() || subjectIds.isEmpty())
         return marks;
     for (int id : subjectIds) {
         bind(core, id);
-        core.AddBatchCall(kProcedure);
+        core.addBatchCall(kProcedure);
     }
-    core.RunBatch();
+    core.runBatch();
     for (qsizetype i = 0; i < subjectIds.size(); ++i)
-        marks[i] = core.SelectBatchResult(static_cast<int>(i)) && !core.IsEOF();
+        marks[i] = core.selectBatchResult(static_cast<int>(i)) && !core.IsEOF();
     return marks;
 }

@@ -9,9 +9,9 @@ class MyADO;
 class CurrentStudy {
 public:
     // One call; false when the call failed (MyADO has reported it) or there is no connection.
-    static bool InStudy(MyADO& core, int subjectId);
+    static bool inStudy(MyADO& core, int subjectId);
     // The same for every subject, in one batch; a failed call marks its subject false.
-    static QList<bool> Marks(MyADO& core, const QList<int>& subjectIds);
+    static QList<bool> marks(MyADO& core, const QList<int>& subjectIds);
 
 private:
     static void bind(MyADO& core, int subjectId);

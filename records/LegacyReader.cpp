@@ -43,64 +43,64 @@ constexpr const char* kSpeech = "SELECT sata AS SatR, srta AS SrtR, lev1a AS Lev
 constexpr const char* kPoints =
     "select x,y,symbol,mask from newpoints where patientindex = %1 order by symbol,x";
 
-QString Format(const char* statement, int patientIndex) {
+QString format(const char* statement, int patientIndex) {
     return QString::fromLatin1(statement).arg(patientIndex);
 }
 
-int Run(MyADO& aud, const QString& statement) {
+int run(MyADO& aud, const QString& statement) {
     return aud.RunTextQuery(statement.toUtf8().constData());
 }
 
 // A legacy yes/no column. NULL reads as -1 through MyADO; a missing answer is
 // not a "yes", so only a positive value counts as set.
-bool IsSet(int value) {
+bool isSet(int value) {
     return value > 0;
 }
-int Flag(int value) {
-    return IsSet(value) ? value : 0;
+int flag(int value) {
+    return isSet(value) ? value : 0;
 }
 
 // The first set column of the list gives its position as the code; none, -1.
-int FirstSet(MyADO& aud, std::initializer_list<const char*> columns) {
+int firstSet(MyADO& aud, std::initializer_list<const char*> columns) {
     int code = 0;
     for (const char* column : columns) {
-        if (IsSet(aud.GetIntField(column)))
+        if (isSet(aud.GetIntField(column)))
             return code;
         ++code;
     }
     return -1;
 }
 
-int Reflex(MyADO& aud, const char* tested, const char* decay) {
-    if (IsSet(aud.GetIntField(tested)))
+int reflex(MyADO& aud, const char* tested, const char* decay) {
+    if (isSet(aud.GetIntField(tested)))
         return 0; // Present
     const int decayValue = aud.GetIntField(decay);
     return decayValue != 0 ? decayValue : -1;
 }
 
-float EtfRelease(float value) {
+float etfRelease(float value) {
     return value == -1.0f ? -999.0f : value;
 }
 
 } // namespace
 
-QString LegacyReader::TestInfoStatement(int patientIndex) {
-    return Format(kTestInfo, patientIndex);
+QString LegacyReader::testInfoStatement(int patientIndex) {
+    return format(kTestInfo, patientIndex);
 }
-QString LegacyReader::ImmittanceStatement(int patientIndex) {
-    return Format(kImmittance, patientIndex);
+QString LegacyReader::immittanceStatement(int patientIndex) {
+    return format(kImmittance, patientIndex);
 }
-QString LegacyReader::ImpressionStatement(int patientIndex) {
-    return Format(kImpression, patientIndex);
+QString LegacyReader::impressionStatement(int patientIndex) {
+    return format(kImpression, patientIndex);
 }
-QString LegacyReader::SpeechStatement(int patientIndex) {
-    return Format(kSpeech, patientIndex);
+QString LegacyReader::speechStatement(int patientIndex) {
+    return format(kSpeech, patientIndex);
 }
-QString LegacyReader::PointsStatement(int patientIndex) {
-    return Format(kPoints, patientIndex);
+QString LegacyReader::pointsStatement(int patientIndex) {
+    return format(kPoints, patientIndex);
 }
 
-int LegacyReader::ReadLegacyTestInfo(MyADO& aud, int ran, CAudiogram& target) {
+int LegacyReader::readLegacyTestInfo(MyADO& aud, int ran, CAudiogram& target) {
     if (!ran || aud.IsEOF())
         return ran;
     CAudTestInfo& info = target.m_testInfo;
@@ -114,43 +114,43 @@ int LegacyReader::ReadLegacyTestInfo(MyADO& aud, int ran, CAudiogram& target) {
     return ran;
 }
 
-int LegacyReader::ReadLegacyImmittance(MyADO& aud, int ran, CAudiogram& target) {
+int LegacyReader::readLegacyImmittance(MyADO& aud, int ran, CAudiogram& target) {
     if (!ran || aud.IsEOF())
         return ran;
     CAudImmittance& im = target.m_immittance;
-    im.TympL = LegacyTables::Tympanogram(aud.GetIntField("TympL"));
-    im.TympR = LegacyTables::Tympanogram(aud.GetIntField("TympR"));
-    im.ReflexL = Reflex(aud, "ReflexL", "ReflexAL");
-    im.ReflexR = Reflex(aud, "ReflexR", "ReflexAR");
+    im.TympL = LegacyTables::tympanogram(aud.GetIntField("TympL"));
+    im.TympR = LegacyTables::tympanogram(aud.GetIntField("TympR"));
+    im.ReflexL = reflex(aud, "ReflexL", "ReflexAL");
+    im.ReflexR = reflex(aud, "ReflexR", "ReflexAR");
     im.PeakPressL = aud.GetFloatField("PeakPressL");
     im.PeakPressR = aud.GetFloatField("PeakPressR");
     im.PeakYL = aud.GetFloatField("PeakYL");
     im.PeakYR = aud.GetFloatField("PeakYR");
     im.ETFVolL = aud.GetFloatField("ETFVolL");
     im.ETFVolR = aud.GetFloatField("ETFVolR");
-    im.ETFRelL = EtfRelease(aud.GetFloatField("ETFRelL"));
-    im.ETFRelR = EtfRelease(aud.GetFloatField("ETFRelR"));
+    im.ETFRelL = etfRelease(aud.GetFloatField("ETFRelL"));
+    im.ETFRelR = etfRelease(aud.GetFloatField("ETFRelR"));
     return ran;
 }
 
-int LegacyReader::ReadLegacyImpression(MyADO& aud, int ran, CAudiogram& target) {
+int LegacyReader::readLegacyImpression(MyADO& aud, int ran, CAudiogram& target) {
     if (!ran || aud.IsEOF())
         return ran;
     CAudImpression& ip = target.m_impression;
-    ip.ImpressR = FirstSet(aud, {"NormalR", "ConductR", "SensR", "MixedR", "UndetR"});
-    ip.ImpressL = FirstSet(aud, {"NormalL", "ConductL", "SensL", "MixedL", "UndetL"});
-    if (IsSet(aud.GetIntField("NormalSF")))
+    ip.ImpressR = firstSet(aud, {"NormalR", "ConductR", "SensR", "MixedR", "UndetR"});
+    ip.ImpressL = firstSet(aud, {"NormalL", "ConductL", "SensL", "MixedL", "UndetL"});
+    if (isSet(aud.GetIntField("NormalSF")))
         ip.ImpressSF = 0;
-    else if (FirstSet(aud, {"ConductSF", "SensSF", "MixedSF", "UndetSF"}) >= 0)
+    else if (firstSet(aud, {"ConductSF", "SensSF", "MixedSF", "UndetSF"}) >= 0)
         ip.ImpressSF = 1; // undetermined: the only other sound-field value
     else
         ip.ImpressSF = -1;
-    ip.TinnitusL = Flag(aud.GetIntField("TinnitusL"));
-    ip.TinnitusR = Flag(aud.GetIntField("TinnitusR"));
-    ip.FullnessL = Flag(aud.GetIntField("FullnessL"));
-    ip.FullnessR = Flag(aud.GetIntField("FullnessR"));
-    ip.HearingAidsL = Flag(aud.GetIntField("HaL"));
-    ip.HearingAidsR = Flag(aud.GetIntField("HaR"));
+    ip.TinnitusL = flag(aud.GetIntField("TinnitusL"));
+    ip.TinnitusR = flag(aud.GetIntField("TinnitusR"));
+    ip.FullnessL = flag(aud.GetIntField("FullnessL"));
+    ip.FullnessR = flag(aud.GetIntField("FullnessR"));
+    ip.HearingAidsL = flag(aud.GetIntField("HaL"));
+    ip.HearingAidsR = flag(aud.GetIntField("HaR"));
     struct YesColumn {
         const char* column;
         int CAudImpression::*field;
@@ -170,7 +170,7 @@ int LegacyReader::ReadLegacyImpression(MyADO& aud, int ran, CAudiogram& target) 
     return ran;
 }
 
-int LegacyReader::ReadLegacySpeech(MyADO& aud, int ran, CAudiogram& target) {
+int LegacyReader::readLegacySpeech(MyADO& aud, int ran, CAudiogram& target) {
     if (!ran || aud.IsEOF())
         return ran;
     CAudSpeech& sp = target.m_speech;
@@ -180,20 +180,20 @@ int LegacyReader::ReadLegacySpeech(MyADO& aud, int ran, CAudiogram& target) {
     sp.Lev2R = aud.GetIntField("Lev2R");
     sp.PC1R = aud.GetIntField("Pc1R");
     sp.PC2R = aud.GetIntField("Pc2R");
-    sp.MatR = LegacyTables::Materials(aud.GetIntField("MatR"));
+    sp.MatR = LegacyTables::materials(aud.GetIntField("MatR"));
     sp.SRTL = aud.GetIntField("SrtL");
     sp.SATL = aud.GetIntField("SatL");
     sp.Lev1L = aud.GetIntField("Lev1L");
     sp.Lev2L = aud.GetIntField("Lev2L");
     sp.PC1L = aud.GetIntField("Pc1L");
     sp.PC2L = aud.GetIntField("Pc2L");
-    sp.MatL = LegacyTables::Materials(aud.GetIntField("MatL"));
+    sp.MatL = LegacyTables::materials(aud.GetIntField("MatL"));
     sp.SRTSF = aud.GetIntField("SrtSF");
     sp.SATSF = aud.GetIntField("SatSF");
     return ran;
 }
 
-int LegacyReader::ReadLegacyPoints(MyADO& aud, int ran, CAudiogram& target) {
+int LegacyReader::readLegacyPoints(MyADO& aud, int ran, CAudiogram& target) {
     if (!ran)
         return ran;
     for (; !aud.IsEOF(); aud.MoveNext()) {
@@ -216,18 +216,18 @@ struct Part {
     int (*read)(MyADO& aud, int ran, CAudiogram& target);
 };
 constexpr Part kParts[] = {
-    {LegacyReader::TestInfoStatement, LegacyReader::ReadLegacyTestInfo},
-    {LegacyReader::ImmittanceStatement, LegacyReader::ReadLegacyImmittance},
-    {LegacyReader::ImpressionStatement, LegacyReader::ReadLegacyImpression},
-    {LegacyReader::SpeechStatement, LegacyReader::ReadLegacySpeech},
-    {LegacyReader::PointsStatement, LegacyReader::ReadLegacyPoints},
+    {LegacyReader::testInfoStatement, LegacyReader::readLegacyTestInfo},
+    {LegacyReader::immittanceStatement, LegacyReader::readLegacyImmittance},
+    {LegacyReader::impressionStatement, LegacyReader::readLegacyImpression},
+    {LegacyReader::speechStatement, LegacyReader::readLegacySpeech},
+    {LegacyReader::pointsStatement, LegacyReader::readLegacyPoints},
 };
 
-int LoadPart(MyADO& aud, const Part& part, int patientIndex, CAudiogram& target) {
-    return part.read(aud, Run(aud, part.statement(patientIndex)), target);
+int loadPart(MyADO& aud, const Part& part, int patientIndex, CAudiogram& target) {
+    return part.read(aud, run(aud, part.statement(patientIndex)), target);
 }
 
-void MarkLoaded(CAudiogram& target) {
+void markLoaded(CAudiogram& target) {
     target.m_testInfo.Imported = true;
     target.m_bFound = 1;
 }
@@ -235,47 +235,47 @@ void MarkLoaded(CAudiogram& target) {
 } // namespace
 
 int LegacyReader::LoadLegacyTestInfo(MyADO& aud, int patientIndex, CAudiogram& target) {
-    return LoadPart(aud, kParts[0], patientIndex, target);
+    return loadPart(aud, kParts[0], patientIndex, target);
 }
 int LegacyReader::LoadLegacyImmittance(MyADO& aud, int patientIndex, CAudiogram& target) {
-    return LoadPart(aud, kParts[1], patientIndex, target);
+    return loadPart(aud, kParts[1], patientIndex, target);
 }
 int LegacyReader::LoadLegacyImpression(MyADO& aud, int patientIndex, CAudiogram& target) {
-    return LoadPart(aud, kParts[2], patientIndex, target);
+    return loadPart(aud, kParts[2], patientIndex, target);
 }
 int LegacyReader::LoadLegacySpeech(MyADO& aud, int patientIndex, CAudiogram& target) {
-    return LoadPart(aud, kParts[3], patientIndex, target);
+    return loadPart(aud, kParts[3], patientIndex, target);
 }
 int LegacyReader::LoadLegacyPoints(MyADO& aud, int patientIndex, CAudiogram& target) {
-    return LoadPart(aud, kParts[4], patientIndex, target);
+    return loadPart(aud, kParts[4], patientIndex, target);
 }
 
-void LegacyReader::LoadLegacyAudiogram(MyADO& aud, int patientIndex, CAudiogram& target) {
+void LegacyReader::loadLegacyAudiogram(MyADO& aud, int patientIndex, CAudiogram& target) {
     for (const Part& part : kParts)
-        LoadPart(aud, part, patientIndex, target);
-    MarkLoaded(target);
+        loadPart(aud, part, patientIndex, target);
+    markLoaded(target);
 }
 
-void LegacyReader::LoadLegacyAudiograms(MyADO& aud, const QList<int>& patientIndices,
+void LegacyReader::loadLegacyAudiograms(MyADO& aud, const QList<int>& patientIndices,
                                         const QList<CAudiogram*>& targets) {
     if (patientIndices.isEmpty())
         return;
     // Every statement depends only on its index: all of them go in one batch.
     for (int patientIndex : patientIndices)
         for (const Part& part : kParts)
-            aud.AddBatchText(part.statement(patientIndex).toUtf8().constData());
-    aud.RunBatch();
+            aud.addBatchText(part.statement(patientIndex).toUtf8().constData());
+    aud.runBatch();
     int call = 0;
     for (qsizetype i = 0; i < patientIndices.size(); ++i) {
         for (const Part& part : kParts)
-            part.read(aud, aud.SelectBatchResult(call++), *targets.at(i));
-        MarkLoaded(*targets.at(i));
+            part.read(aud, aud.selectBatchResult(call++), *targets.at(i));
+        markLoaded(*targets.at(i));
     }
 }
 
 void LegacyReader::ConvertLegacyPoint(CAudPoint& point) {
-    point.xy = LevelCode::Make(point.x, point.y);
-    const LegacyTables::SymbolEntry entry = LegacyTables::Symbol(point.symbol);
+    point.xy = LevelCode::make(point.x, point.y);
+    const LegacyTables::SymbolEntry entry = LegacyTables::symbol(point.symbol);
     point.symbol = entry.symbol;
     point.type = entry.type;
 }

@@ -23,29 +23,29 @@ int LoadLegacyPoints(MyADO& aud, int patientIndex, CAudiogram& target);
 
 // The readers' second halves: read the current result set of their statement
 // into the target; ran is the statement's run result (0: failed, nothing read).
-int ReadLegacyTestInfo(MyADO& aud, int ran, CAudiogram& target);
-int ReadLegacyImmittance(MyADO& aud, int ran, CAudiogram& target);
-int ReadLegacyImpression(MyADO& aud, int ran, CAudiogram& target);
-int ReadLegacySpeech(MyADO& aud, int ran, CAudiogram& target);
-int ReadLegacyPoints(MyADO& aud, int ran, CAudiogram& target);
+int readLegacyTestInfo(MyADO& aud, int ran, CAudiogram& target);
+int readLegacyImmittance(MyADO& aud, int ran, CAudiogram& target);
+int readLegacyImpression(MyADO& aud, int ran, CAudiogram& target);
+int readLegacySpeech(MyADO& aud, int ran, CAudiogram& target);
+int readLegacyPoints(MyADO& aud, int ran, CAudiogram& target);
 
 // The five readings in order; then Imported is true and m_bFound 1 whatever
 // they returned (a legacy audiogram is listed even when its rows are missing).
-void LoadLegacyAudiogram(MyADO& aud, int patientIndex, CAudiogram& target);
+void loadLegacyAudiogram(MyADO& aud, int patientIndex, CAudiogram& target);
 // The same for every index into the target of the same position, the five
 // statements of every audiogram sent together in one batch (one round trip
 // on a server); the same statements, results and failure reports, in the same
-// order, as LoadLegacyAudiogram one index after the other.
-void LoadLegacyAudiograms(MyADO& aud, const QList<int>& patientIndices, const QList<CAudiogram*>& targets);
+// order, as loadLegacyAudiogram one index after the other.
+void loadLegacyAudiograms(MyADO& aud, const QList<int>& patientIndices, const QList<CAudiogram*>& targets);
 
 // xy = 100 x + y; symbol and type from the legacy symbol table.
 void ConvertLegacyPoint(CAudPoint& point);
 
 // The statements, formatted with the index.
-QString TestInfoStatement(int patientIndex);
-QString ImmittanceStatement(int patientIndex);
-QString ImpressionStatement(int patientIndex);
-QString SpeechStatement(int patientIndex);
-QString PointsStatement(int patientIndex);
+QString testInfoStatement(int patientIndex);
+QString immittanceStatement(int patientIndex);
+QString impressionStatement(int patientIndex);
+QString speechStatement(int patientIndex);
+QString pointsStatement(int patientIndex);
 
 } // namespace LegacyReader

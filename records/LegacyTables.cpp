@@ -23,7 +23,7 @@ constexpr LegacyTables::SymbolEntry kSymbols[] = {
     {131, 130, 1}, {132, 132, 0}, {133, 133, 4}, {134, 135, 2}, {135, 134, 5}, {136, 11, 3},  {137, 138, 3},
 };
 
-template <size_t N> int Lookup(const std::array<CodePair, N>& table, int code, int other) {
+template <size_t N> int lookup(const std::array<CodePair, N>& table, int code, int other) {
     for (const CodePair& entry : table) {
         if (entry.first == code)
             return entry.second;
@@ -34,20 +34,20 @@ template <size_t N> int Lookup(const std::array<CodePair, N>& table, int code, i
 } // namespace
 
 int LegacyTables::Method(int legacy) {
-    return Lookup(kMethod, legacy, -1);
+    return lookup(kMethod, legacy, -1);
 }
 
-int LegacyTables::Tympanogram(int legacy) {
-    return Lookup(kTympanogram, legacy, -1);
+int LegacyTables::tympanogram(int legacy) {
+    return lookup(kTympanogram, legacy, -1);
 }
 
-QString LegacyTables::Materials(int code) {
+QString LegacyTables::materials(int code) {
     if (code < 0 || code >= kMaterialsCount)
         return QString();
     return QString::fromLatin1(kMaterials[code]);
 }
 
-LegacyTables::SymbolEntry LegacyTables::Symbol(int legacy) {
+LegacyTables::SymbolEntry LegacyTables::symbol(int legacy) {
     for (const SymbolEntry& entry : kSymbols) {
         if (entry.legacy == legacy)
             return entry;
@@ -55,7 +55,7 @@ LegacyTables::SymbolEntry LegacyTables::Symbol(int legacy) {
     return {legacy, 0, 3};
 }
 
-const LegacyTables::SymbolEntry* LegacyTables::SymbolTable(int* count) {
+const LegacyTables::SymbolEntry* LegacyTables::symbolTable(int* count) {
     *count = static_cast<int>(std::size(kSymbols));
     return kSymbols;
 }

@@ -12,10 +12,10 @@ int Method(int legacy);
 
 // Legacy tympanogram code -> TympL / TympR (1 Normal, 2 Abnormal, 3 DNT,
 // 4 CNT, 5 Pat.Tube/Perf); anything else -1.
-int Tympanogram(int legacy);
+int tympanogram(int legacy);
 
 // Speech-materials code 0..17 -> its text; anything else (NULL reads -1) "".
-QString Materials(int code);
+QString materials(int code);
 inline constexpr int kMaterialsCount = 18;
 
 // Legacy symbol code -> symbol code and point type; anything else is
@@ -25,8 +25,8 @@ struct SymbolEntry {
     int symbol;
     int type;
 };
-SymbolEntry Symbol(int legacy);
+SymbolEntry symbol(int legacy);
 // Every row of the symbol table, for listing and tests.
-const SymbolEntry* SymbolTable(int* count);
+const SymbolEntry* symbolTable(int* count);
 
 } // namespace LegacyTables

@@ -10,37 +10,37 @@ inline constexpr int kFrequencyCount = 11;
 inline constexpr int kFrequencies[kFrequencyCount] = {125,  250,  500,  750,  1000, 1500,
                                                       2000, 3000, 4000, 6000, 8000};
 
-inline constexpr int Make(int frequencyIndex, int levelIndex) {
+inline constexpr int make(int frequencyIndex, int levelIndex) {
     return 100 * frequencyIndex + levelIndex;
 }
 
 // Frequency index: integer division by 100.
-inline constexpr int FrequencyIndex(int xy) {
+inline constexpr int frequencyIndex(int xy) {
     return xy / 100;
 }
 
 // Level index: the last two characters of xy written in decimal, read back as
 // a number (so -1 stays -1, and 5 is 5).
-int LevelIndex(int xy);
+int levelIndex(int xy);
 
 // Frequency in Hz of an index, 0 outside 0..10.
-inline constexpr int FrequencyHz(int frequencyIndex) {
+inline constexpr int frequencyHz(int frequencyIndex) {
     return frequencyIndex >= 0 && frequencyIndex < kFrequencyCount ? kFrequencies[frequencyIndex] : 0;
 }
 
 // Hearing level in dB HL of a level index.
-inline constexpr int HearingLevel(int levelIndex) {
+inline constexpr int hearingLevel(int levelIndex) {
     return 5 * levelIndex - 5;
 }
 
 // Level index of a hearing level in dB HL.
-inline constexpr int LevelIndexOfDb(int dbHL) {
+inline constexpr int levelIndexOfDb(int dbHL) {
     return (dbHL + 5) / 5;
 }
 
 } // namespace LevelCode
 
-// Symbol codes: the kind of measurement. Adding NoResponse (128) marks the
+// Symbol codes: the kind of measurement. Adding noResponse (128) marks the
 // same measurement without a response (129..140).
 namespace AudSymbol {
 enum Code {
@@ -58,14 +58,14 @@ enum Code {
     SingleResponse = 11,
     Vibrotactile = 12,
 };
-inline constexpr int NoResponse = 128;
+inline constexpr int kNoResponse = 128;
 inline constexpr int kCount = 12;
 
-inline constexpr bool IsNoResponse(int symbol) {
-    return symbol > NoResponse;
+inline constexpr bool isNoResponse(int symbol) {
+    return symbol > kNoResponse;
 }
 // The measurement without the no-response mark.
-inline constexpr int Base(int symbol) {
-    return symbol > NoResponse ? symbol - NoResponse : symbol;
+inline constexpr int base(int symbol) {
+    return symbol > kNoResponse ? symbol - kNoResponse : symbol;
 }
 } // namespace AudSymbol

@@ -10,7 +10,7 @@ public:
     int m_nTestId = 0;          // "TestId"
     QString m_strTestName;      // "TestName"
     QString m_strTDate;         // "TDate"
-    QString m_strAgeAtTest;     // "AgeAtTest"
+    QString m_strAgeAtTest;     // "ageAtTest"
     QString m_strTestedBy;      // "TestedBy"
     QString m_strLab;           // "Lab"
     QString m_strScreening;     // "Screening"

@@ -51,9 +51,9 @@ public:
     QString m_strPastSpeech;    // "PastSpeech": past speech therapy
 
     // Every field back to its initial value.
-    void Reset() { *this = CSubject(); }
+    void reset() { *this = CSubject(); }
 
     // The zip column is an int; 0 means none, and so does a missing (NULL,
     // read as -1) or negative one, which is no zip code either.
-    static QString ZipText(int zip) { return zip > 0 ? QString::number(zip) : QString(); }
+    static QString zipText(int zip) { return zip > 0 ? QString::number(zip) : QString(); }
 };

@@ -6,7 +6,7 @@
 
 namespace {
 
-void ReadCiDataRow(MyADO& core, CCiData& ci) {
+void readCiDataRow(MyADO& core, CCiData& ci) {
     ci.m_nDurationPriorL = core.GetIntField("DurationPriorL");
     ci.m_nDurationPriorR = core.GetIntField("DurationPriorR");
     ci.m_strDegreePriorL = core.GetStringField("DegreePriorL");
@@ -25,7 +25,7 @@ void ReadCiDataRow(MyADO& core, CCiData& ci) {
     ci.m_strProcessor2 = core.GetStringField("Processor2");
 }
 
-void ReadCiDeviceRow(MyADO& core, CCiDevice& d) {
+void readCiDeviceRow(MyADO& core, CCiDevice& d) {
     d.m_strEar = core.GetStringField("Ear");
     d.m_strDevice = core.GetStringField("Device");
     d.m_strPositioner = core.GetStringField("Positioner");
@@ -38,7 +38,7 @@ void ReadCiDeviceRow(MyADO& core, CCiDevice& d) {
     d.m_strXDate = core.GetStringField("XDate");
 }
 
-void ReadCiSpeechRow(MyADO& core, CCiSpeech& c) {
+void readCiSpeechRow(MyADO& core, CCiSpeech& c) {
     c.m_strDataType = core.GetStringField("DataType");
     c.m_strTestType = core.GetStringField("TestType");
     c.m_strTestName = core.GetStringField("TestName");
@@ -47,7 +47,7 @@ void ReadCiSpeechRow(MyADO& core, CCiSpeech& c) {
     c.m_strCondition = core.GetStringField("Condition");
 }
 
-void ReadSpeechRow(MyADO& core, CSpeechTest& t) {
+void readSpeechRow(MyADO& core, CSpeechTest& t) {
     t.m_nTestId = core.GetIntField("TestId");
     t.m_strTestName = core.GetStringField("TestName");
     t.m_strTDate = core.GetStringField("TDate");
@@ -66,7 +66,7 @@ void ReadSpeechRow(MyADO& core, CSpeechTest& t) {
 
 } // namespace
 
-QString CiSpeechStatement(int subjectId) {
+QString ciSpeechStatement(int subjectId) {
     return QStringLiteral("Select * from CiSpeech where SubjectId = %1 order by datatype desc, timeis desc")
         .arg(subjectId);
 }
@@ -78,27 +78,27 @@ int LoadSubject(MyADO& core, int subjectId, CSubject& subject, CCiData& ciData, 
         core.BindIntParam(QStringLiteral("@SubjectId"), subjectId);
         if (!core.RunStoredProcedure("uspLoadSubjectbyId") || core.IsEOF())
             return 0;
-        subject.Reset();
+        subject.reset();
         subject.m_nSubjectId = subjectId;
         records::readSubjectRow(core, subject, records::SubjectRowReader::Record);
     }
-    LoadCiData(core, subjectId, ciData, ciSpeech);
-    LoadSpeech(core, subjectId, speech);
+    loadCiData(core, subjectId, ciData, ciSpeech);
+    loadSpeech(core, subjectId, speech);
     return 1;
 }
 
-QList<bool> LoadSubjectRows(MyADO& core, const QList<int>& subjectIds, const QList<CSubject*>& subjects) {
+QList<bool> loadSubjectRows(MyADO& core, const QList<int>& subjectIds, const QList<CSubject*>& subjects) {
     for (int id : subjectIds) {
         core.BindIntParam(QStringLiteral("@SubjectId"), id);
-        core.AddBatchCall("uspLoadSubjectbyId");
+        core.addBatchCall("uspLoadSubjectbyId");
     }
-    core.RunBatch();
+    core.runBatch();
     QList<bool> found(subjectIds.size(), false);
     for (qsizetype i = 0; i < subjectIds.size(); ++i) {
-        if (!core.SelectBatchResult(int(i)) || core.IsEOF())
+        if (!core.selectBatchResult(int(i)) || core.IsEOF())
             continue;
         CSubject& subject = *subjects[i];
-        subject.Reset();
+        subject.reset();
         subject.m_nSubjectId = subjectIds[i];
         records::readSubjectRow(core, subject, records::SubjectRowReader::Record);
         found[i] = true;
@@ -106,57 +106,57 @@ QList<bool> LoadSubjectRows(MyADO& core, const QList<int>& subjectIds, const QLi
     return found;
 }
 
-int LoadCiData(MyADO& core, int subjectId, CCiData& ciData, CCiSpeechList& ciSpeech) {
+int loadCiData(MyADO& core, int subjectId, CCiData& ciData, CCiSpeechList& ciSpeech) {
     int ran = 0;
     {
         ParamsGuard params(core);
         core.BindIntParam(QStringLiteral("@SubjectId"), subjectId);
-        ciData.Reset();
+        ciData.reset();
         ran = core.RunStoredProcedure("uspLoadCiData");
         if (ran && !core.IsEOF()) {
             ciData.m_bFound = 1;
-            ReadCiDataRow(core, ciData);
+            readCiDataRow(core, ciData);
         } else {
             ciData.m_bFound = 0;
         }
     }
-    LoadCiDevices(core, subjectId, ciData);
-    LoadCiSpeech(core, subjectId, ciSpeech);
+    loadCiDevices(core, subjectId, ciData);
+    loadCiSpeech(core, subjectId, ciSpeech);
     return ran;
 }
 
-int LoadCiDevices(MyADO& core, int subjectId, CCiData& ciData) {
+int loadCiDevices(MyADO& core, int subjectId, CCiData& ciData) {
     ParamsGuard params(core);
     core.BindIntParam(QStringLiteral("@SubjectId"), subjectId);
     const int ran = core.RunStoredProcedure("uspLoadCiDevices");
     if (ran) {
         for (; !core.IsEOF(); core.MoveNext())
-            ReadCiDeviceRow(core, ciData.m_devices.append());
+            readCiDeviceRow(core, ciData.m_devices.append());
     }
     return ran;
 }
 
-int LoadCiSpeech(MyADO& core, int subjectId, CCiSpeechList& ciSpeech) {
-    const int ran = core.RunTextQuery(CiSpeechStatement(subjectId).toUtf8().constData());
+int loadCiSpeech(MyADO& core, int subjectId, CCiSpeechList& ciSpeech) {
+    const int ran = core.RunTextQuery(ciSpeechStatement(subjectId).toUtf8().constData());
     ciSpeech.clear();
     if (ran) {
         for (int seq = 0; !core.IsEOF(); core.MoveNext(), ++seq) {
             CCiSpeech& row = ciSpeech.append();
             row.m_nSeq = seq;
-            ReadCiSpeechRow(core, row);
+            readCiSpeechRow(core, row);
         }
     }
     return 1;
 }
 
-int LoadSpeech(MyADO& core, int subjectId, CSpeechTestList& speech) {
+int loadSpeech(MyADO& core, int subjectId, CSpeechTestList& speech) {
     speech.clear();
     ParamsGuard params(core);
     core.BindIntParam(QStringLiteral("@SubjectId"), subjectId);
     const int ran = core.RunStoredProcedure("uspLoadSpeech");
     if (ran) {
         for (; !core.IsEOF(); core.MoveNext())
-            ReadSpeechRow(core, speech.append());
+            readSpeechRow(core, speech.append());
     }
     return ran;
 }

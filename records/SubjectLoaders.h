@@ -14,7 +14,7 @@ class MyADO;
 // starts clean even after a failure. A statement that fails to run is never
 // read (the connection would still hold the previous result set).
 
-// uspLoadSubjectbyId, then LoadCiData and LoadSpeech. Returns 1 when loaded;
+// uspLoadSubjectbyId, then loadCiData and loadSpeech. Returns 1 when loaded;
 // 0 when the procedure failed or found no row, and then all four records keep
 // the previous subject's data.
 int LoadSubject(MyADO& core, int subjectId, CSubject& subject, CCiData& ciData, CCiSpeechList& ciSpeech,
@@ -23,21 +23,21 @@ int LoadSubject(MyADO& core, int subjectId, CSubject& subject, CCiData& ciData, 
 // The uspLoadSubjectbyId rows of many subjects in one batch, read as
 // LoadSubject reads them (its other records are not loaded); a subject not
 // found (or whose call failed) keeps its data and reads false.
-QList<bool> LoadSubjectRows(MyADO& core, const QList<int>& subjectIds, const QList<CSubject*>& subjects);
+QList<bool> loadSubjectRows(MyADO& core, const QList<int>& subjectIds, const QList<CSubject*>& subjects);
 
 // uspLoadCiData (ciData is reset first, its devices deleted), then
-// LoadCiDevices and LoadCiSpeech. Returns the procedure's run result.
-int LoadCiData(MyADO& core, int subjectId, CCiData& ciData, CCiSpeechList& ciSpeech);
+// loadCiDevices and loadCiSpeech. Returns the procedure's run result.
+int loadCiData(MyADO& core, int subjectId, CCiData& ciData, CCiSpeechList& ciSpeech);
 
 // Appends the rows of uspLoadCiDevices to ciData's devices. Returns the run result.
-int LoadCiDevices(MyADO& core, int subjectId, CCiData& ciData);
+int loadCiDevices(MyADO& core, int subjectId, CCiData& ciData);
 
 // Replaces ciSpeech by the subject's CiSpeech rows (data type descending, time
 // descending), numbered 0, 1, 2, ... Returns 1.
-int LoadCiSpeech(MyADO& core, int subjectId, CCiSpeechList& ciSpeech);
+int loadCiSpeech(MyADO& core, int subjectId, CCiSpeechList& ciSpeech);
 
 // Replaces speech by the rows of uspLoadSpeech. Returns the run result.
-int LoadSpeech(MyADO& core, int subjectId, CSpeechTestList& speech);
+int loadSpeech(MyADO& core, int subjectId, CSpeechTestList& speech);
 
 // The CiSpeech statement for a subject id.
-QString CiSpeechStatement(int subjectId);
+QString ciSpeechStatement(int subjectId);

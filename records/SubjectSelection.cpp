@@ -6,36 +6,36 @@
 namespace {
 
 // Both selections start from a clean audiogram side.
-void CleanAudiogramSide(SelectionState& state, CAudiogram& target) {
+void cleanAudiogramSide(SelectionState& state, CAudiogram& target) {
     target.ResetAudiogram(true);
-    state.history.Clear();
+    state.history.clear();
 }
 
 // Loads the subject's records and names the subject of the history. When the
 // subject is not found the records keep the previous subject's data, so its
 // Unit must not lead the history to that other subject's audiograms.
-void LoadSubjectForHistory(SelectionState& state, int id) {
+void loadSubjectForHistory(SelectionState& state, int id) {
     const int loaded = LoadSubject(state.core, id, state.subject, state.ciData, state.ciSpeech, state.speech);
-    state.history.SetSubject(id, loaded ? state.subject.m_nUnit : -1);
+    state.history.setSubject(id, loaded ? state.subject.m_nUnit : -1);
 }
 
 } // namespace
 
 void SelectResultSubject(SelectionState& state, CAudiogram& audResult, int& bResultSubjectLoaded,
                          const QString& idText) {
-    CleanAudiogramSide(state, audResult);
+    cleanAudiogramSide(state, audResult);
     state.bReleaseAudActive = 0;
-    const int id = LeadingInt(idText);
-    LoadSubjectForHistory(state, id);
+    const int id = leadingInt(idText);
+    loadSubjectForHistory(state, id);
     LoadAudiogram(state.core, id, audResult);
     bResultSubjectLoaded = 1;
 }
 
 int SelectReleaseSubject(SelectionState& state, CAudiogram& audRelease, int releaseSubjectId) {
-    CleanAudiogramSide(state, audRelease);
+    cleanAudiogramSide(state, audRelease);
     if (releaseSubjectId <= 0)
         return 0;
-    LoadSubjectForHistory(state, releaseSubjectId);
+    loadSubjectForHistory(state, releaseSubjectId);
     LoadAudiogram(state.core, releaseSubjectId, audRelease);
     state.bReleaseAudActive = 1;
     return 1;

@@ -37,10 +37,10 @@ constexpr Len operator*(double k, Len x) {
     return {k * x.px, k * x.s, k * x.a, k * x.t, k * x.h};
 }
 
-constexpr Len S{0, 1, 0, 0, 0};
-constexpr Len A{0, 0, 1, 0, 0};
-constexpr Len T{0, 0, 0, 1, 0};
-constexpr Len H{0, 0, 0, 0, 1};
+constexpr Len kS{0, 1, 0, 0, 0};
+constexpr Len kA{0, 0, 1, 0, 0};
+constexpr Len kT{0, 0, 0, 1, 0};
+constexpr Len kH{0, 0, 0, 0, 1};
 
 struct Vec {
     Len x, y;
@@ -68,7 +68,7 @@ struct Shape {
 
 // The mirror image across the vertical through the point: the left ear's
 // brackets and arrows are the right ear's, turned over.
-Shape Mirrored(Shape shape) {
+Shape mirrored(Shape shape) {
     for (std::vector<Stroke>* part : {&shape.body, &shape.arrow})
         for (Stroke& stroke : *part)
             for (Vec& v : stroke.points)
@@ -78,76 +78,78 @@ Shape Mirrored(Shape shape) {
 
 // Right-ear circles sit 2 pixels right of the point, left-ear symbols 2
 // pixels left, so that both ears at one level stay readable.
-std::vector<Shape> MakeShapes() {
-    const Stroke circleArrowLine{Prim::Polyline, {{0, 0}, {-S, 2 * S}}};
-    const Stroke circleArrowHead{Prim::Polygon, {{-S, 2 * S}, {-S, 2 * S - A}, {-S + A, 2 * S}}};
+std::vector<Shape> makeShapes() {
+    const Stroke circleArrowLine{Prim::Polyline, {{0, 0}, {-kS, 2 * kS}}};
+    const Stroke circleArrowHead{Prim::Polygon, {{-kS, 2 * kS}, {-kS, 2 * kS - kA}, {-kS + kA, 2 * kS}}};
     const Shape leftBracket{
         SizeSlot::Main,
-        {{Prim::Polyline, {{-S, -S}, {-2 * S, -S}, {-2 * S, S}}},
-         {Prim::Polyline, {{-S, S}, {-2 * S, S}, {-2 * S, -S}}}},
-        {{Prim::Polyline, {{-2 * S, S}, {-2 * S - T, S + T}}},
-         {Prim::Polygon, {{-2 * S - T, S + T}, {-2 * S - T, S + T - A}, {-2 * S - T + A, S + T}}}}};
-    const Shape rightArrow{
-        SizeSlot::Main,
-        {{Prim::Polyline, {{0, S}, {-S, 2 * S}, {-S, S}}}, {Prim::Polyline, {{-S, 2 * S}, {0, 2 * S}}}},
-        {}};
+        {{Prim::Polyline, {{-kS, -kS}, {-2 * kS, -kS}, {-2 * kS, kS}}},
+         {Prim::Polyline, {{-kS, kS}, {-2 * kS, kS}, {-2 * kS, -kS}}}},
+        {{Prim::Polyline, {{-2 * kS, kS}, {-2 * kS - kT, kS + kT}}},
+         {Prim::Polygon,
+          {{-2 * kS - kT, kS + kT}, {-2 * kS - kT, kS + kT - kA}, {-2 * kS - kT + kA, kS + kT}}}}};
+    const Shape rightArrow{SizeSlot::Main,
+                           {{Prim::Polyline, {{0, kS}, {-kS, 2 * kS}, {-kS, kS}}},
+                            {Prim::Polyline, {{-kS, 2 * kS}, {0, 2 * kS}}}},
+                           {}};
     return {
         // 1 open circle, right air (TDH-49)
         {SizeSlot::Main,
-         {{Prim::OpenEllipse, {{2 - S, -S}, {2 + S, S}}}},
+         {{Prim::OpenEllipse, {{2 - kS, -kS}, {2 + kS, kS}}}},
          {circleArrowLine, circleArrowHead}},
         // 2 filled circle, right air (ER-3A)
         {SizeSlot::Main,
-         {{Prim::FilledEllipse, {{2 - S, -S}, {2 + S, S}}}},
+         {{Prim::FilledEllipse, {{2 - kS, -kS}, {2 + kS, kS}}}},
          {circleArrowLine, circleArrowHead}},
         // 3 cross, left air (TDH-49)
         {SizeSlot::Main,
-         {{Prim::Polyline, {{-2, 0}, {-2 - S, -S}}},
-          {Prim::Polyline, {{-2, 0}, {-2 - S, S}}},
-          {Prim::Polyline, {{-2, 0}, {-2 + S, -S}}},
-          {Prim::Polyline, {{-2, 0}, {-2 + S, S}}}},
-         {{Prim::Polyline, {{-2 + S, S}, {-2 + S + A, S + A}}},
-          {Prim::Polygon, {{-2 + S + A, S + A}, {-2 + S + A, S}, {-2 + S, S + A}}}}},
+         {{Prim::Polyline, {{-2, 0}, {-2 - kS, -kS}}},
+          {Prim::Polyline, {{-2, 0}, {-2 - kS, kS}}},
+          {Prim::Polyline, {{-2, 0}, {-2 + kS, -kS}}},
+          {Prim::Polyline, {{-2, 0}, {-2 + kS, kS}}}},
+         {{Prim::Polyline, {{-2 + kS, kS}, {-2 + kS + kA, kS + kA}}},
+          {Prim::Polygon, {{-2 + kS + kA, kS + kA}, {-2 + kS + kA, kS}, {-2 + kS, kS + kA}}}}},
         // 4 filled triangle, left air (ER-3A)
         {SizeSlot::Main,
-         {{Prim::Polygon, {{-2, -S}, {-2 - S, S}, {-2 + S, S}}}},
-         {{Prim::Polyline, {{0, 0}, {S, 2 * S}}},
-          {Prim::Polygon, {{S + H, 2 * S}, {S - H, 2 * S}, {S + H, 2 * S - A}}}}},
+         {{Prim::Polygon, {{-2, -kS}, {-2 - kS, kS}, {-2 + kS, kS}}}},
+         {{Prim::Polyline, {{0, 0}, {kS, 2 * kS}}},
+          {Prim::Polygon, {{kS + kH, 2 * kS}, {kS - kH, 2 * kS}, {kS + kH, 2 * kS - kA}}}}},
         // 5 bracket opening to the right, right bone masked
         leftBracket,
         // 6 bracket opening downwards above the point, unmasked bone
         {SizeSlot::Main,
-         {{Prim::Polyline, {{-S, 0}, {-S, -S}, {S, -S}}}, {Prim::Polyline, {{S, 0}, {S, -S}, {-S, -S}}}},
-         {{Prim::Polyline, {{-S, 0}, {-S, A}, {-S - A, A - S}}},
-          {Prim::Polyline, {{-S, A}, {-S + A, A - S}}}}},
+         {{Prim::Polyline, {{-kS, 0}, {-kS, -kS}, {kS, -kS}}},
+          {Prim::Polyline, {{kS, 0}, {kS, -kS}, {-kS, -kS}}}},
+         {{Prim::Polyline, {{-kS, 0}, {-kS, kA}, {-kS - kA, kA - kS}}},
+          {Prim::Polyline, {{-kS, kA}, {-kS + kA, kA - kS}}}}},
         // 7 bracket opening to the left, left bone masked
-        Mirrored(leftBracket),
+        mirrored(leftBracket),
         // 8 arrow down and to the left, right no response
         rightArrow,
         // 9 arrow down and to the right, left no response
-        Mirrored(rightArrow),
+        mirrored(rightArrow),
         // 10 square with two corner cuts, sound field
         {SizeSlot::SoundField,
-         {{Prim::Polyline, {{-S, -S}, {S, -S}, {S, S}, {-S, S}, {-S, -S}}},
-          {Prim::Polyline, {{0, -S}, {-S, 0}}},
-          {Prim::Polyline, {{S, 0}, {0, S}}}},
+         {{Prim::Polyline, {{-kS, -kS}, {kS, -kS}, {kS, kS}, {-kS, kS}, {-kS, -kS}}},
+          {Prim::Polyline, {{0, -kS}, {-kS, 0}}},
+          {Prim::Polyline, {{kS, 0}, {0, kS}}}},
          {}},
         // 11 plus, single response
         {SizeSlot::Single,
-         {{Prim::Polyline, {{0, -S}, {0, S + 1}}}, {Prim::Polyline, {{-S - 1, 1}, {S, 1}}}},
+         {{Prim::Polyline, {{0, -kS}, {0, kS + 1}}}, {Prim::Polyline, {{-kS - 1, 1}, {kS, 1}}}},
          {}},
         // 12 comb of three teeth under a bar, vibrotactile
         {SizeSlot::Vibrotactile,
-         {{Prim::Polyline, {{0, -S}, {S, -S}}},
-          {Prim::Polyline, {{0, -S}, {0, -0.75 * S}}},
-          {Prim::Polyline, {{1, -S}, {1, -0.25 * S}}},
-          {Prim::Polyline, {{3, -S}, {3, -0.5 * S}}}},
+         {{Prim::Polyline, {{0, -kS}, {kS, -kS}}},
+          {Prim::Polyline, {{0, -kS}, {0, -0.75 * kS}}},
+          {Prim::Polyline, {{1, -kS}, {1, -0.25 * kS}}},
+          {Prim::Polyline, {{3, -kS}, {3, -0.5 * kS}}}},
          {}},
     };
 }
 
-const std::vector<Shape>& Shapes() {
-    static const std::vector<Shape> shapes = MakeShapes();
+const std::vector<Shape>& shapes() {
+    static const std::vector<Shape> shapes = makeShapes();
     return shapes;
 }
 
@@ -155,20 +157,20 @@ struct Metrics {
     int s, a, t, h;
 };
 
-int Resolve(int base, const Len& len, const Metrics& m) {
+int resolve(int base, const Len& len, const Metrics& m) {
     // The whole coordinate is truncated once, as the drawings compute it.
     return static_cast<int>(
         std::trunc(base + len.px + len.s * m.s + len.a * m.a + len.t * m.t + len.h * m.h));
 }
 
-QPolygon Resolve(QPoint at, const Stroke& stroke, const Metrics& m) {
+QPolygon resolve(QPoint at, const Stroke& stroke, const Metrics& m) {
     QPolygon polygon;
     for (const Vec& v : stroke.points)
-        polygon << QPoint(Resolve(at.x(), v.x, m), Resolve(at.y(), v.y, m));
+        polygon << QPoint(resolve(at.x(), v.x, m), resolve(at.y(), v.y, m));
     return polygon;
 }
 
-void Draw(QPainter& painter, const Stroke& stroke, const QPolygon& p, const QColor& colour) {
+void draw(QPainter& painter, const Stroke& stroke, const QPolygon& p, const QColor& colour) {
     switch (stroke.prim) {
     case Prim::Polyline:
         painter.setBrush(Qt::NoBrush);
@@ -190,9 +192,9 @@ void Draw(QPainter& painter, const Stroke& stroke, const QPolygon& p, const QCol
 } // namespace
 
 int& SymbolStyle::sizeFor(int code) {
-    const int base = AudSymbol::Base(code);
-    const bool known = base >= 1 && base <= static_cast<int>(Shapes().size());
-    switch (known ? Shapes()[static_cast<size_t>(base - 1)].size : SizeSlot::Main) {
+    const int base = AudSymbol::base(code);
+    const bool known = base >= 1 && base <= static_cast<int>(shapes().size());
+    switch (known ? shapes()[static_cast<size_t>(base - 1)].size : SizeSlot::Main) {
     case SizeSlot::SoundField:
         return soundField;
     case SizeSlot::Single:
@@ -205,7 +207,7 @@ int& SymbolStyle::sizeFor(int code) {
     return size;
 }
 
-SymbolStyle SymbolStyle::Screen(int viewHeight) {
+SymbolStyle SymbolStyle::screen(int viewHeight) {
     SymbolStyle style;
     style.size = viewHeight / 76;
     style.soundField = viewHeight / 110;
@@ -215,7 +217,7 @@ SymbolStyle SymbolStyle::Screen(int viewHeight) {
     return style;
 }
 
-SymbolStyle SymbolStyle::Print(double pxPerMmX) {
+SymbolStyle SymbolStyle::print(double pxPerMmX) {
     const auto X = [pxPerMmX](double mm) { return static_cast<int>(mm * pxPerMmX + 0.5); };
     SymbolStyle style;
     style.size = X(1.5);
@@ -233,20 +235,20 @@ SymbolStyle SymbolStyle::Print(double pxPerMmX) {
     return style;
 }
 
-void SymbolPainter::Paint(QPainter& painter, QPoint at, int code, const QColor& colour, bool noResponse,
+void SymbolPainter::paint(QPainter& painter, QPoint at, int code, const QColor& colour, bool noResponse,
                           const SymbolStyle& style) {
-    if (code < 1 || code > static_cast<int>(Shapes().size()))
+    if (code < 1 || code > static_cast<int>(shapes().size()))
         return;
     painter.save();
     if (code == 12 && style.vibrotactileText) {
         // Printed as letters, always in black: the colour argument is not used.
         painter.setFont(style.vtFont);
         painter.setPen(Qt::black);
-        PaintAnchoredText(painter, at, QStringLiteral("VT"), TextH::Left, TextV::Bottom);
+        paintAnchoredText(painter, at, QStringLiteral("VT"), TextH::Left, TextV::Bottom);
         painter.restore();
         return;
     }
-    const Shape& shape = Shapes()[static_cast<size_t>(code - 1)];
+    const Shape& shape = shapes()[static_cast<size_t>(code - 1)];
     const Metrics m{style.sizeFor(code), style.arrowLeg, style.bracketTail, style.headHalf};
     const int width = style.penWidth[static_cast<size_t>(code - 1)];
     QPen pen(colour, width, Qt::SolidLine, width > 1 ? Qt::RoundCap : Qt::FlatCap,
@@ -258,26 +260,26 @@ void SymbolPainter::Paint(QPainter& painter, QPoint at, int code, const QColor& 
             painter.translate(0.5, 0.5); // odd-width strokes centred on the pixels they cover unsmoothed
     }
     for (const Stroke& stroke : shape.body)
-        Draw(painter, stroke, Resolve(at, stroke, m), colour);
+        draw(painter, stroke, resolve(at, stroke, m), colour);
     if (noResponse)
         for (const Stroke& stroke : shape.arrow)
-            Draw(painter, stroke, Resolve(at, stroke, m), colour);
+            draw(painter, stroke, resolve(at, stroke, m), colour);
     painter.restore();
 }
 
-QRect SymbolPainter::Extent(int code, bool noResponse, const SymbolStyle& style) {
-    if (code < 1 || code > static_cast<int>(Shapes().size()))
+QRect SymbolPainter::extent(int code, bool noResponse, const SymbolStyle& style) {
+    if (code < 1 || code > static_cast<int>(shapes().size()))
         return {};
     if (code == 12 && style.vibrotactileText) {
         const QFontMetrics metrics(style.vtFont);
         return QRect(0, -metrics.height(), metrics.horizontalAdvance(QStringLiteral("VT")), metrics.height());
     }
-    const Shape& shape = Shapes()[static_cast<size_t>(code - 1)];
+    const Shape& shape = shapes()[static_cast<size_t>(code - 1)];
     const Metrics m{style.sizeFor(code), style.arrowLeg, style.bracketTail, style.headHalf};
     QRect extent;
     auto add = [&](const std::vector<Stroke>& strokes) {
         for (const Stroke& stroke : strokes)
-            extent |= Resolve(QPoint(0, 0), stroke, m).boundingRect();
+            extent |= resolve(QPoint(0, 0), stroke, m).boundingRect();
     };
     add(shape.body);
     if (noResponse)
@@ -289,7 +291,7 @@ QRect SymbolPainter::Extent(int code, bool noResponse, const SymbolStyle& style)
     return extent.adjusted(-grow, -grow, grow, grow);
 }
 
-void PaintAnchoredText(QPainter& painter, QPointF at, const QString& text, TextH h, TextV v, bool upwards) {
+void paintAnchoredText(QPainter& painter, QPointF at, const QString& text, TextH h, TextV v, bool upwards) {
     const QFontMetricsF metrics = painter.fontMetrics();
     const double width = metrics.horizontalAdvance(text);
     double dx = 0;
@@ -309,7 +311,7 @@ void PaintAnchoredText(QPainter& painter, QPointF at, const QString& text, TextH
     painter.restore();
 }
 
-QFont FontForCellHeight(const QString& family, int cellHeight, int weight) {
+QFont fontForCellHeight(const QString& family, int cellHeight, int weight) {
     QFont font(family);
     font.setWeight(static_cast<QFont::Weight>(weight));
     int size = std::max(1, cellHeight);
@@ -320,10 +322,10 @@ QFont FontForCellHeight(const QString& family, int cellHeight, int weight) {
     return font;
 }
 
-std::optional<PlottedSymbol> SymbolPainter::Plotted(const CAudPoint& point) {
+std::optional<PlottedSymbol> SymbolPainter::plotted(const CAudPoint& point) {
     if (point.x < 0 || point.x >= LevelCode::kFrequencyCount)
         return std::nullopt;
-    const PlottedSymbol plotted{AudSymbol::Base(point.symbol), AudSymbol::IsNoResponse(point.symbol)};
+    const PlottedSymbol plotted{AudSymbol::base(point.symbol), AudSymbol::isNoResponse(point.symbol)};
     if (plotted.code < 1 || plotted.code > AudSymbol::kCount)
         return std::nullopt;
     return plotted;

@@ -36,9 +36,9 @@ struct SymbolStyle {
     int sizeFor(int code) const { return const_cast<SymbolStyle*>(this)->sizeFor(code); }
 
     // The chart in a view of height H pixels.
-    static SymbolStyle Screen(int viewHeight);
+    static SymbolStyle screen(int viewHeight);
     // The printed report: s and a from the millimetre scale of the device.
-    static SymbolStyle Print(double pxPerMmX);
+    static SymbolStyle print(double pxPerMmX);
 };
 
 // How a stored point is drawn: its measurement (1..12) and whether it carries
@@ -55,17 +55,17 @@ public:
     // Draws the symbol of code (1..12; other codes draw nothing) at the
     // point, in colour, with its no-response arrow when noResponse is set and
     // the symbol has one. Leaves the painter's pen, brush and hints as found.
-    static void Paint(QPainter& painter, QPoint at, int code, const QColor& colour, bool noResponse,
+    static void paint(QPainter& painter, QPoint at, int code, const QColor& colour, bool noResponse,
                       const SymbolStyle& style);
 
     // The pixels Paint may cover for the symbol of code drawn at (0, 0), pen
     // included; empty for a code that draws nothing.
-    static QRect Extent(int code, bool noResponse, const SymbolStyle& style);
+    static QRect extent(int code, bool noResponse, const SymbolStyle& style);
 
     // The symbol a stored point draws; empty for a point of no known
     // frequency (it has no place on the axis: leaving it out is better than
     // drawing it at the left edge as if it were one) or of an unknown symbol.
-    static std::optional<PlottedSymbol> Plotted(const CAudPoint& point);
+    static std::optional<PlottedSymbol> plotted(const CAudPoint& point);
 };
 
 // Where a text stands relative to its anchor point, as the form and chart
@@ -77,9 +77,9 @@ enum class TextV { Top, Bottom };
 // Draws text with the painter's font so that the given corner or edge of its
 // cell lies on the point. With upwards set the text runs upwards and the
 // alignment is taken in the text's own direction.
-void PaintAnchoredText(QPainter& painter, QPointF at, const QString& text, TextH h, TextV v,
+void paintAnchoredText(QPainter& painter, QPointF at, const QString& text, TextH h, TextV v,
                        bool upwards = false);
 
 // The font of a family whose cell height (ascent plus descent) is at most
 // cellHeight pixels on the screen, the nearest to it from below.
-QFont FontForCellHeight(const QString& family, int cellHeight, int weight = 400);
+QFont fontForCellHeight(const QString& family, int cellHeight, int weight = 400);

@@ -14,41 +14,41 @@ struct DateParts {
 
 // Month in the first two characters, day in characters 4 and 5, year in the
 // last four.
-DateParts ParseDate(const QString& text) {
+DateParts parseDate(const QString& text) {
     DateParts parts;
-    parts.month = LeadingInt(text.left(2));
-    parts.day = LeadingInt(text.mid(3, 2));
-    parts.year = LeadingInt(text.right(4));
+    parts.month = leadingInt(text.left(2));
+    parts.day = leadingInt(text.mid(3, 2));
+    parts.year = leadingInt(text.right(4));
     return parts;
 }
 
-QString TrimTrailing(const QString& text) {
+QString trimTrailing(const QString& text) {
     qsizetype end = text.size();
     while (end > 0 && text[end - 1].isSpace())
         --end;
     return text.left(end);
 }
 
-int Sign(int value) {
+int sign(int value) {
     return value > 0 ? 1 : (value < 0 ? -1 : 0);
 }
 
 } // namespace
 
 int CompareTestDates(const QString& a, const QString& b) {
-    const QString first = TrimTrailing(a);
-    const QString second = TrimTrailing(b);
+    const QString first = trimTrailing(a);
+    const QString second = trimTrailing(b);
     if (first.isEmpty())
         return -1;
     if (second.isEmpty())
         return 1;
-    const DateParts x = ParseDate(first);
-    const DateParts y = ParseDate(second);
+    const DateParts x = parseDate(first);
+    const DateParts y = parseDate(second);
     if (x.year != y.year)
-        return Sign(x.year - y.year);
+        return sign(x.year - y.year);
     if (x.month != y.month)
-        return Sign(x.month - y.month);
-    return Sign(x.day - y.day);
+        return sign(x.month - y.month);
+    return sign(x.day - y.day);
 }
 
 int DayNumber(int year, int month, int day) {
@@ -66,12 +66,12 @@ int DayNumber(int year, int month, int day) {
 }
 
 double AgeInYears(const QString& birth, const QString& date) {
-    const QString from = TrimTrailing(birth);
-    const QString to = TrimTrailing(date);
+    const QString from = trimTrailing(birth);
+    const QString to = trimTrailing(date);
     if (from.isEmpty() || to.isEmpty())
         return 0.0;
-    const DateParts b = ParseDate(from);
-    const DateParts d = ParseDate(to);
+    const DateParts b = parseDate(from);
+    const DateParts d = parseDate(to);
     const int days = DayNumber(d.year - 1900, d.month, d.day) - DayNumber(b.year - 1900, b.month, b.day);
     double age = days * (1.0 / 365.25);
     if (age < 0.0)
@@ -79,7 +79,7 @@ double AgeInYears(const QString& birth, const QString& date) {
     return age;
 }
 
-int AgeAtTest(const QString& birth, const QString& testDate) {
+int ageAtTest(const QString& birth, const QString& testDate) {
     if (birth.trimmed().isEmpty() || testDate.trimmed().isEmpty())
         return -1;
     return static_cast<int>(std::trunc(AgeInYears(birth, testDate)));

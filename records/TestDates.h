@@ -18,4 +18,4 @@ double AgeInYears(const QString& birth, const QString& date);
 // Whole years of age at a test, as the audiogram's header and the data form
 // show it; -1 (shown empty) when either date is missing: a "0" would read as
 // a baby.
-int AgeAtTest(const QString& birth, const QString& testDate);
+int ageAtTest(const QString& birth, const QString& testDate);

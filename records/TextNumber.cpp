@@ -2,7 +2,7 @@
 
 #include <limits>
 
-int LeadingInt(const QString& text) {
+int leadingInt(const QString& text) {
     qsizetype i = 0;
     while (i < text.size() && text[i].isSpace())
         ++i;

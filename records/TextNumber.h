@@ -6,4 +6,4 @@
 // blanks skipped, an optional sign, then the decimal digits up to the first
 // other character. 0 when there are no digits, and for a number outside int
 // (no id or date part is that long).
-int LeadingInt(const QString& text);
+int leadingInt(const QString& text);

@@ -206,7 +206,7 @@ void AudiogramWriter::writeTest(const DemoSubject& subject, const Test& test, De
             }
             const int material = test.ageMonths < 84 ? rng.pick(std::vector<int>{1, 2, 4})
                                                      : rng.pick(std::vector<int>{3, 8, 14});
-            mat[e] = demo::speechMaterials[static_cast<size_t>(material)];
+            mat[e] = demo::kSpeechMaterials[static_cast<size_t>(material)];
         }
     }
     if (test.method == VRA) {
@@ -226,8 +226,8 @@ void AudiogramWriter::writeTest(const DemoSubject& subject, const Test& test, De
          rng.pick(ctx.audiologists),
          test.method,
          rng.weighted({55, 20, 15, 7, 3}),
-         hasComment ? std::optional<std::string>(rng.pick(demo::audComments)) : std::nullopt,
-         hasRecommendation ? std::optional<std::string>(rng.pick(demo::audRecommendations)) : std::nullopt,
+         hasComment ? std::optional<std::string>(rng.pick(demo::kAudComments)) : std::nullopt,
+         hasRecommendation ? std::optional<std::string>(rng.pick(demo::kAudRecommendations)) : std::nullopt,
          rng.chance(0.05) ? 1 : 0,
          subject.aidLeft && !test.implanted[1] ? 1 : 0,
          subject.aidRight && !test.implanted[0] ? 1 : 0,

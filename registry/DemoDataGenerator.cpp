@@ -14,8 +14,8 @@ namespace registry {
 
 namespace {
 
-const int asOfDay = CivilDate::toDays(2025, 12, 1);
-const int firstSubjectId = 1001;
+const int kAsOfDay = CivilDate::toDays(2025, 12, 1);
+const int kFirstSubjectId = 1001;
 
 } // namespace
 
@@ -23,12 +23,12 @@ DemoDataGenerator::DemoDataGenerator(int subjects, quint32 seed, QString user, Q
     : m_subjects(subjects), m_seed(seed), m_user(std::move(user)), m_irb(std::move(irb)) {}
 
 QString DemoDataGenerator::asOfDate() {
-    return QString::fromStdString(CivilDate::iso(asOfDay));
+    return QString::fromStdString(CivilDate::iso(kAsOfDay));
 }
 
 bool DemoDataGenerator::generate(SqliteDb& core, SqliteDb& aud, QString* error) {
     DemoContext ctx((static_cast<uint64_t>(m_seed) << 32) ^ 0x5DEECE66Dull);
-    ctx.today = asOfDay;
+    ctx.today = kAsOfDay;
     SubjectWriter subjects;
     AudiogramWriter audiograms;
     LegacyAudiogramWriter legacy;
@@ -42,7 +42,7 @@ bool DemoDataGenerator::generate(SqliteDb& core, SqliteDb& aud, QString* error) 
     studies.writeStaff(ctx);
     std::vector<int> active;
     active.reserve(static_cast<size_t>(m_subjects));
-    for (int id = firstSubjectId; id < firstSubjectId + m_subjects; ++id) {
+    for (int id = kFirstSubjectId; id < kFirstSubjectId + m_subjects; ++id) {
         const DemoSubject subject = subjects.write(id, ctx);
         const std::vector<int> dates = audiograms.write(subject, ctx);
         legacy.write(subject, dates, ctx);

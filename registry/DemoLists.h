@@ -12,48 +12,48 @@ namespace demo {
 
 using List = std::vector<std::string>;
 
-extern const List femaleNames;
-extern const List maleNames;
-extern const List lastNames;
-extern const List streets;
-extern const List streetKinds;
-extern const List cities;
+extern const List kFemaleNames;
+extern const List kMaleNames;
+extern const List kLastNames;
+extern const List kStreets;
+extern const List kStreetKinds;
+extern const List kCities;
 
-extern const List races;       // the catalogue's "Race" values
-extern const List ethnicities; // "Ethnicity"
-extern const List languages;   // "Primary Language"
-extern const List schools;     // "School District": "Home Schooled" and 11 districts
-extern const List phoneTypes;
-extern const List contacts;
-extern const List subjectNotes;
+extern const List kRaces;       // the catalogue's "Race" values
+extern const List kEthnicities; // "Ethnicity"
+extern const List kLanguages;   // "Primary Language"
+extern const List kSchools;     // "School District": "Home Schooled" and 11 districts
+extern const List kPhoneTypes;
+extern const List kContacts;
+extern const List kSubjectNotes;
 
-extern const List audComments;
-extern const List audRecommendations;
-extern const List speechMaterials; // legacy materials codes 0..17 as text
+extern const List kAudComments;
+extern const List kAudRecommendations;
+extern const List kSpeechMaterials; // legacy materials codes 0..17 as text
 
-extern const List degrees;    // "Degree of Deafness Prior to Implant"
-extern const List natures;    // "Nature of Onset"
-extern const List etiologies; // "Etiology"
-extern const List devices;    // "Internal Device"
-extern const List processors; // "Processor"
-extern const List implantStatuses;
-extern const List hospitals;
-extern const List ciConditions;
+extern const List kDegrees;    // "Degree of Deafness Prior to Implant"
+extern const List kNatures;    // "Nature of Onset"
+extern const List kEtiologies; // "Etiology"
+extern const List kDevices;    // "Internal Device"
+extern const List kProcessors; // "Processor"
+extern const List kImplantStatuses;
+extern const List kHospitals;
+extern const List kCiConditions;
 
 struct CiTest {
     const char* type;
     const char* name;
 };
-extern const std::vector<CiTest> ciTests; // "Test Type" with a fitting "Test Name"
+extern const std::vector<CiTest> kCiTests; // "Test Type" with a fitting "Test Name"
 
-extern const List speechTests; // "Speech Test Name"
-extern const List labs;        // the feedback dialog's 13 labs, sorted
-extern const List projectTitles;
-extern const List datasetTitles;
-extern const List callResults;
-extern const List notContactedReasons;
-extern const List notParticipatedReasons;
-extern const List feedbackComments;
+extern const List kSpeechTests; // "Speech Test Name"
+extern const List kLabs;        // the feedback dialog's 13 labs, sorted
+extern const List kProjectTitles;
+extern const List kDatasetTitles;
+extern const List kCallResults;
+extern const List kNotContactedReasons;
+extern const List kNotParticipatedReasons;
+extern const List kFeedbackComments;
 
 } // namespace demo
 } // namespace registry

@@ -24,12 +24,12 @@ int deviceFor(int surgeryDays, Rng& rng) {
 // A processor that goes with the device.
 const std::string& processorFor(const std::string& device, Rng& rng) {
     if (device.rfind("Clarion", 0) == 0)
-        return demo::processors[static_cast<size_t>(rng.range(0, 6))];
+        return demo::kProcessors[static_cast<size_t>(rng.range(0, 6))];
     if (device.rfind("Med-El", 0) == 0)
-        return demo::processors[static_cast<size_t>(rng.range(7, 8))];
+        return demo::kProcessors[static_cast<size_t>(rng.range(7, 8))];
     if (device == "Ineraid")
-        return demo::processors[14];
-    return demo::processors[static_cast<size_t>(rng.range(9, 17))];
+        return demo::kProcessors[14];
+    return demo::kProcessors[static_cast<size_t>(rng.range(9, 17))];
 }
 
 } // namespace
@@ -65,7 +65,7 @@ void ImplantWriter::write(const DemoSubject& subject, DemoContext& ctx) {
     std::optional<int> durationPrior[2], aid[2], aidTime[2], unaided[2];
     std::optional<std::string> degree[2], nature[2], etiology[2], processor[2];
     const bool congenital = subject.child() && rng.chance(0.6);
-    const std::string sharedEtiology = rng.pick(demo::etiologies);
+    const std::string sharedEtiology = rng.pick(demo::kEtiologies);
     int firstSurgery = 0;
     for (int e = 0; e < 2; ++e) {
         const int surgery = subject.implantDays[e];
@@ -74,8 +74,8 @@ void ImplantWriter::write(const DemoSubject& subject, DemoContext& ctx) {
         firstSurgery = firstSurgery ? std::min(firstSurgery, surgery) : surgery;
         const int ageAtImplant = std::max(1, CivilDate::monthsBetween(subject.birthDays, surgery));
         durationPrior[e] = congenital ? ageAtImplant : rng.range(6, std::max(6, std::min(ageAtImplant, 360)));
-        degree[e] = demo::degrees[static_cast<size_t>(rng.weighted({10, 15, 30, 45}))];
-        nature[e] = congenital ? demo::natures[3] : demo::natures[static_cast<size_t>(rng.range(0, 2))];
+        degree[e] = demo::kDegrees[static_cast<size_t>(rng.weighted({10, 15, 30, 45}))];
+        nature[e] = congenital ? demo::kNatures[3] : demo::kNatures[static_cast<size_t>(rng.range(0, 2))];
         if (rng.chance(0.5))
             etiology[e] = sharedEtiology;
         aid[e] = rng.chance(0.8) ? 1 : 0;
@@ -87,7 +87,7 @@ void ImplantWriter::write(const DemoSubject& subject, DemoContext& ctx) {
         const int surgery = subject.implantDays[e];
         if (!surgery)
             continue;
-        const std::string& device = demo::devices[static_cast<size_t>(deviceFor(surgery, rng))];
+        const std::string& device = demo::kDevices[static_cast<size_t>(deviceFor(surgery, rng))];
         processor[devices++] = processorFor(device, rng);
         const bool positioner = device.rfind("Clarion 1.2", 0) == 0 || device == "Clarion CII";
         const int status = rng.weighted({90, 6, 4});
@@ -96,8 +96,8 @@ void ImplantWriter::write(const DemoSubject& subject, DemoContext& ctx) {
                          positioner ? std::optional<int>(rng.chance(0.5) ? 0 : 1) : std::optional<int>(1),
                          CivilDate::iso(surgery), CivilDate::monthsBetween(subject.birthDays, surgery),
                          CivilDate::iso(surgery + rng.range(21, 42)),
-                         demo::implantStatuses[static_cast<size_t>(status)], rng.pick(ctx.surgeons),
-                         rng.pick(demo::hospitals),
+                         demo::kImplantStatuses[static_cast<size_t>(status)], rng.pick(ctx.surgeons),
+                         rng.pick(demo::kHospitals),
                          status == 2 ? SqlValue(CivilDate::iso(explant)) : SqlValue(std::nullopt)});
     }
     m_data.insert({subject.id, durationPrior[1], durationPrior[0], degree[1], degree[0], nature[1], nature[0],
@@ -109,7 +109,7 @@ void ImplantWriter::write(const DemoSubject& subject, DemoContext& ctx) {
     const bool both = subject.implantDays[0] && subject.implantDays[1];
     const int pre = rng.range(1, 2);
     for (int k = 0; k < pre; ++k) {
-        const demo::CiTest& test = rng.pick(demo::ciTests);
+        const demo::CiTest& test = rng.pick(demo::kCiTests);
         m_speech.insert({subject.id, "Pre Implant", test.type, test.name,
                          std::round(rng.unit() * 300.0) / 10.0, 0, rng.chance(0.5) ? "HA only" : "Unaided"});
     }
@@ -118,7 +118,7 @@ void ImplantWriter::write(const DemoSubject& subject, DemoContext& ctx) {
             break;
         const int tests = rng.range(1, 2);
         for (int k = 0; k < tests; ++k) {
-            const demo::CiTest& test = rng.pick(demo::ciTests);
+            const demo::CiTest& test = rng.pick(demo::kCiTests);
             const double score = std::min(100.0, 20.0 + months * 1.2 + rng.unit() * 40.0);
             m_speech.insert({subject.id, "Post Implant", test.type, test.name,
                              std::round(score * 10.0) / 10.0, months,

@@ -24,8 +24,8 @@ double round2(double x) {
     return std::round(x * 100.0) / 100.0;
 }
 
-const int firstLegacyDay = CivilDate::toDays(1985, 1, 1);
-const int lastLegacyDay = CivilDate::toDays(2005, 12, 31);
+const int kFirstLegacyDay = CivilDate::toDays(1985, 1, 1);
+const int kLastLegacyDay = CivilDate::toDays(2005, 12, 31);
 
 } // namespace
 
@@ -68,13 +68,13 @@ QString LegacyAudiogramWriter::error() const {
 void LegacyAudiogramWriter::write(const DemoSubject& subject, const std::vector<int>& coreDates,
                                   DemoContext& ctx) {
     Rng& rng = ctx.rng;
-    const int first = std::max(firstLegacyDay, subject.birthDays + 365 * 3);
-    if (!subject.unit || first >= lastLegacyDay || !rng.chance(0.45))
+    const int first = std::max(kFirstLegacyDay, subject.birthDays + 365 * 3);
+    if (!subject.unit || first >= kLastLegacyDay || !rng.chance(0.45))
         return;
     std::vector<int> days;
     const int count = rng.range(1, 3);
     for (int k = 0; k < count; ++k)
-        days.push_back(rng.range(first, lastLegacyDay));
+        days.push_back(rng.range(first, kLastLegacyDay));
     if (!coreDates.empty() && rng.chance(0.1))
         days.push_back(coreDates.back());
     std::sort(days.begin(), days.end());
@@ -101,8 +101,8 @@ void LegacyAudiogramWriter::writeTest(const DemoSubject& subject, int days, Demo
         rng.chance(0.03) ? 9 : (ageMonths < 30 ? 2 : (ageMonths < 72 ? (rng.chance(0.5) ? 1 : 3) : 0));
     m_other.insert(
         {index, rng.weighted({55, 20, 15, 7, 3}), method,
-         rng.chance(0.5) ? std::optional<std::string>(rng.pick(demo::audComments)) : std::nullopt,
-         rng.chance(0.5) ? std::optional<std::string>(rng.pick(demo::audRecommendations)) : std::nullopt});
+         rng.chance(0.5) ? std::optional<std::string>(rng.pick(demo::kAudComments)) : std::nullopt,
+         rng.chance(0.5) ? std::optional<std::string>(rng.pick(demo::kAudRecommendations)) : std::nullopt});
 
     if (rng.chance(0.8)) {
         // Legacy tympanogram codes: 1 normal, 2 abnormal, 3 DNT, 4 CNT, 5 tube/perforation.

@@ -18,9 +18,9 @@ namespace registry {
 
 namespace {
 
-const char* const masterFile = "master.sqlite";
-const char* const coreFile = "Core.sqlite";
-const char* const audFile = "Aud.sqlite";
+const char* const kMasterFile = "master.sqlite";
+const char* const kCoreFile = "Core.sqlite";
+const char* const kAudFile = "Aud.sqlite";
 
 void note(QTextStream* log, const QString& line) {
     if (log) {
@@ -99,7 +99,7 @@ bool finishLoad(SqliteDb& db, const QString& indexScript, QString* error) {
 bool createMaster(const QDir& dir, const CreateOptions& options, QString* error) {
     SqliteDb master;
     const QString sql = RegistrySources::script(QStringLiteral("master"), error);
-    if (sql.isEmpty() || !master.open(dir.filePath(masterFile), error) || !master.exec(sql, error))
+    if (sql.isEmpty() || !master.open(dir.filePath(kMasterFile), error) || !master.exec(sql, error))
         return false;
     const QString hash = pindle::hashPassword(options.password);
     if (hash.isEmpty()) {
@@ -152,8 +152,8 @@ bool build(const QDir& dir, const CreateOptions& options, QString* error, QTextS
     QList<ProcedureSource> procedures;
     SqliteDb core, aud;
     if (!RegistrySources::procedures(&procedures, error) ||
-        !openForLoad(core, dir.filePath(coreFile), QStringLiteral("core"), error) ||
-        !openForLoad(aud, dir.filePath(audFile), QStringLiteral("aud"), error) ||
+        !openForLoad(core, dir.filePath(kCoreFile), QStringLiteral("core"), error) ||
+        !openForLoad(aud, dir.filePath(kAudFile), QStringLiteral("aud"), error) ||
         !RegistrySources::installProcedures(core, procedures, error))
         return false;
     note(log, QStringLiteral("Generating %1 subjects (seed %2) ...").arg(options.subjects).arg(options.seed));
@@ -179,7 +179,7 @@ QString defaultIrb() {
 }
 
 QStringList databaseFiles() {
-    return {masterFile, coreFile, audFile};
+    return {kMasterFile, kCoreFile, kAudFile};
 }
 
 bool create(const CreateOptions& options, QString* error, QTextStream* log) {

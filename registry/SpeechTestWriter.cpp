@@ -28,7 +28,7 @@ void SpeechTestWriter::write(const DemoSubject& subject, DemoContext& ctx) {
     for (int k = 0; k < count; ++k) {
         const int day = rng.range(std::max(first, ctx.today - 12 * 365), ctx.today);
         const int age = CivilDate::monthsBetween(subject.birthDays, day);
-        const std::string& name = rng.pick(demo::speechTests);
+        const std::string& name = rng.pick(demo::kSpeechTests);
         const bool screen = name == "Digit Span screen";
         const int standard = impaired ? rng.range(60, 110) : rng.range(85, 125);
         const int percentile = std::clamp(50 + (standard - 100) * 5 / 3, 1, 99);
@@ -39,7 +39,7 @@ void SpeechTestWriter::write(const DemoSubject& subject, DemoContext& ctx) {
              screen ? (standard >= 85 ? "Pass" : "Fail") : "No", rng.range(5, 120), standard, equivalent,
              percentile, std::round((standard - 100) / 15.0 * 100.0) / 100.0,
              rng.chance(0.1) ? SqlValue("Retest advised") : SqlValue(std::nullopt),
-             rng.chance(0.3) ? SqlValue(rng.pick(demo::feedbackComments)) : SqlValue(std::nullopt)});
+             rng.chance(0.3) ? SqlValue(rng.pick(demo::kFeedbackComments)) : SqlValue(std::nullopt)});
     }
 }
 

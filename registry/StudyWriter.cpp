@@ -35,17 +35,17 @@ int protocolYear(const std::string& irb) {
     return year >= 1990 && year <= 2100 ? year : 2019;
 }
 
-const std::vector<std::string> queryLines = {"Gender = Female",
-                                             "Gender = Male",
-                                             "Current Age (Years, Months) between 5.00 and 12.00",
-                                             "Current Age (Years, Months) between 18.00 and 65.00",
-                                             "Cochlear Implant = Yes",
-                                             "Loss Type = Bilateral",
-                                             "Right Ear Impression = Sensorineural",
-                                             "Primary Language = English",
-                                             "Distance from Kestwick = within 25 miles",
-                                             "Right Ear AC: between 20 dB and 60 dB at 1000 Hz",
-                                             "Left Ear AC: between 40 dB and No Response at 4000 Hz"};
+const std::vector<std::string> kQueryLines = {"Gender = Female",
+                                              "Gender = Male",
+                                              "Current Age (Years, Months) between 5.00 and 12.00",
+                                              "Current Age (Years, Months) between 18.00 and 65.00",
+                                              "Cochlear Implant = Yes",
+                                              "Loss Type = Bilateral",
+                                              "Right Ear Impression = Sensorineural",
+                                              "Primary Language = English",
+                                              "Distance from Kestwick = within 25 miles",
+                                              "Right Ear AC: between 20 dB and 60 dB at 1000 Hz",
+                                              "Left Ear AC: between 40 dB and No Response at 4000 Hz"};
 
 // A time of day between the given hours, drawn hour first.
 std::string dateTime(int day, int fromHour, int toHour, Rng& rng) {
@@ -110,9 +110,9 @@ void StudyWriter::writeStaff(DemoContext& ctx) {
     // "J. Smith, AuD": each step on its own line, so the draws keep their order.
     auto staffName = [&](double female, const char* title) {
         const bool isFemale = rng.chance(female);
-        std::string name(1, rng.pick(isFemale ? demo::femaleNames : demo::maleNames)[0]);
+        std::string name(1, rng.pick(isFemale ? demo::kFemaleNames : demo::kMaleNames)[0]);
         name += ". ";
-        name += rng.pick(demo::lastNames);
+        name += rng.pick(demo::kLastNames);
         return name + title;
     };
     for (int k = 0; k < 8; ++k)
@@ -120,7 +120,7 @@ void StudyWriter::writeStaff(DemoContext& ctx) {
     for (int k = 0; k < 6; ++k)
         ctx.clinicians.push_back(staffName(0.8, ", CCC-SLP"));
     for (int k = 0; k < 5; ++k)
-        ctx.surgeons.push_back("Dr. " + rng.pick(demo::lastNames));
+        ctx.surgeons.push_back("Dr. " + rng.pick(demo::kLastNames));
 
     // Protocol numbers: the demo login's, seven other active ones, four closed ones.
     std::set<std::string> used = {m_irb};
@@ -144,18 +144,18 @@ void StudyWriter::writeStaff(DemoContext& ctx) {
     std::set<std::string> usernames = {lower(m_user)};
     int persId = 1;
     m_person.insert({persId, m_user, "Demo", "Investigator", m_user + "@example.org", "608-555-0100", m_irb,
-                     demo::labs[4]});
-    m_protocols.push_back({m_irb, persId, m_user, demo::labs[4]});
+                     demo::kLabs[4]});
+    m_protocols.push_back({m_irb, persId, m_user, demo::kLabs[4]});
     for (size_t k = 0; k < active.size(); ++k) {
         for (int role = 0; role < 2; ++role) {
             const bool female = rng.chance(0.5);
-            const std::string first = rng.pick(female ? demo::femaleNames : demo::maleNames);
-            const std::string last = rng.pick(demo::lastNames);
+            const std::string first = rng.pick(female ? demo::kFemaleNames : demo::kMaleNames);
+            const std::string last = rng.pick(demo::kLastNames);
             std::string username = lower(first.substr(0, 1) + last);
             for (int n = 2; usernames.count(username); ++n)
                 username = lower(first.substr(0, 1) + last) + std::to_string(n);
             usernames.insert(username);
-            const std::string& lab = rng.pick(demo::labs);
+            const std::string& lab = rng.pick(demo::kLabs);
             m_person.insert({++persId, username, first, last, username + "@example.org",
                              printf2("608-555-%02d%02d", 1, rng.range(10, 99)), active[k], lab});
             if (k > 0 && role == 0)
@@ -170,7 +170,7 @@ void StudyWriter::writeStaff(DemoContext& ctx) {
         const int approval = CivilDate::toDays(protocolYear(irb), month, rng.range(1, 28));
         const int grant = rng.range(1000, 9999);
         const int pi = open ? (k == 0 ? 1 : m_protocols[k].persId) : rng.range(2, persId);
-        m_irbRow.insert({irb, demo::projectTitles[k % demo::projectTitles.size()],
+        m_irbRow.insert({irb, demo::kProjectTitles[k % demo::kProjectTitles.size()],
                          printf2("KHRC-%04d-%02d", grant, rng.range(1, 20)), pi, CivilDate::iso(approval),
                          CivilDate::iso(approval + (open ? 3650 : 1825))});
     }
@@ -217,7 +217,7 @@ void StudyWriter::writeStudies(const std::vector<int>& activeSubjects, DemoConte
         return;
     for (size_t k = 0; k < m_protocols.size(); ++k) {
         const bool demoProtocol = k == 0;
-        std::vector<std::string> titles = demo::datasetTitles;
+        std::vector<std::string> titles = demo::kDatasetTitles;
         const int count = demoProtocol ? 5 : rng.range(1, 3);
         for (int d = 0; d < count; ++d) {
             Dataset dataset;
@@ -248,7 +248,7 @@ void StudyWriter::writeDataset(const Protocol& protocol, const Dataset& dataset,
     std::string query = "QUERY PARAMETERS\r\n";
     const int lines = rng.range(1, 3);
     for (int n = 0; n < lines; ++n)
-        query += rng.pick(queryLines) + "\r\n";
+        query += rng.pick(kQueryLines) + "\r\n";
     const std::optional<std::string> returned =
         dataset.returned
             ? std::optional<std::string>(CivilDate::iso(std::min(ctx.today, dataset.releaseDay + 150)))
@@ -266,7 +266,7 @@ void StudyWriter::writeDataset(const Protocol& protocol, const Dataset& dataset,
             for (int c = 0; c < calls; ++c) {
                 const int day = std::min(ctx.today, dataset.releaseDay + rng.range(1, 45));
                 m_call.insert({protocol.irb, dataset.title, id, protocol.username, dateTime(day, 9, 16, rng),
-                               rng.pick(demo::callResults)});
+                               rng.pick(demo::kCallResults)});
             }
         }
     }
@@ -295,15 +295,15 @@ void StudyWriter::writeFeedback(const Protocol& protocol, const std::string& tit
             callAgain = rng.weighted({90, 10});
             sessions = rng.range(1, 6);
         } else {
-            exPartic = rng.pick(demo::notParticipatedReasons);
+            exPartic = rng.pick(demo::kNotParticipatedReasons);
         }
     } else if (contact == 1) {
-        exContact = rng.pick(demo::notContactedReasons);
+        exContact = rng.pick(demo::kNotContactedReasons);
     }
     const int entered = std::min(ctx.today, releaseDay + rng.range(20, 150));
     m_feedback.insert({subjectId, protocol.irb, title, contact, exContact, participated, exPartic, date1,
                        date2, show, appts, completed, callAgain, protocol.lab, rng.chance(0.3) ? 1 : 0,
-                       sessions, rng.pick(demo::feedbackComments), protocol.username,
+                       sessions, rng.pick(demo::kFeedbackComments), protocol.username,
                        dateTime(entered, 8, 17, rng)});
     if (participated == 0 || participated == 1)
         m_participation.insert({subjectId, protocol.irb, title, participated, date1, date2});

@@ -33,7 +33,7 @@ std::string mailName(const std::string& name) {
 }
 
 std::string firstName(Rng& rng, bool female) {
-    return rng.pick(female ? demo::femaleNames : demo::maleNames);
+    return rng.pick(female ? demo::kFemaleNames : demo::kMaleNames);
 }
 
 const std::string* entry(const std::vector<std::string>& list, int index) {
@@ -77,26 +77,26 @@ void SubjectWriter::startHousehold(DemoContext& ctx, int size) {
     Rng& rng = ctx.rng;
     m_home = Household();
     m_home.remaining = size;
-    m_home.lastname = rng.pick(demo::lastNames);
+    m_home.lastname = rng.pick(demo::kLastNames);
     const bool mother = rng.chance(0.7);
     m_home.parent = firstName(rng, mother) + " " + m_home.lastname;
     const int number = rng.range(100, 9999);
-    const std::string& street = rng.pick(demo::streets);
-    m_home.address = format("%d %s %s", number, street, rng.pick(demo::streetKinds));
+    const std::string& street = rng.pick(demo::kStreets);
+    m_home.address = format("%d %s %s", number, street, rng.pick(demo::kStreetKinds));
     if (rng.chance(0.05))
         m_home.address += format(", Apt %d", rng.range(1, 40));
-    m_home.city = rng.pick(demo::cities);
+    m_home.city = rng.pick(demo::kCities);
     m_home.state = rng.chance(0.85) ? "WI" : rng.pick(std::vector<std::string>{"IL", "MN", "IA"});
     m_home.zip = rng.range(53000, 54999);
     m_home.dzone = rng.weighted({40, 30, 20, 10});
     m_home.phone = rng.chance(0.01) ? "0" : phone(rng);
-    m_home.phoneType = rng.pick(demo::phoneTypes);
+    m_home.phoneType = rng.pick(demo::kPhoneTypes);
     m_home.email = rng.chance(0.75)
                        ? mailName(m_home.parent.substr(0, m_home.parent.find(' '))) + "." +
                              mailName(m_home.lastname) + format("%d@example.org", rng.range(1, 99))
                        : std::string();
     m_home.school =
-        rng.chance(0.05) ? demo::schools[0] : demo::schools[static_cast<size_t>(rng.range(1, 11))];
+        rng.chance(0.05) ? demo::kSchools[0] : demo::kSchools[static_cast<size_t>(rng.range(1, 11))];
 }
 
 void SubjectWriter::closeHousehold() {
@@ -174,7 +174,7 @@ DemoSubject SubjectWriter::write(int id, DemoContext& ctx) {
     int language = rng.weighted({80, 10, 2, 2, 1, 1, 1, 1, 1, 1});
     if (ethnicity == 0 && rng.chance(0.4))
         language = 1;
-    const std::string& lang = demo::languages[static_cast<size_t>(language)];
+    const std::string& lang = demo::kLanguages[static_cast<size_t>(language)];
     static const char* const answers[3] = {"Yes", "No", "Unknown"};
     const char* bilingual =
         language != 0 ? (rng.chance(0.7) ? answers[0] : answers[2]) : answers[rng.weighted({8, 82, 10})];
@@ -221,12 +221,12 @@ DemoSubject SubjectWriter::write(int id, DemoContext& ctx) {
          s.firstname,
          CivilDate::iso(s.birthDays),
          s.female ? "Female" : "Male",
-         entry(demo::races, race) ? SqlValue(*entry(demo::races, race)) : SqlValue(std::nullopt),
-         entry(demo::ethnicities, ethnicity) ? SqlValue(*entry(demo::ethnicities, ethnicity))
-                                             : SqlValue(std::nullopt),
+         entry(demo::kRaces, race) ? SqlValue(*entry(demo::kRaces, race)) : SqlValue(std::nullopt),
+         entry(demo::kEthnicities, ethnicity) ? SqlValue(*entry(demo::kEthnicities, ethnicity))
+                                              : SqlValue(std::nullopt),
          lang,
          bilingual,
-         hasSchool ? SqlValue(s.child() ? m_home.school : rng.pick(demo::schools)) : SqlValue(std::nullopt),
+         hasSchool ? SqlValue(s.child() ? m_home.school : rng.pick(demo::kSchools)) : SqlValue(std::nullopt),
          m_home.address,
          m_home.city,
          m_home.state,
@@ -237,7 +237,7 @@ DemoSubject SubjectWriter::write(int id, DemoContext& ctx) {
          phone2Type,
          email,
          s.child() ? m_home.parent : std::string(),
-         rng.pick(demo::contacts),
+         rng.pick(demo::kContacts),
          m_home.dzone,
          availability,
          avail[0],
@@ -252,7 +252,7 @@ DemoSubject SubjectWriter::write(int id, DemoContext& ctx) {
          h.implantUser ? SqlValue(cochlear) : SqlValue(std::nullopt),
          current,
          past,
-         hasNote ? SqlValue(rng.pick(demo::subjectNotes)) : SqlValue(std::nullopt),
+         hasNote ? SqlValue(rng.pick(demo::kSubjectNotes)) : SqlValue(std::nullopt),
          CivilDate::iso(s.entryDays),
          CivilDate::iso(s.entryDays),
          CivilDate::iso(last),

@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* const usage =
+const char* const kUsage =
     "Usage: query-registry create DIR --subjects N --seed S [--user U] [--irb I] "
     "[--password-env VAR] [--force]\n"
     "       query-registry create postgresql://ADMIN@HOST[:PORT]/DATABASE --subjects N "
@@ -244,7 +244,7 @@ int main(int argc, char* argv[]) {
     QStringList args = QCoreApplication::arguments();
     const QString command = args.size() > 1 ? args[1] : QString();
     if (command.isEmpty() || command == u"--help" || command == u"-h" || command == u"help") {
-        QTextStream(command.isEmpty() ? stderr : stdout) << usage;
+        QTextStream(command.isEmpty() ? stderr : stdout) << kUsage;
         return command.isEmpty() ? 1 : 0;
     }
     args.removeAt(1);

@@ -27,7 +27,7 @@ bool trailKept(MyADO& core, bool* firstMiss) {
     *firstMiss = false;
     if (!s.checked) {
         s.checked = true;
-        s.available = core.HasProcedure(AuditTrail::kProcedure) != 0;
+        s.available = core.hasProcedure(AuditTrail::kProcedure) != 0;
         *firstMiss = !s.available;
     }
     return s.available;
@@ -40,7 +40,7 @@ const QString AuditTrail::kNotKept =
     QStringLiteral("This registry keeps no audit trail (it has no procedure uspWriteAudit): access to "
                    "contact data in this session is not recorded.");
 
-QString AuditTrail::ActionName(Action action) {
+QString AuditTrail::actionName(Action action) {
     switch (action) {
     case Action::Release:
         return QStringLiteral("release");
@@ -56,7 +56,7 @@ QString AuditTrail::ActionName(Action action) {
     return {};
 }
 
-QString AuditTrail::IdList(const QList<int>& ids) {
+QString AuditTrail::idList(const QList<int>& ids) {
     QStringList parts;
     parts.reserve(ids.size());
     for (int id : ids)
@@ -64,7 +64,7 @@ QString AuditTrail::IdList(const QList<int>& ids) {
     return parts.join(u',');
 }
 
-bool AuditTrail::Record(MyADO& core, Frontend* frontend, Action action, const QString& irb,
+bool AuditTrail::record(MyADO& core, Frontend* frontend, Action action, const QString& irb,
                         const QString& dataset, const QList<int>& subjectIds) {
     bool firstMiss = false;
     if (!trailKept(core, &firstMiss)) {
@@ -72,22 +72,22 @@ bool AuditTrail::Record(MyADO& core, Frontend* frontend, Action action, const QS
             frontend->message(kNotKept, Frontend::Warning);
         return false;
     }
-    core.BindStringParam("@Action", ActionName(action));
+    core.BindStringParam("@Action", actionName(action));
     core.BindStringParam("@Irb", irb);
     core.BindStringParam("@Dataset", dataset);
-    core.BindStringParam("@SubjectIds", IdList(subjectIds));
+    core.BindStringParam("@SubjectIds", idList(subjectIds));
     const int ran = core.RunStoredProcedure(kProcedure);
     core.RemoveParams();
     return ran != 0;
 }
 
-void AuditTrail::RecordEach(MyADO& core, Frontend* frontend, Action action, const QString& irb,
+void AuditTrail::recordEach(MyADO& core, Frontend* frontend, Action action, const QString& irb,
                             const QStringList& datasets, const QHash<QString, QList<int>>& idsByDataset) {
     for (const QString& dataset : datasets)
-        Record(core, frontend, action, irb, dataset, idsByDataset.value(dataset.toLower()));
+        record(core, frontend, action, irb, dataset, idsByDataset.value(dataset.toLower()));
 }
 
-void AuditTrail::NewSession() {
+void AuditTrail::newSession() {
     SessionState& s = session();
     QMutexLocker lock(&s.mutex);
     s.checked = false;

@@ -25,21 +25,21 @@ public:
     static const QString kNotKept;       // the once-per-session notice
 
     // "release", "export", "print", "report", "load": the action as recorded.
-    static QString ActionName(Action action);
+    static QString actionName(Action action);
     // The ids joined by commas, without blanks, in the given order.
-    static QString IdList(const QList<int>& ids);
+    static QString idList(const QList<int>& ids);
 
     // Records one action on the "Core" connection. False when nothing was
     // recorded: no trail kept (noticed once per session), or the call failed
     // (MyADO has reported why).
-    static bool Record(MyADO& core, Frontend* frontend, Action action, const QString& irb,
+    static bool record(MyADO& core, Frontend* frontend, Action action, const QString& irb,
                        const QString& dataset, const QList<int>& subjectIds);
 
     // One record per dataset, in the given order, each with the ids listed
     // under the dataset's name (letter case ignored).
-    static void RecordEach(MyADO& core, Frontend* frontend, Action action, const QString& irb,
+    static void recordEach(MyADO& core, Frontend* frontend, Action action, const QString& irb,
                            const QStringList& datasets, const QHash<QString, QList<int>>& idsByDataset);
 
     // Forgets what the last session learnt about the registry (a new login).
-    static void NewSession();
+    static void newSession();
 };

@@ -4,7 +4,7 @@
 
 #include <QTime>
 
-QList<CallLogEntry> CallLogStore::List(int subjectId) {
+QList<CallLogEntry> CallLogStore::list(int subjectId) {
     QList<CallLogEntry> calls;
     const QByteArray sql =
         QStringLiteral(
@@ -29,7 +29,7 @@ QList<CallLogEntry> CallLogStore::List(int subjectId) {
     return calls;
 }
 
-bool CallLogStore::Add(const QString& irb, const QString& dataset, int subjectId, const QString& caller,
+bool CallLogStore::add(const QString& irb, const QString& dataset, int subjectId, const QString& caller,
                        const QString& dateTime, const QString& result) {
     const QByteArray sql =
         QStringLiteral("Insert into CallLog (irb, dataset, SubjectId, Caller, CallDate, Result) "
@@ -46,7 +46,7 @@ bool CallLogStore::Add(const QString& irb, const QString& dataset, int subjectId
     return ok != 0;
 }
 
-bool CallLogStore::Modify(int callId, const QString& caller, const QString& dateTime, const QString& result) {
+bool CallLogStore::modify(int callId, const QString& caller, const QString& dateTime, const QString& result) {
     const QByteArray sql =
         QStringLiteral("Update CallLog set Caller = ?, CallDate = ?, Result = ? where CallId = %1")
             .arg(callId)
@@ -64,11 +64,11 @@ bool CallLogStore::Delete(int callId) {
     return m_ado.RunTextQuery(sql.constData()) != 0;
 }
 
-QString CallLogStore::DateTimeText(const QString& date, const QString& time) {
+QString CallLogStore::dateTimeText(const QString& date, const QString& time) {
     return date + QLatin1Char(' ') + time;
 }
 
-QString CallLogStore::TwelveHourTime(const QTime& time) {
+QString CallLogStore::twelveHourTime(const QTime& time) {
     const int hour = time.hour();
     // Midnight's hour is 12 AM: the time check of the call dialog accepts
     // hours 1 to 12 only, so "0:15 AM" could never be saved.

@@ -25,18 +25,18 @@ public:
     explicit CallLogStore(MyADO& ado) : m_ado(ado) {}
 
     // Every call of the subject, of any IRB and dataset, newest first.
-    QList<CallLogEntry> List(int subjectId);
+    QList<CallLogEntry> list(int subjectId);
 
-    bool Add(const QString& irb, const QString& dataset, int subjectId, const QString& caller,
+    bool add(const QString& irb, const QString& dataset, int subjectId, const QString& caller,
              const QString& dateTime, const QString& result);
     // Caller, date-time and result of one call; its IRB, dataset and subject stay.
-    bool Modify(int callId, const QString& caller, const QString& dateTime, const QString& result);
+    bool modify(int callId, const QString& caller, const QString& dateTime, const QString& result);
     bool Delete(int callId);
 
     // The text the database reads as the call's date and time.
-    static QString DateTimeText(const QString& date, const QString& time);
+    static QString dateTimeText(const QString& date, const QString& time);
     // The current time of a new call on a twelve-hour clock, "h:mm AM"/"h:mm PM".
-    static QString TwelveHourTime(const QTime& time);
+    static QString twelveHourTime(const QTime& time);
 
 private:
     MyADO& m_ado;

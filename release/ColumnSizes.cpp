@@ -28,15 +28,15 @@ const Size& find(Column column) {
 
 } // namespace
 
-int Limit(Column column) {
+int limit(Column column) {
     return find(column).limit;
 }
 
-QString Label(Column column) {
+QString label(Column column) {
     return QString::fromLatin1(find(column).label);
 }
 
-int Length(const QString& text) {
+int length(const QString& text) {
     int n = 0;
     for (qsizetype i = 0; i < text.size(); ++i, ++n)
         if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
@@ -44,13 +44,13 @@ int Length(const QString& text) {
     return n;
 }
 
-QString TooLong(Column column, const QString& value) {
-    const int length = Length(value);
-    if (length <= Limit(column))
+QString tooLong(Column column, const QString& value) {
+    const int length = ColumnSizes::length(value);
+    if (length <= limit(column))
         return {};
     return QStringLiteral("%1 can hold at most %2 characters; this one has %3.")
-        .arg(Label(column))
-        .arg(Limit(column))
+        .arg(label(column))
+        .arg(limit(column))
         .arg(length);
 }
 

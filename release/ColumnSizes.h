@@ -19,12 +19,12 @@ enum class Column {
 };
 
 // The column's size in characters.
-int Limit(Column column);
+int limit(Column column);
 // What the column holds, for messages: "The dataset name".
-QString Label(Column column);
+QString label(Column column);
 // The length of a text as the database counts it.
-int Length(const QString& text);
+int length(const QString& text);
 // Empty when the value fits; otherwise the message that says so, naming the limit.
-QString TooLong(Column column, const QString& value);
+QString tooLong(Column column, const QString& value);
 
 } // namespace ColumnSizes

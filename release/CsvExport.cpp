@@ -26,7 +26,7 @@ bool startsFormula(const QString& value) {
 }
 } // namespace
 
-QString CsvExport::Field(const QString& value) {
+QString CsvExport::field(const QString& value) {
     QString field = startsFormula(value) ? QLatin1Char('\'') + value : value;
     if (field.contains(u',') || field.contains(u'"') || field.contains(u'\n') || field.contains(u'\r')) {
         field.replace(QLatin1String("\""), QLatin1String("\"\""));
@@ -35,15 +35,15 @@ QString CsvExport::Field(const QString& value) {
     return field;
 }
 
-QString CsvExport::Record(const QStringList& fields) {
+QString CsvExport::record(const QStringList& fields) {
     QStringList out;
     out.reserve(fields.size());
     for (const QString& f : fields)
-        out.append(Field(f));
+        out.append(field(f));
     return out.join(QLatin1Char(','));
 }
 
-QStringList CsvExport::RowFields(const CSubject& subject, const QStringList& cells) {
+QStringList CsvExport::rowFields(const CSubject& subject, const QStringList& cells) {
     using C = ReleaseColumns;
     QStringList fields{subject.m_strLastname, subject.m_strFirstname};
     for (int column : {C::Gender, C::BirthDate, C::Age, C::Parent, C::Phone1, C::Phone2, C::Email, C::Address,
@@ -52,30 +52,30 @@ QStringList CsvExport::RowFields(const CSubject& subject, const QStringList& cel
     return fields;
 }
 
-QByteArray CsvExport::Build(const QString& datasetName, const QString& datasetParams,
+QByteArray CsvExport::build(const QString& datasetName, const QString& datasetParams,
                             const ReleasedListModel& model) {
-    QString text = Field(datasetName) + kCrLf;
+    QString text = field(datasetName) + kCrLf;
     // Each line of the parameters is a record of one field; the text's own
     // line breaks become the file's.
     const QStringList lines = datasetParams.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     QStringList records;
     for (const QString& line : lines)
-        records.append(Field(line));
+        records.append(field(line));
     text += records.join(kCrLf) + kCrLf;
     text += kHeader + kCrLf;
     for (int row = 0; row < model.rows(); ++row) {
         static const CSubject none;
         const CSubject* subject = model.subject(row);
-        text += Record(RowFields(subject ? *subject : none, model.cells(row))) + kCrLf;
+        text += record(rowFields(subject ? *subject : none, model.cells(row))) + kCrLf;
     }
     return text.toUtf8();
 }
 
-bool CsvExport::Write(const QString& path, const QByteArray& bytes) {
-    return OutputFile::WriteAll(path, bytes);
+bool CsvExport::write(const QString& path, const QByteArray& bytes) {
+    return OutputFile::writeAll(path, bytes);
 }
 
-QString CsvExport::ProposedFileName(const QString& datasetName) {
+QString CsvExport::proposedFileName(const QString& datasetName) {
     QString name = datasetName;
     static const QRegularExpression refused(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
     name.replace(refused, QStringLiteral("_"));

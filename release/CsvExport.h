@@ -20,19 +20,19 @@ public:
     static const QString kOpenError; // "Error: Can't open output file."
 
     // One field, guarded and quoted as needed.
-    static QString Field(const QString& value);
+    static QString field(const QString& value);
     // The fields joined by commas.
-    static QString Record(const QStringList& fields);
+    static QString record(const QStringList& fields);
     // The 15 fields of a row: last and first name (from the record), then the
     // cells of Gender, Birth Date, Age, Parent, both Phones, Email, Address,
     // Pref. Contact, Ethnicity, Prim Language, Pat. Imp. and Scr. Imp.
-    static QStringList RowFields(const CSubject& subject, const QStringList& cells);
+    static QStringList rowFields(const CSubject& subject, const QStringList& cells);
 
-    static QByteArray Build(const QString& datasetName, const QString& datasetParams,
+    static QByteArray build(const QString& datasetName, const QString& datasetParams,
                             const ReleasedListModel& model);
     // Writes the whole file or nothing; false when it cannot be written.
-    static bool Write(const QString& path, const QByteArray& bytes);
+    static bool write(const QString& path, const QByteArray& bytes);
     // The dataset name as a file name: path separators and characters that
     // file systems refuse become '_'.
-    static QString ProposedFileName(const QString& datasetName);
+    static QString proposedFileName(const QString& datasetName);
 };

@@ -5,44 +5,44 @@
 namespace FeedbackChoices {
 
 namespace {
-QString Entry(const QStringList& entries, int code) {
+QString entry(const QStringList& entries, int code) {
     return code >= 0 && code < entries.size() ? entries.at(code) : QString();
 }
 } // namespace
 
-QStringList ContactEntries() {
+QStringList contactEntries() {
     return {"Contacted", "Could Not Contact", "Did Not Contact", ""};
 }
-QStringList ParticipatedEntries() {
+QStringList participatedEntries() {
     return {"Yes", "No", ""};
 }
-QStringList YesNoEntries() {
+QStringList yesNoEntries() {
     return {"Yes", "No"};
 }
-QStringList ApptsEntries() {
+QStringList apptsEntries() {
     return {"All", "Most", "Some", "None"};
 }
-QStringList ShowEntries() {
+QStringList showEntries() {
     return {"On Time", "Late"};
 }
 
-const QStringList& Labs() {
-    return site::Labs();
+const QStringList& labs() {
+    return site::labs();
 }
 
-int LabPosition(const QString& name) {
-    const QStringList& labs = Labs();
+int labPosition(const QString& name) {
+    const QStringList& labs = FeedbackChoices::labs();
     for (int i = 0; i < labs.size(); ++i)
         if (labs.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
-QString LabName(int position) {
-    return Entry(Labs(), position);
+QString labName(int position) {
+    return entry(labs(), position);
 }
 
-QString HistoryContact(int code) {
+QString historyContact(int code) {
     switch (code) {
     case Contacted:
         return "Yes";
@@ -55,41 +55,41 @@ QString HistoryContact(int code) {
     }
 }
 
-QString HistoryParticipated(int code) {
-    return HistoryYesNo(code);
+QString historyParticipated(int code) {
+    return historyYesNo(code);
 }
 
-QString HistoryShow(int code) {
+QString historyShow(int code) {
     if (code < 0)
         return {};
     return code == 0 ? "On Time" : "Late";
 }
 
-QString HistoryYesNo(int code) {
+QString historyYesNo(int code) {
     if (code < 0)
         return {};
     return code == 0 ? "Yes" : "No";
 }
 
-QString ApptsText(int code) {
-    return Entry(ApptsEntries(), code);
+QString apptsText(int code) {
+    return entry(apptsEntries(), code);
 }
 
-QString DetailContact(int code) {
+QString detailContact(int code) {
     if (code == ContactBlank)
         return "Could Not Contact";
-    return Entry(ContactEntries(), code);
+    return entry(contactEntries(), code);
 }
 
-QString DetailYesNo(int code) {
+QString detailYesNo(int code) {
     return code == 0 ? "Yes" : "No";
 }
 
-QString DetailShow(int code) {
-    return Entry(ShowEntries(), code);
+QString detailShow(int code) {
+    return entry(showEntries(), code);
 }
 
-QString SessionsText(int sessions) {
+QString sessionsText(int sessions) {
     return sessions == -1 ? QString() : QString::number(sessions);
 }
 

@@ -1,6 +1,6 @@
 #include "release/FeedbackRecord.h"
 
-void FeedbackRecord::ClearValues() {
+void FeedbackRecord::clearValues() {
     FeedbackRecord cleared;
     cleared.subjectId = subjectId;
     cleared.irb = irb;

@@ -27,5 +27,5 @@ struct FeedbackRecord {
     QString grantNo;
 
     // Every value back to "nothing entered", keeping the subject, IRB and dataset.
-    void ClearValues();
+    void clearValues();
 };

@@ -17,58 +17,58 @@ enum Reader : unsigned { ForIrb = 1, History = 2, Detail = 4 };
 constexpr unsigned kAll = ForIrb | History | Detail;
 
 const Column kColumns[] = {
-    Column::Text("Irb", &R::irb, History),
-    Column::Text("Dataset", &R::dataset, ForIrb | History),
-    Column::Text("ProjectTitle", &R::projectTitle, Detail),
-    Column::Text("GrantNo", &R::grantNo, Detail),
+    Column::text("Irb", &R::irb, History),
+    Column::text("Dataset", &R::dataset, ForIrb | History),
+    Column::text("ProjectTitle", &R::projectTitle, Detail),
+    Column::text("GrantNo", &R::grantNo, Detail),
     Column::Number("Contacted", &R::contact, kAll),
-    Column::Text("ExContact", &R::exContact, ForIrb | Detail),
+    Column::text("ExContact", &R::exContact, ForIrb | Detail),
     Column::Number("Participate", &R::participated, kAll),
-    Column::Text("ExPartic", &R::exParticipated, ForIrb | Detail),
+    Column::text("ExPartic", &R::exParticipated, ForIrb | Detail),
     Column::Number("Appts", &R::appts, kAll),
     Column::Number("Show", &R::show, kAll),
     Column::Number("Completed", &R::completed, kAll),
     Column::Number("CallAgain", &R::callAgain, kAll),
-    Column::Text("Date1", &R::date1, kAll),
-    Column::Text("Date2", &R::date2, kAll),
+    Column::text("Date1", &R::date1, kAll),
+    Column::text("Date2", &R::date2, kAll),
     Column::Number("Sessions", &R::sessions, ForIrb | Detail),
-    Column::Text("Comments", &R::comments, ForIrb),
-    Column::Text("Lab", &R::lab, kAll),
+    Column::text("Comments", &R::comments, ForIrb),
+    Column::text("Lab", &R::lab, kAll),
 };
 
-void ReadRow(MyADO& ado, FeedbackRecord& record, Reader reader) {
+void readRow(MyADO& ado, FeedbackRecord& record, Reader reader) {
     pindle::readRowColumns<FeedbackRecord>(ado, record, kColumns, reader);
 }
 
 } // namespace
 
-void FeedbackStore::BindKey(int subjectId, const QString& irb, const QString& dataset) {
+void FeedbackStore::bindKey(int subjectId, const QString& irb, const QString& dataset) {
     m_ado.BindIntParam("@SubjectId", subjectId);
     m_ado.BindStringParam("@Irb", irb);
     m_ado.BindStringParam("@Dataset", dataset);
 }
 
-QList<FeedbackRecord> FeedbackStore::LoadForIrb(int subjectId, const QString& irb) {
+QList<FeedbackRecord> FeedbackStore::loadForIrb(int subjectId, const QString& irb) {
     QList<FeedbackRecord> rows;
     ParamsGuard params(m_ado);
-    BindKey(subjectId, irb, QString::fromLatin1(kAnyDataset));
+    bindKey(subjectId, irb, QString::fromLatin1(kAnyDataset));
     if (m_ado.RunStoredProcedure("uspLoadFeedback2")) {
         for (; !m_ado.IsEOF(); m_ado.MoveNext()) {
             FeedbackRecord r;
             r.subjectId = subjectId;
             r.irb = irb;
-            ReadRow(m_ado, r, ForIrb);
+            readRow(m_ado, r, ForIrb);
             rows.append(r);
         }
     }
     return rows;
 }
 
-bool FeedbackStore::Write(const FeedbackRecord& r, bool existing) {
-    if (FeedbackValidator::CheckSizes(r).action != FeedbackValidator::Verdict::Write)
+bool FeedbackStore::write(const FeedbackRecord& r, bool existing) {
+    if (FeedbackValidator::checkSizes(r).action != FeedbackValidator::Verdict::Write)
         return false;
     ParamsGuard params(m_ado);
-    BindKey(r.subjectId, r.irb, r.dataset);
+    bindKey(r.subjectId, r.irb, r.dataset);
     m_ado.BindIntParam("@Contact", r.contact);
     m_ado.BindStringParam("@ExContact", r.exContact);
     m_ado.BindIntParam("@Participated", r.participated);
@@ -88,34 +88,34 @@ bool FeedbackStore::Write(const FeedbackRecord& r, bool existing) {
 
 bool FeedbackStore::Delete(int subjectId, const QString& irb, const QString& dataset) {
     ParamsGuard params(m_ado);
-    BindKey(subjectId, irb, dataset);
+    bindKey(subjectId, irb, dataset);
     return m_ado.RunStoredProcedure("uspDeleteFeedback") != 0;
 }
 
-QList<FeedbackRecord> FeedbackStore::LoadHistory(int subjectId) {
+QList<FeedbackRecord> FeedbackStore::loadHistory(int subjectId) {
     QList<FeedbackRecord> rows;
     ParamsGuard params(m_ado);
-    BindKey(subjectId, QStringLiteral("none"), QStringLiteral("none"));
+    bindKey(subjectId, QStringLiteral("none"), QStringLiteral("none"));
     if (m_ado.RunStoredProcedure("uspLoadFeedback")) {
         for (; !m_ado.IsEOF(); m_ado.MoveNext()) {
             FeedbackRecord r;
             r.subjectId = subjectId;
-            ReadRow(m_ado, r, History);
+            readRow(m_ado, r, History);
             rows.append(r);
         }
     }
     return rows;
 }
 
-bool FeedbackStore::LoadDetail(int subjectId, const QString& irb, const QString& dataset, FeedbackRecord& r) {
+bool FeedbackStore::loadDetail(int subjectId, const QString& irb, const QString& dataset, FeedbackRecord& r) {
     ParamsGuard params(m_ado);
-    BindKey(subjectId, irb, dataset);
+    bindKey(subjectId, irb, dataset);
     if (!m_ado.RunStoredProcedure("uspLoadFeedback") || m_ado.IsEOF())
         return false;
     r = FeedbackRecord();
     r.subjectId = subjectId;
     r.irb = irb;
     r.dataset = dataset;
-    ReadRow(m_ado, r, Detail);
+    readRow(m_ado, r, Detail);
     return true;
 }

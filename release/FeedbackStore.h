@@ -17,28 +17,28 @@ public:
 
     // uspLoadFeedback2 with "%%" for the dataset: the subject's feedback in every
     // dataset of the IRB (the caller picks the dataset it wants).
-    QList<FeedbackRecord> LoadForIrb(int subjectId, const QString& irb);
+    QList<FeedbackRecord> loadForIrb(int subjectId, const QString& irb);
 
     // uspWriteNewFeedback for a new record, uspUpdateFeedback for an existing one.
     // A text longer than its column is refused (false, nothing written) rather
-    // than cut by the database; FeedbackValidator::CheckSizes says which.
-    bool Write(const FeedbackRecord& record, bool existing);
+    // than cut by the database; FeedbackValidator::checkSizes says which.
+    bool write(const FeedbackRecord& record, bool existing);
 
     // uspDeleteFeedback.
     bool Delete(int subjectId, const QString& irb, const QString& dataset);
 
     // uspLoadFeedback with "none" for IRB and dataset: every feedback of the
     // subject, of any IRB and dataset (the history).
-    QList<FeedbackRecord> LoadHistory(int subjectId);
+    QList<FeedbackRecord> loadHistory(int subjectId);
 
     // uspLoadFeedback for one IRB and dataset; false when no row comes back.
-    bool LoadDetail(int subjectId, const QString& irb, const QString& dataset, FeedbackRecord& record);
+    bool loadDetail(int subjectId, const QString& irb, const QString& dataset, FeedbackRecord& record);
 
     // The value sent for "@Dataset" to mean every dataset, two percent signs.
     static constexpr char kAnyDataset[] = "%%";
 
 private:
-    void BindKey(int subjectId, const QString& irb, const QString& dataset);
+    void bindKey(int subjectId, const QString& irb, const QString& dataset);
 
     MyADO& m_ado;
 };

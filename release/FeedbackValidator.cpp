@@ -7,12 +7,12 @@ namespace {
 using Verdict = FeedbackValidator::Verdict;
 using Field = FeedbackValidator::Field;
 
-Verdict Stop(const char* message, Field focus) {
+Verdict stop(const char* message, Field focus) {
     return {Verdict::Stay, QString::fromLatin1(message), Frontend::Error, focus};
 }
 
 // The participation details that "Yes" requires, in the order they are asked for.
-Field FirstUnchosenDetail(const FeedbackRecord& r) {
+Field firstUnchosenDetail(const FeedbackRecord& r) {
     if (r.appts < 0)
         return Field::Appts;
     if (r.show < 0)
@@ -25,7 +25,7 @@ Field FirstUnchosenDetail(const FeedbackRecord& r) {
 }
 } // namespace
 
-FeedbackValidator::Verdict FeedbackValidator::CheckSizes(const FeedbackRecord& r) {
+FeedbackValidator::Verdict FeedbackValidator::checkSizes(const FeedbackRecord& r) {
     using ColumnSizes::Column;
     const struct {
         const QString& text;
@@ -38,38 +38,38 @@ FeedbackValidator::Verdict FeedbackValidator::CheckSizes(const FeedbackRecord& r
         {r.comments, Column::FeedbackComments, Field::Comments},
     };
     for (const auto& t : texts)
-        if (const QString message = ColumnSizes::TooLong(t.column, t.text); !message.isEmpty())
+        if (const QString message = ColumnSizes::tooLong(t.column, t.text); !message.isEmpty())
             return {Verdict::Stay, message, Frontend::Error, t.field};
     return {Verdict::Write, {}, Frontend::NoIcon, Field::None};
 }
 
-FeedbackValidator::Verdict FeedbackValidator::Check(const FeedbackRecord& r, int labPosition) {
+FeedbackValidator::Verdict FeedbackValidator::check(const FeedbackRecord& r, int labPosition) {
     using namespace FeedbackChoices;
     if (r.contact < 0 && r.participated < 0)
         return {Verdict::Stay, QString::fromLatin1(kNothingEntered), Frontend::NoIcon, Field::None};
     // The blank contact entry is how a user removes feedback.
     if (r.contact == ContactBlank)
         return {Verdict::Delete, {}, Frontend::NoIcon, Field::None};
-    if (const Verdict sizes = CheckSizes(r); sizes.action == Verdict::Stay)
+    if (const Verdict sizes = checkSizes(r); sizes.action == Verdict::Stay)
         return sizes;
 
     if (r.participated == ParticipatedYes) {
         if (r.date1.isEmpty())
-            return Stop(kNoDate, Field::StartDate);
-        if (const Field missing = FirstUnchosenDetail(r); missing != Field::None)
-            return Stop(kIncomplete, missing);
+            return stop(kNoDate, Field::StartDate);
+        if (const Field missing = firstUnchosenDetail(r); missing != Field::None)
+            return stop(kIncomplete, missing);
     } else if (r.contact == CouldNotContact) {
         if (r.exContact.isEmpty())
-            return Stop(kNoContactDetails, Field::ExContact);
+            return stop(kNoContactDetails, Field::ExContact);
     } else if (r.participated == ParticipatedNo) {
         if (r.exParticipated.isEmpty())
-            return Stop(kNoParticipationReason, Field::ExParticipated);
+            return stop(kNoParticipationReason, Field::ExParticipated);
     } else if (r.contact != DidNotContact) {
         // Participation is blank or unchosen here.
-        return Stop(kNoParticipation, Field::Participated);
+        return stop(kNoParticipation, Field::Participated);
     }
 
     if (labPosition < 0)
-        return Stop(kNoLab, Field::Lab);
+        return stop(kNoLab, Field::Lab);
     return {Verdict::Write, {}, Frontend::NoIcon, Field::None};
 }

@@ -35,10 +35,10 @@ public:
 
     // record holds the chosen list positions and texts; labPosition is the
     // chosen lab entry, -1 when none was chosen.
-    static Verdict Check(const FeedbackRecord& record, int labPosition);
+    static Verdict check(const FeedbackRecord& record, int labPosition);
     // Whether every text fits its column: Write when it does, otherwise Stay
     // with the message naming the limit and the field to shorten.
-    static Verdict CheckSizes(const FeedbackRecord& record);
+    static Verdict checkSizes(const FeedbackRecord& record);
 
     static constexpr char kNothingEntered[] =
         "If you are not entering feedback, please use the CANCEL button!";

@@ -20,26 +20,26 @@ const ColumnSpec kColumns[ReleaseColumns::Count] = {
 
 } // namespace
 
-QString ReleaseColumns::Heading(int column) {
+QString ReleaseColumns::heading(int column) {
     return column >= 0 && column < Count ? QString::fromLatin1(kColumns[column].heading) : QString();
 }
 
-int ReleaseColumns::Width(int column) {
+int ReleaseColumns::width(int column) {
     return column >= 0 && column < Count ? kColumns[column].width : 0;
 }
 
-QString ReleaseColumns::AgeText(int months) {
+QString ReleaseColumns::ageText(int months) {
     // C's integer division truncates toward zero, as the list always showed.
     return QStringLiteral("%1y%2mo").arg(months / 12).arg(months % 12);
 }
 
-QString ReleaseColumns::PhoneText(const QString& type, const QString& number) {
+QString ReleaseColumns::phoneText(const QString& type, const QString& number) {
     if (number == QLatin1String("0"))
         return {};
     return type + QLatin1String("  ") + number;
 }
 
-QString ReleaseColumns::AvailabilityText(const CSubject& s) {
+QString ReleaseColumns::availabilityText(const CSubject& s) {
     QString text;
     if (s.m_nEvenings)
         text += QLatin1String("Evenings, ");
@@ -54,17 +54,17 @@ QString ReleaseColumns::AvailabilityText(const CSubject& s) {
     return text;
 }
 
-QStringList ReleaseColumns::Cells(const CSubject& s, bool hasSiblings, int particDateFlag) {
+QStringList ReleaseColumns::cells(const CSubject& s, bool hasSiblings, int particDateFlag) {
     QStringList cells;
     cells.reserve(Count);
     cells << s.m_strLastname + QLatin1String(", ") + s.m_strFirstname // Subject Name
           << s.m_strSex.left(1)                                       // Gender
           << s.m_strBirth                                             // Birth Date
-          << AgeText(s.m_nAge)                                        // Age
+          << ageText(s.m_nAge)                                        // Age
           << s.m_strParent                                            // Parent
           << QString(hasSiblings ? "Y" : "N")                         // Sibling
-          << PhoneText(s.m_strPhone1Type, s.m_strPhone1)              // Phone
-          << PhoneText(s.m_strPhone2Type, s.m_strPhone2)              // Phone
+          << phoneText(s.m_strPhone1Type, s.m_strPhone1)              // Phone
+          << phoneText(s.m_strPhone2Type, s.m_strPhone2)              // Phone
           << s.m_strEmail                                             // Email
           << QStringLiteral("%1 %2, %3  %4")                          // Address
                  .arg(s.m_strAddress, s.m_strCity, s.m_strState, s.m_strZip)
@@ -77,7 +77,7 @@ QStringList ReleaseColumns::Cells(const CSubject& s, bool hasSiblings, int parti
           << s.m_strPatImpression                     // Pat. Imp.
           << s.m_strScreeningImpr                     // Scr. Imp.
           << QString(particDateFlag == 1 ? "Y" : "N") // Participation
-          << AvailabilityText(s)                      // Availability
+          << availabilityText(s)                      // Availability
           << s.m_strNotes;                            // Comments
     return cells;
 }

@@ -35,16 +35,16 @@ public:
         Count
     };
 
-    static QString Heading(int column);
-    static int Width(int column);
+    static QString heading(int column);
+    static int width(int column);
 
     // The 21 cell texts of a row.
-    static QStringList Cells(const CSubject& subject, bool hasSiblings, int particDateFlag);
+    static QStringList cells(const CSubject& subject, bool hasSiblings, int particDateFlag);
 
     // "%dy%dmo" of whole months (integer division, so -1 gives "0y-1mo").
-    static QString AgeText(int months);
+    static QString ageText(int months);
     // "%s  %s" with type and number; empty when the number is "0".
-    static QString PhoneText(const QString& type, const QString& number);
+    static QString phoneText(const QString& type, const QString& number);
     // The pieces for the availability flags set, each with its own trailing text.
-    static QString AvailabilityText(const CSubject& subject);
+    static QString availabilityText(const CSubject& subject);
 };

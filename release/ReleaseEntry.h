@@ -2,7 +2,7 @@
 
 // The released data list holds at most this many subjects (the results list,
 // and so any one request, holds no more).
-inline constexpr int RELEASE_CAPACITY = 500;
+inline constexpr int kReleaseCapacity = 500;
 
 // A row's status, also the index of its icon in the status icon list: 1 for
 // feedback recorded in the loaded dataset, plus 3 for a call logged in it.
@@ -21,6 +21,6 @@ struct ReleaseEntry {
 };
 
 // Feedback rows carry the check mark that Return Dataset asks for.
-inline bool HasFeedbackMark(int status) {
+inline bool hasFeedbackMark(int status) {
     return status == STATUS_FEEDBACK || status == STATUS_FEEDBACK_CALLED;
 }

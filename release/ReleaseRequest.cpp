@@ -13,14 +13,14 @@ const QString ReleaseRequest::kWriteError = QStringLiteral("Error in data write!
 const QString ReleaseRequest::kReleased = QStringLiteral("Data Released!");
 const QString ReleaseRequest::kRequesting = QStringLiteral("Requesting the dataset...");
 
-QString ReleaseRequest::RequestDate(const QDate& date) {
+QString ReleaseRequest::requestDateText(const QDate& date) {
     return QStringLiteral("%1/%2/%3")
         .arg(date.month(), 2, 10, QLatin1Char('0'))
         .arg(date.day(), 2, 10, QLatin1Char('0'))
         .arg(date.year(), 4, 10, QLatin1Char('0'));
 }
 
-QStringList ReleaseRequest::LoadTitles(MyADO& core, const QString& irb) {
+QStringList ReleaseRequest::loadTitles(MyADO& core, const QString& irb) {
     QStringList titles;
     core.BindStringParam(QStringLiteral("@Irb"), irb);
     // A returned dataset is closed: appending would bring it back with only
@@ -37,7 +37,7 @@ QStringList ReleaseRequest::LoadTitles(MyADO& core, const QString& irb) {
     return titles;
 }
 
-QString ReleaseRequest::ReturnedOn(MyADO& core, const QString& irb, const QString& name) {
+QString ReleaseRequest::returnedOn(MyADO& core, const QString& irb, const QString& name) {
     core.BindStringParam(QStringLiteral("@Irb"), irb);
     core.BindStringParam(QStringLiteral("@Title"), name);
     // Subjects still out come first; otherwise the latest return.
@@ -50,13 +50,13 @@ QString ReleaseRequest::ReturnedOn(MyADO& core, const QString& irb, const QStrin
     return returned;
 }
 
-QString ReleaseRequest::ReturnedText(const QString& name, const QString& returnDate) {
+QString ReleaseRequest::returnedText(const QString& name, const QString& returnDate) {
     return QStringLiteral("The dataset \"%1\" was returned on %2.\r\nA returned dataset cannot be "
                           "requested again: please choose another name.")
         .arg(name, returnDate);
 }
 
-int ReleaseRequest::CheckDataset(MyADO& core, const QString& name, const QString& irb) {
+int ReleaseRequest::checkDataset(MyADO& core, const QString& name, const QString& irb) {
     core.BindStringParam(QStringLiteral("@Dataset"), name);
     core.BindStringParam(QStringLiteral("@Irb"), irb);
     int used = -1;
@@ -66,7 +66,7 @@ int ReleaseRequest::CheckDataset(MyADO& core, const QString& name, const QString
     return used;
 }
 
-int ReleaseRequest::SaveQuery(MyADO& core, const QString& name, const QString& irb,
+int ReleaseRequest::saveQuery(MyADO& core, const QString& name, const QString& irb,
                               const QString& description) {
     core.BindStringParam(QStringLiteral("@Dataset"), name);
     core.BindStringParam(QStringLiteral("@Irb"), irb);
@@ -89,7 +89,7 @@ void bindRequest(MyADO& core, const QString& irb, int persId, int subjectId, con
 
 } // namespace
 
-int ReleaseRequest::DoRequest(MyADO& core, const QString& irb, int persId, int subjectId, const QString& date,
+int ReleaseRequest::doRequest(MyADO& core, const QString& irb, int persId, int subjectId, const QString& date,
                               const QString& title) {
     bindRequest(core, irb, persId, subjectId, date, title);
     const int ran = core.RunStoredProcedure("uspDoRequest");
@@ -97,7 +97,7 @@ int ReleaseRequest::DoRequest(MyADO& core, const QString& irb, int persId, int s
     return ran;
 }
 
-int ReleaseRequest::DoRelease(MyADO& core, const QString& irb, const QString& title, const QString& date) {
+int ReleaseRequest::doRelease(MyADO& core, const QString& irb, const QString& title, const QString& date) {
     core.BindStringParam(QStringLiteral("@Irb"), irb);
     core.BindStringParam(QStringLiteral("@Title"), title);
     core.BindStringParam(QStringLiteral("@RequestDate"), date);
@@ -106,11 +106,11 @@ int ReleaseRequest::DoRelease(MyADO& core, const QString& irb, const QString& ti
     return ran;
 }
 
-QString ReleaseRequest::CleanName(const QString& typed) {
+QString ReleaseRequest::cleanName(const QString& typed) {
     return typed.trimmed();
 }
 
-QString ReleaseRequest::NameProblem(const QString& name) {
+QString ReleaseRequest::nameProblem(const QString& name) {
     if (name.trimmed().isEmpty())
         return QStringLiteral("Please enter a dataset name for your request.");
     for (const QChar c : name)
@@ -118,43 +118,43 @@ QString ReleaseRequest::NameProblem(const QString& name) {
             c == QChar::ParagraphSeparator)
             return QStringLiteral(
                 "A dataset name cannot hold line breaks, tabs or other control characters.");
-    return ColumnSizes::TooLong(ColumnSizes::Column::DatasetName, name);
+    return ColumnSizes::tooLong(ColumnSizes::Column::DatasetName, name);
 }
 
-QString ReleaseRequest::RequestFailedText(int subjectId) {
+QString ReleaseRequest::requestFailedText(int subjectId) {
     return kWriteError + QStringLiteral("\r\nThe request of subject %1 could not be written; nothing was "
                                         "requested and the dataset was not released.")
                              .arg(subjectId);
 }
 
-QString ReleaseRequest::ReleaseFailedText() {
+QString ReleaseRequest::releaseFailedText() {
     return kWriteError +
            QStringLiteral("\r\nThe dataset could not be released; none of its subjects was requested.");
 }
 
-ReleaseRequest::Outcome ReleaseRequest::InOneTransaction(MyADO& core, const std::function<Outcome()>& work) {
-    if (!core.BeginTrans())
+ReleaseRequest::Outcome ReleaseRequest::inOneTransaction(MyADO& core, const std::function<Outcome()>& work) {
+    if (!core.beginTrans())
         return Outcome::CheckFailed;
     const Outcome outcome = work();
     if (outcome != Outcome::Released) {
-        core.RollbackTrans();
+        core.rollbackTrans();
         return outcome;
     }
-    return core.CommitTrans() ? Outcome::Released : Outcome::ReleaseFailed;
+    return core.commitTrans() ? Outcome::Released : Outcome::ReleaseFailed;
 }
 
-ReleaseRequest::Outcome ReleaseRequest::RequestSubjects(MyADO& core, const QString& irb, int persId,
+ReleaseRequest::Outcome ReleaseRequest::requestSubjects(MyADO& core, const QString& irb, int persId,
                                                         const QList<int>& subjectIds, const QString& date,
                                                         const QString& title, int* failedSubject) {
     // One batch: a server takes every request in a round trip or a few.
     for (int subjectId : subjectIds) {
         bindRequest(core, irb, persId, subjectId, date, title);
-        core.AddBatchCall("uspDoRequest");
+        core.addBatchCall("uspDoRequest");
     }
-    if (core.RunBatch())
+    if (core.runBatch())
         return Outcome::Released;
     for (qsizetype i = 0; i < subjectIds.size(); ++i)
-        if (!core.SelectBatchResult(int(i))) {
+        if (!core.selectBatchResult(int(i))) {
             if (failedSubject)
                 *failedSubject = subjectIds[i];
             break;
@@ -162,13 +162,13 @@ ReleaseRequest::Outcome ReleaseRequest::RequestSubjects(MyADO& core, const QStri
     return Outcome::RequestFailed;
 }
 
-ReleaseRequest::Outcome ReleaseRequest::RequestAndRelease(MyADO& core, const QString& irb, int persId,
+ReleaseRequest::Outcome ReleaseRequest::requestAndRelease(MyADO& core, const QString& irb, int persId,
                                                           const QList<int>& subjectIds, const QString& date,
                                                           const QString& title, int* failedSubject) {
-    const Outcome requested = RequestSubjects(core, irb, persId, subjectIds, date, title, failedSubject);
+    const Outcome requested = requestSubjects(core, irb, persId, subjectIds, date, title, failedSubject);
     if (requested != Outcome::Released)
         return requested;
-    return DoRelease(core, irb, title, date) ? Outcome::Released : Outcome::ReleaseFailed;
+    return doRelease(core, irb, title, date) ? Outcome::Released : Outcome::ReleaseFailed;
 }
 
 namespace {
@@ -189,11 +189,11 @@ void tell(Frontend* frontend, const ReleaseRequest::Result& result, const QStrin
         frontend->message(nameProblem, Frontend::Error);
         break;
     case Outcome::RequestFailed:
-        frontend->message(ReleaseRequest::RequestFailedText(result.failedSubject), Frontend::Error);
+        frontend->message(ReleaseRequest::requestFailedText(result.failedSubject), Frontend::Error);
         break;
     case Outcome::SaveFailed:
     case Outcome::ReleaseFailed:
-        frontend->message(ReleaseRequest::ReleaseFailedText(), Frontend::Error);
+        frontend->message(ReleaseRequest::releaseFailedText(), Frontend::Error);
         break;
     case Outcome::CheckFailed: // MyADO has shown the database's reason
     case Outcome::NameUsed:
@@ -205,37 +205,37 @@ void tell(Frontend* frontend, const ReleaseRequest::Result& result, const QStrin
 
 } // namespace
 
-ReleaseRequest::Result ReleaseRequest::Submit(MyADO& core, Frontend* frontend, const Input& given) {
+ReleaseRequest::Result ReleaseRequest::submit(MyADO& core, Frontend* frontend, const Input& given) {
     Input input = given;
-    input.name = CleanName(given.name);
+    input.name = cleanName(given.name);
     Result result;
-    const QString problem = NameProblem(input.name);
+    const QString problem = nameProblem(input.name);
     if (!problem.isEmpty()) {
         result.outcome = Outcome::NameRefused;
         tell(frontend, result, problem);
         return result;
     }
-    const QString returned = ReturnedOn(core, input.irb, input.name);
+    const QString returned = returnedOn(core, input.irb, input.name);
     if (!returned.isEmpty()) {
         result.outcome = Outcome::NameReturned;
-        tell(frontend, result, ReturnedText(input.name, returned));
+        tell(frontend, result, returnedText(input.name, returned));
         return result;
     }
-    const QString date = RequestDate(input.date);
+    const QString date = requestDateText(input.date);
     bool append = input.mode == AppendExisting;
     for (;;) {
         // Off the window's thread; Cancel stops the statement and the
         // transaction rolls back, so a cancelled request writes nothing.
-        const bool finished = DatabaseWork::Run(frontend, core, kRequesting, [&] {
-            result.outcome = InOneTransaction(core, [&]() -> Outcome {
-                const int used = CheckDataset(core, input.name, input.irb);
+        const bool finished = DatabaseWork::run(frontend, core, kRequesting, [&] {
+            result.outcome = inOneTransaction(core, [&]() -> Outcome {
+                const int used = checkDataset(core, input.name, input.irb);
                 if (used < 0)
                     return Outcome::CheckFailed;
                 if (used == 1 && !append)
                     return Outcome::NameUsed;
-                if (!SaveQuery(core, input.name, input.irb, input.description))
+                if (!saveQuery(core, input.name, input.irb, input.description))
                     return Outcome::SaveFailed;
-                return RequestAndRelease(core, input.irb, input.persId, input.subjectIds, date, input.name,
+                return requestAndRelease(core, input.irb, input.persId, input.subjectIds, date, input.name,
                                          &result.failedSubject);
             });
         });
@@ -247,7 +247,7 @@ ReleaseRequest::Result ReleaseRequest::Submit(MyADO& core, Frontend* frontend, c
         // A server may let two sessions past the check at once; the unique name
         // stops the later one at its first write. Either way the name is used.
         if (!append && result.outcome != Outcome::Released && result.outcome != Outcome::NameUsed &&
-            CheckDataset(core, input.name, input.irb) == 1)
+            checkDataset(core, input.name, input.irb) == 1)
             result.outcome = Outcome::NameUsed;
         if (result.outcome != Outcome::NameUsed)
             break;
@@ -259,17 +259,17 @@ ReleaseRequest::Result ReleaseRequest::Submit(MyADO& core, Frontend* frontend, c
         append = true;
     }
     if (result.outcome == Outcome::Released)
-        AuditTrail::Record(core, frontend, AuditTrail::Action::Release, input.irb, input.name,
+        AuditTrail::record(core, frontend, AuditTrail::Action::Release, input.irb, input.name,
                            input.subjectIds);
     tell(frontend, result, problem);
     return result;
 }
 
-bool ReleaseRequest::ReleaseSubject(MyADO& core, Frontend* frontend, const QString& irb, int persId,
+bool ReleaseRequest::releaseSubject(MyADO& core, Frontend* frontend, const QString& irb, int persId,
                                     int subjectId, const QString& name, const QDate& date) {
-    const QString requestDate = RequestDate(date);
-    const Outcome outcome = InOneTransaction(
-        core, [&] { return RequestAndRelease(core, irb, persId, {subjectId}, requestDate, name, nullptr); });
+    const QString requestDate = requestDateText(date);
+    const Outcome outcome = inOneTransaction(
+        core, [&] { return requestAndRelease(core, irb, persId, {subjectId}, requestDate, name, nullptr); });
     if (outcome != Outcome::Released) {
         if (frontend)
             frontend->message(outcome == Outcome::RequestFailed
@@ -278,7 +278,7 @@ bool ReleaseRequest::ReleaseSubject(MyADO& core, Frontend* frontend, const QStri
                               Frontend::Error);
         return false;
     }
-    AuditTrail::Record(core, frontend, AuditTrail::Action::Release, irb, name, {subjectId});
+    AuditTrail::record(core, frontend, AuditTrail::Action::Release, irb, name, {subjectId});
     if (frontend)
         frontend->message(kReleased, Frontend::NoIcon);
     return true;

@@ -14,7 +14,7 @@ class MyADO;
 // "Core" connection. Each call binds its parameters in the procedure's order,
 // runs and removes them again, so the next statement starts clean.
 //
-// A request is one transaction (see InOneTransaction): the name check, the
+// A request is one transaction (see inOneTransaction): the name check, the
 // saved query, every subject's request and the release are kept together or
 // not at all, so an interrupted request leaves nothing pending for a later one
 // to release, and two sessions taking the same new name cannot merge.
@@ -23,30 +23,30 @@ public:
     enum Mode { CreateNew = 0, AppendExisting = 1 };
 
     // "MM/DD/YYYY": month and day with a leading zero, the year in four digits.
-    static QString RequestDate(const QDate& date);
+    static QString requestDateText(const QDate& date);
 
     // The distinct titles released in the IRB, ordered by title (the IRB is a
     // bound parameter). Empty titles are left out.
-    static QStringList LoadTitles(MyADO& core, const QString& irb);
+    static QStringList loadTitles(MyADO& core, const QString& irb);
     // The date ("MM/DD/YYYY") on which the IRB returned the dataset of that
     // name; empty when it was never released or still has subjects out.
-    static QString ReturnedOn(MyADO& core, const QString& irb, const QString& name);
+    static QString returnedOn(MyADO& core, const QString& irb, const QString& name);
     // The refusal of a returned dataset's name.
-    static QString ReturnedText(const QString& name, const QString& returnDate);
+    static QString returnedText(const QString& name, const QString& returnDate);
 
     // uspCheckDataset: 1 when the name is already used in the IRB, 0 when not,
     // -1 when the procedure failed (MyADO has shown why).
-    static int CheckDataset(MyADO& core, const QString& name, const QString& irb);
-    static int SaveQuery(MyADO& core, const QString& name, const QString& irb, const QString& description);
+    static int checkDataset(MyADO& core, const QString& name, const QString& irb);
+    static int saveQuery(MyADO& core, const QString& name, const QString& irb, const QString& description);
     // Nonzero when the request row was written.
-    static int DoRequest(MyADO& core, const QString& irb, int persId, int subjectId, const QString& date,
+    static int doRequest(MyADO& core, const QString& irb, int persId, int subjectId, const QString& date,
                          const QString& title);
-    static int DoRelease(MyADO& core, const QString& irb, const QString& title, const QString& date);
+    static int doRelease(MyADO& core, const QString& irb, const QString& title, const QString& date);
 
     // A dataset name as typed: without leading and trailing blanks.
-    static QString CleanName(const QString& typed);
+    static QString cleanName(const QString& typed);
     // Empty when the (clean) name may be used; otherwise the message that says why not.
-    static QString NameProblem(const QString& name);
+    static QString nameProblem(const QString& name);
 
     struct Input {
         QString irb;
@@ -79,21 +79,21 @@ public:
     // saves the description, requests every subject in order and releases the
     // dataset, all in one transaction, with the messages the user sees at each
     // way out. Any failure rolls everything back.
-    static Result Submit(MyADO& core, Frontend* frontend, const Input& input);
+    static Result submit(MyADO& core, Frontend* frontend, const Input& input);
 
     // Runs work inside one transaction of the "Core" connection: committed when
     // it returns Released, rolled back otherwise (also when the commit fails,
     // which then gives ReleaseFailed).
-    static Outcome InOneTransaction(MyADO& core, const std::function<Outcome()>& work);
+    static Outcome inOneTransaction(MyADO& core, const std::function<Outcome()>& work);
 
     // Requests every subject for the dataset, in order, in one batch; inside a
     // transaction. Each failing request is reported once; failedSubject names
     // the first subject whose request failed.
-    static Outcome RequestSubjects(MyADO& core, const QString& irb, int persId, const QList<int>& subjectIds,
+    static Outcome requestSubjects(MyADO& core, const QString& irb, int persId, const QList<int>& subjectIds,
                                    const QString& date, const QString& title, int* failedSubject);
 
     // Requests every subject and releases the dataset; inside a transaction.
-    static Outcome RequestAndRelease(MyADO& core, const QString& irb, int persId,
+    static Outcome requestAndRelease(MyADO& core, const QString& irb, int persId,
                                      const QList<int>& subjectIds, const QString& date, const QString& title,
                                      int* failedSubject);
 
@@ -101,7 +101,7 @@ public:
     // name (the released list's Siblings command), in one transaction, so that
     // a failed release leaves no pending request behind; records the release
     // in the audit trail and tells the user how it ended. True when released.
-    static bool ReleaseSubject(MyADO& core, Frontend* frontend, const QString& irb, int persId, int subjectId,
+    static bool releaseSubject(MyADO& core, Frontend* frontend, const QString& irb, int persId, int subjectId,
                                const QString& name, const QDate& date);
 
     // Texts shown by the request command.
@@ -110,6 +110,6 @@ public:
     static const QString kWriteError;
     static const QString kReleased;
     // The write error, saying that nothing was kept.
-    static QString RequestFailedText(int subjectId);
-    static QString ReleaseFailedText();
+    static QString requestFailedText(int subjectId);
+    static QString releaseFailedText();
 };

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-int ReleaseSort::CompareBytes(const QString& a, const QString& b) {
+int ReleaseSort::compareBytes(const QString& a, const QString& b) {
     const QByteArray x = a.toUtf8();
     const QByteArray y = b.toUtf8();
     const auto* px = reinterpret_cast<const unsigned char*>(x.constData());
@@ -65,18 +65,18 @@ const QString* textField(const CSubject& s, int column) {
 
 } // namespace
 
-int ReleaseSort::Compare(const Key& a, const Key& b, int column) {
+int ReleaseSort::compare(const Key& a, const Key& b, int column) {
     switch (column) {
     case ReleaseColumns::BirthDate:
         return compareInts(b.subject->m_nAge, a.subject->m_nAge);
     case ReleaseColumns::Age:
         return compareInts(a.subject->m_nAge, b.subject->m_nAge);
     case ReleaseColumns::Participation:
-        return CompareBytes(a.participation, b.participation);
+        return compareBytes(a.participation, b.participation);
     default:
         break;
     }
     const QString* x = textField(*a.subject, column);
     const QString* y = textField(*b.subject, column);
-    return x && y ? CompareBytes(*x, *y) : 0;
+    return x && y ? compareBytes(*x, *y) : 0;
 }

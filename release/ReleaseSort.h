@@ -18,8 +18,8 @@ public:
     // <0, 0 or >0 as a sorts before, with or after b by the column's rule.
     // "Birth Date" sorts by age, oldest first; "Age" by age, youngest first;
     // "Sibling", "Availability" and "Comments" leave the order as it is.
-    static int Compare(const Key& a, const Key& b, int column);
+    static int compare(const Key& a, const Key& b, int column);
 
     // Byte-wise comparison of the UTF-8 texts (unsigned bytes).
-    static int CompareBytes(const QString& a, const QString& b);
+    static int compareBytes(const QString& a, const QString& b);
 };

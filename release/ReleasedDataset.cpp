@@ -7,7 +7,7 @@
 
 #include <memory>
 
-void ReleasedDataset::Clear() {
+void ReleasedDataset::clear() {
     m_model.clear();
     m_nEntryCount = 0;
 }
@@ -19,7 +19,7 @@ ReleasedDataset::Fetched& ReleasedDataset::Fetched::operator=(Fetched&&) noexcep
 
 bool ReleasedDataset::fetchParams(ReleasedDatasetLoader& loader, const QString& name, QString& params) {
     QString query;
-    if (!loader.LoadQuery(name, query))
+    if (!loader.loadQuery(name, query))
         return false;
     params = QStringLiteral("DATASET PARAMETERS\r\n") + query;
     return true;
@@ -33,33 +33,33 @@ bool ReleasedDataset::addRow(ReleasedDatasetLoader& loader, const ReleaseEntry& 
     auto subject = std::make_unique<CSubject>();
     if (!loader.LoadSubject(entry.m_nSubjectId, *subject))
         return false;
-    const bool siblings = loader.HasRelatives(entry.m_nSubjectId);
-    const QStringList cells = ReleaseColumns::Cells(*subject, siblings, entry.m_bParticDate);
+    const bool siblings = loader.hasRelatives(entry.m_nSubjectId);
+    const QStringList cells = ReleaseColumns::cells(*subject, siblings, entry.m_bParticDate);
     m_model.appendRow(std::move(subject), cells, entry.m_nStatus);
     return true;
 }
 
-void ReleasedDataset::Load(ReleasedDatasetLoader& loader) {
-    Fetched fetched = Fetch(loader, m_strDatasetName);
-    Show(fetched);
+void ReleasedDataset::load(ReleasedDatasetLoader& loader) {
+    Fetched fetched = fetch(loader, m_strDatasetName);
+    show(fetched);
 }
 
-ReleasedDataset::Fetched ReleasedDataset::Fetch(ReleasedDatasetLoader& loader, const QString& name) {
+ReleasedDataset::Fetched ReleasedDataset::fetch(ReleasedDatasetLoader& loader, const QString& name) {
     Fetched fetched;
     fetched.hasParams = fetchParams(loader, name, fetched.params);
-    fetched.ids = loader.SubjectIds(name, RELEASE_CAPACITY);
+    fetched.ids = loader.subjectIds(name, kReleaseCapacity);
     for (int id : fetched.ids) {
         fetched.subjects.push_back(std::make_unique<CSubject>());
         fetched.subjects.back()->m_nSubjectId = id;
         fetched.rows.append(ReleasedDatasetLoader::SubjectRow{});
         fetched.rows.last().subject = fetched.subjects.back().get();
     }
-    loader.LoadRows(name, fetched.rows);
+    loader.loadRows(name, fetched.rows);
     return fetched;
 }
 
-void ReleasedDataset::Show(Fetched& fetched) {
-    Clear();
+void ReleasedDataset::show(Fetched& fetched) {
+    clear();
     if (fetched.hasParams)
         m_strDatasetParams = fetched.params;
     for (qsizetype i = 0; i < fetched.rows.size(); ++i) {
@@ -68,19 +68,19 @@ void ReleasedDataset::Show(Fetched& fetched) {
         // A subject without a row in the registry keeps its entry but shows no row.
         if (!row.found)
             continue;
-        const QStringList cells = ReleaseColumns::Cells(*row.subject, row.relatives, row.particDate);
+        const QStringList cells = ReleaseColumns::cells(*row.subject, row.relatives, row.particDate);
         m_model.appendRow(std::move(fetched.subjects[static_cast<size_t>(i)]), cells, row.status);
     }
 }
 
 bool ReleasedDataset::Append(ReleasedDatasetLoader& loader, int subjectId) {
-    if (m_nEntryCount >= RELEASE_CAPACITY)
+    if (m_nEntryCount >= kReleaseCapacity)
         return false;
     ReleaseEntry& entry = m_entries[m_nEntryCount++];
     entry.m_nSubjectId = subjectId;
     loadParams(loader);
-    entry.m_nStatus = loader.Status(subjectId, m_strDatasetName);
-    entry.m_bParticDate = loader.ParticDateFlag(subjectId);
+    entry.m_nStatus = loader.status(subjectId, m_strDatasetName);
+    entry.m_bParticDate = loader.particDateFlag(subjectId);
     return addRow(loader, entry);
 }
 

@@ -21,7 +21,7 @@ public:
 
     // Reloads every entry and row of m_strDatasetName. The parameters text is
     // replaced only when the dataset's row is found. At most 500 subjects.
-    void Load(ReleasedDatasetLoader& loader);
+    void load(ReleasedDatasetLoader& loader);
 
     // What a load reads from the registry, before anything is shown: read on
     // any thread (Fetch touches no model), shown on the model's (Show).
@@ -37,20 +37,20 @@ public:
         std::vector<std::unique_ptr<CSubject>> subjects;
         QList<ReleasedDatasetLoader::SubjectRow> rows;
     };
-    static Fetched Fetch(ReleasedDatasetLoader& loader, const QString& name);
+    static Fetched fetch(ReleasedDatasetLoader& loader, const QString& name);
     // Replaces every entry and row with the fetched ones.
-    void Show(Fetched& fetched);
+    void show(Fetched& fetched);
     // Appends one subject (unless all entries are used) as a load would, with
     // the parameters text refreshed. False when no row was added.
     bool Append(ReleasedDatasetLoader& loader, int subjectId);
     // Whether some entry has this subject id.
     bool IsInDataset(int subjectId) const;
     // Removes every row and entry.
-    void Clear();
+    void clear();
 
     ReleasedListModel& model() { return m_model; }
 
-    ReleaseEntry m_entries[RELEASE_CAPACITY];
+    ReleaseEntry m_entries[kReleaseCapacity];
     int m_nEntryCount = 0;
     QString m_strDatasetParams;
     QString m_strDatasetName;

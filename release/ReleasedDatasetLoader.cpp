@@ -19,10 +19,10 @@ int ReleasedDatasetLoader::runProcedure(const char* name) {
 
 void ReleasedDatasetLoader::queue(const char* name) {
     ++m_nStatements;
-    m_core.AddBatchCall(name);
+    m_core.addBatchCall(name);
 }
 
-QList<DatasetSummary> ReleasedDatasetLoader::DatasetsByIrb() {
+QList<DatasetSummary> ReleasedDatasetLoader::datasetsByIrb() {
     QList<DatasetSummary> datasets;
     m_core.BindStringParam(QStringLiteral("@Irb"), m_irb);
     if (runProcedure("uspLoadDatasetbyIRB"))
@@ -32,7 +32,7 @@ QList<DatasetSummary> ReleasedDatasetLoader::DatasetsByIrb() {
     return datasets;
 }
 
-bool ReleasedDatasetLoader::LoadQuery(const QString& name, QString& query) {
+bool ReleasedDatasetLoader::loadQuery(const QString& name, QString& query) {
     m_core.BindStringParam(QStringLiteral("@Irb"), m_irb);
     m_core.BindStringParam(QStringLiteral("@Name"), name);
     bool found = false;
@@ -44,7 +44,7 @@ bool ReleasedDatasetLoader::LoadQuery(const QString& name, QString& query) {
     return found;
 }
 
-QList<int> ReleasedDatasetLoader::SubjectIds(const QString& name, int limit) {
+QList<int> ReleasedDatasetLoader::subjectIds(const QString& name, int limit) {
     QList<int> ids;
     m_core.BindStringParam(QStringLiteral("@Irb"), m_irb);
     m_core.BindStringParam(QStringLiteral("@Name"), name);
@@ -70,7 +70,7 @@ bool ReleasedDatasetLoader::readFeedback(const QString& name) {
     return found;
 }
 
-bool ReleasedDatasetLoader::HasFeedback(int subjectId, const QString& name) {
+bool ReleasedDatasetLoader::hasFeedback(int subjectId, const QString& name) {
     bindFeedback(subjectId);
     const bool found = runProcedure(kFeedback) && readFeedback(name);
     m_core.RemoveParams();
@@ -83,16 +83,16 @@ void ReleasedDatasetLoader::bindCallLog(int subjectId, const QString& name) {
     m_core.BindIntParam(QStringLiteral("@SubjectId"), subjectId);
 }
 
-bool ReleasedDatasetLoader::CallLogged(int subjectId, const QString& name) {
+bool ReleasedDatasetLoader::callLogged(int subjectId, const QString& name) {
     bindCallLog(subjectId, name);
     const bool found = runProcedure(kCallLog) && !m_core.IsEOF();
     m_core.RemoveParams();
     return found;
 }
 
-int ReleasedDatasetLoader::Status(int subjectId, const QString& name) {
-    int status = HasFeedback(subjectId, name) ? 1 : 0;
-    if (CallLogged(subjectId, name))
+int ReleasedDatasetLoader::status(int subjectId, const QString& name) {
+    int status = hasFeedback(subjectId, name) ? 1 : 0;
+    if (callLogged(subjectId, name))
         status += 3;
     return status;
 }
@@ -105,7 +105,7 @@ int ReleasedDatasetLoader::readParticDate() {
     return m_core.IsEOF() || m_core.GetStringField("adate").isEmpty() ? 0 : 1;
 }
 
-int ReleasedDatasetLoader::ParticDateFlag(int subjectId) {
+int ReleasedDatasetLoader::particDateFlag(int subjectId) {
     bindParticDate(subjectId);
     const int flag = runProcedure(kParticDate) ? readParticDate() : 0;
     m_core.RemoveParams();
@@ -125,14 +125,14 @@ void ReleasedDatasetLoader::readSubject(CSubject& s) {
     records::readSubjectRow(m_core, s, records::SubjectRowReader::ReleasedList);
 }
 
-bool ReleasedDatasetLoader::HasRelatives(int subjectId) {
+bool ReleasedDatasetLoader::hasRelatives(int subjectId) {
     m_core.BindIntParam(QStringLiteral("@id"), subjectId);
     const bool found = runProcedure(kRelatives) && !m_core.IsEOF();
     m_core.RemoveParams();
     return found;
 }
 
-void ReleasedDatasetLoader::LoadRows(const QString& name, QList<SubjectRow>& rows) {
+void ReleasedDatasetLoader::loadRows(const QString& name, QList<SubjectRow>& rows) {
     const int n = static_cast<int>(rows.size());
     if (n == 0)
         return;
@@ -155,21 +155,21 @@ void ReleasedDatasetLoader::LoadRows(const QString& name, QList<SubjectRow>& row
         m_core.BindIntParam(QStringLiteral("@id"), row.subject->m_nSubjectId);
         queue(kRelatives);
     }
-    m_core.RunBatch();
+    m_core.runBatch();
     for (int i = 0; i < n; ++i) {
         SubjectRow& row = rows[i];
-        row.status = m_core.SelectBatchResult(i) && readFeedback(name) ? 1 : 0;
-        row.particDate = m_core.SelectBatchResult(n + i) ? readParticDate() : 0;
-        if (m_core.SelectBatchResult(2 * n + i) && !m_core.IsEOF())
+        row.status = m_core.selectBatchResult(i) && readFeedback(name) ? 1 : 0;
+        row.particDate = m_core.selectBatchResult(n + i) ? readParticDate() : 0;
+        if (m_core.selectBatchResult(2 * n + i) && !m_core.IsEOF())
             row.status += 3;
-        row.found = m_core.SelectBatchResult(3 * n + 2 * i) && !m_core.IsEOF();
+        row.found = m_core.selectBatchResult(3 * n + 2 * i) && !m_core.IsEOF();
         if (row.found)
             readSubject(*row.subject);
-        row.relatives = m_core.SelectBatchResult(3 * n + 2 * i + 1) && !m_core.IsEOF();
+        row.relatives = m_core.selectBatchResult(3 * n + 2 * i + 1) && !m_core.IsEOF();
     }
 }
 
-int ReleasedDatasetLoader::DeleteDataset(const QString& name) {
+int ReleasedDatasetLoader::deleteDataset(const QString& name) {
     m_core.BindStringParam(QStringLiteral("@Irb"), m_irb);
     m_core.BindStringParam(QStringLiteral("@Dataset"), name);
     const int ran = runProcedure("uspDeleteDataset");

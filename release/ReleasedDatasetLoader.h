@@ -21,32 +21,32 @@ public:
     ReleasedDatasetLoader(MyADO& core, const QString& irb) : m_core(core), m_irb(irb) {}
 
     // uspLoadDatasetbyIRB: the IRB's released datasets in the order returned.
-    QList<DatasetSummary> DatasetsByIrb();
+    QList<DatasetSummary> datasetsByIrb();
 
     // uspLoadDataset: the dataset's saved query text; false when no row came back.
-    bool LoadQuery(const QString& name, QString& query);
+    bool loadQuery(const QString& name, QString& query);
     // uspGetSubjectIdsReleased (date "1/1/1900"): at most limit ids, in row order.
-    QList<int> SubjectIds(const QString& name, int limit);
+    QList<int> subjectIds(const QString& name, int limit);
     // uspLoadFeedback2 ("%%"): whether a feedback row's Dataset is the name,
     // compared exactly.
-    bool HasFeedback(int subjectId, const QString& name);
+    bool hasFeedback(int subjectId, const QString& name);
     // uspCheckCallLog: whether a call is logged for the subject in the dataset.
-    bool CallLogged(int subjectId, const QString& name);
+    bool callLogged(int subjectId, const QString& name);
     // The status value: 1 for feedback, plus 3 for a logged call.
-    int Status(int subjectId, const QString& name);
+    int status(int subjectId, const QString& name);
     // uspGetParticDate: 1 when a row came back with a non-empty adate, else 0.
-    int ParticDateFlag(int subjectId);
+    int particDateFlag(int subjectId);
     // uspLoadSubjectbyId: the columns the list shows; false when no row.
     bool LoadSubject(int subjectId, CSubject& subject);
     // uspGetRelatives: whether the registry records any relative.
-    bool HasRelatives(int subjectId);
+    bool hasRelatives(int subjectId);
     // uspDeleteDataset: returns the dataset. The run result.
-    int DeleteDataset(const QString& name);
+    int deleteDataset(const QString& name);
 
     // What the released list shows of one subject.
     struct SubjectRow {
         int status = 0;     // as Status()
-        int particDate = 0; // as ParticDateFlag()
+        int particDate = 0; // as particDateFlag()
         bool found = false; // as LoadSubject()
         bool relatives = false;
         CSubject* subject = nullptr; // filled when found
@@ -54,7 +54,7 @@ public:
     // The five statements of each subject (feedback, participation date, call
     // log, subject row, relatives) for every subject, in one batch, in that
     // order. Each row's subject must point to a CSubject to fill.
-    void LoadRows(const QString& name, QList<SubjectRow>& rows);
+    void loadRows(const QString& name, QList<SubjectRow>& rows);
 
     int statements() const { return m_nStatements; }
     const QString& irb() const { return m_irb; }

@@ -30,7 +30,7 @@ QVariant ReleasedListModel::data(const QModelIndex& index, int role) const {
         if (index.column() == ReleaseColumns::SubjectName)
             return StatusIcons::icon(row.status);
         return {};
-    case StatusRole:
+    case kStatusRole:
         return row.status;
     default:
         return {};
@@ -39,7 +39,7 @@ QVariant ReleasedListModel::data(const QModelIndex& index, int role) const {
 
 QVariant ReleasedListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return ReleaseColumns::Heading(section);
+        return ReleaseColumns::heading(section);
     if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
@@ -56,7 +56,7 @@ void ReleasedListModel::clear() {
 int ReleasedListModel::appendRow(std::unique_ptr<CSubject> subject, const QStringList& cells, int status) {
     const int at = rows();
     beginInsertRows(QModelIndex(), at, at);
-    m_rows.push_back(Row{std::move(subject), cells, status, HasFeedbackMark(status)});
+    m_rows.push_back(Row{std::move(subject), cells, status, hasFeedbackMark(status)});
     endInsertRows();
     return at;
 }
@@ -74,7 +74,7 @@ void ReleasedListModel::setRowStatus(int row, int status) {
         return;
     Row& r = m_rows[static_cast<size_t>(row)];
     r.status = status;
-    r.mark = HasFeedbackMark(status);
+    r.mark = hasFeedbackMark(status);
     emit dataChanged(index(row, 0), index(row, ReleaseColumns::Count - 1));
 }
 
@@ -129,7 +129,7 @@ void ReleasedListModel::sortByColumn(int column) {
         return ReleaseSort::Key{r.subject.get(), r.cells.value(ReleaseColumns::Participation)};
     };
     std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return ReleaseSort::Compare(key(a), key(b), column) < 0; });
+                     [&](int a, int b) { return ReleaseSort::compare(key(a), key(b), column) < 0; });
 
     std::vector<Row> sorted;
     sorted.reserve(m_rows.size());

@@ -15,7 +15,7 @@ class ReleasedListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     // The row's status under Qt::UserRole.
-    static constexpr int StatusRole = Qt::UserRole;
+    static constexpr int kStatusRole = Qt::UserRole;
 
     explicit ReleasedListModel(QObject* parent = nullptr);
     ~ReleasedListModel() override;

@@ -3,9 +3,9 @@
 #include "pindle/MyADO.h"
 #include "reports/ReportStatements.h"
 
-QStringList LoadAvailableDatasets(MyADO& ado, const QString& irb) {
+QStringList loadAvailableDatasets(MyADO& ado, const QString& irb) {
     QStringList names;
-    if (!ReportStatements::AvailableDatasets(irb).Run(ado))
+    if (!ReportStatements::availableDatasets(irb).run(ado))
         return names;
     for (; !ado.IsEOF(); ado.MoveNext())
         names.append(ado.GetStringField("Dataset"));

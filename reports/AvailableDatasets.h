@@ -7,4 +7,4 @@ class MyADO;
 
 // The IRB's datasets that the Reports dialog offers, ordered by name; empty
 // (after MyADO's error) when the statement fails.
-QStringList LoadAvailableDatasets(MyADO& ado, const QString& irb);
+QStringList loadAvailableDatasets(MyADO& ado, const QString& irb);

@@ -7,7 +7,7 @@ namespace {
 
 using Count = ReportStatements::Count;
 
-QString CountText(MyADO& ado) {
+QString countText(MyADO& ado) {
     return QString::asprintf("%d", ado.GetIntField("total"));
 }
 
@@ -18,39 +18,39 @@ public:
             const ReportDateRange& range)
         : m_ado(ado), m_rows(rows), m_irb(irb), m_datasets(datasets), m_range(range) {}
 
-    bool Total() {
-        if (!Run(Count::Total))
+    bool total() {
+        if (!run(Count::Total))
             return false;
         if (!m_ado.IsEOF())
-            m_rows.append({QStringLiteral("Total Subjects"), CountText(m_ado)});
+            m_rows.append({QStringLiteral("Total Subjects"), countText(m_ado)});
         return true;
     }
 
     // "Adult Female" ...: the prefix followed by the sex, the prefix alone
     // when the sex is missing.
-    bool AgeGroup(Count count, const QString& prefix) {
-        if (!Run(count))
+    bool ageGroup(Count count, const QString& prefix) {
+        if (!run(count))
             return false;
         for (; !m_ado.IsEOF(); m_ado.MoveNext())
-            m_rows.append({prefix + m_ado.GetStringField("Sex"), CountText(m_ado)});
+            m_rows.append({prefix + m_ado.GetStringField("Sex"), countText(m_ado)});
         return true;
     }
 
     // A blank row, the section title, then value, sex and count per group.
-    bool Groups(Count count, const QString& title, const char* column) {
+    bool groups(Count count, const QString& title, const char* column) {
         m_rows.append({QString()});
         m_rows.append({title});
-        if (!Run(count))
+        if (!run(count))
             return false;
         for (; !m_ado.IsEOF(); m_ado.MoveNext())
-            m_rows.append({DemographicsReport::ValueText(m_ado.GetStringField(column)),
-                           DemographicsReport::ValueText(m_ado.GetStringField("Sex")), CountText(m_ado)});
+            m_rows.append({DemographicsReport::valueText(m_ado.GetStringField(column)),
+                           DemographicsReport::valueText(m_ado.GetStringField("Sex")), countText(m_ado)});
         return true;
     }
 
 private:
-    bool Run(Count count) {
-        return ReportStatements::Demographic(count, m_irb, m_datasets, m_range).Run(m_ado);
+    bool run(Count count) {
+        return ReportStatements::demographic(count, m_irb, m_datasets, m_range).run(m_ado);
     }
 
     MyADO& m_ado;
@@ -62,15 +62,15 @@ private:
 
 } // namespace
 
-QList<int> DemographicsReport::ColumnWidths() {
+QList<int> DemographicsReport::columnWidths() {
     return {150, 80, 80};
 }
 
-QString DemographicsReport::ValueText(const QString& value) {
+QString DemographicsReport::valueText(const QString& value) {
     return value.isEmpty() ? QStringLiteral("No Data") : value;
 }
 
-ReportRows DemographicsReport::Build(MyADO& ado, const QString& irb, const QStringList& datasets,
+ReportRows DemographicsReport::build(MyADO& ado, const QString& irb, const QStringList& datasets,
                                      const ReportDateRange& range, bool* complete) {
     ReportRows rows;
     if (complete)
@@ -79,11 +79,11 @@ ReportRows DemographicsReport::Build(MyADO& ado, const QString& irb, const QStri
         return rows;
     Section s(ado, rows, irb, datasets, range);
     // Each step runs only when the one before succeeded.
-    const bool ran = s.Total() && s.AgeGroup(Count::Adults, QStringLiteral("Adult ")) &&
-                     s.AgeGroup(Count::Children, QStringLiteral("Pediatric ")) &&
-                     s.Groups(Count::Ethnicity, QStringLiteral("ETHNICITY"), "Ethnicity") &&
-                     s.Groups(Count::Race, QStringLiteral("RACE"), "Race") &&
-                     s.Groups(Count::Hispanic, QStringLiteral("HISPANIC ENROLLMENT"), "Race");
+    const bool ran = s.total() && s.ageGroup(Count::Adults, QStringLiteral("Adult ")) &&
+                     s.ageGroup(Count::Children, QStringLiteral("Pediatric ")) &&
+                     s.groups(Count::Ethnicity, QStringLiteral("ETHNICITY"), "Ethnicity") &&
+                     s.groups(Count::Race, QStringLiteral("RACE"), "Race") &&
+                     s.groups(Count::Hispanic, QStringLiteral("HISPANIC ENROLLMENT"), "Race");
     if (complete)
         *complete = ran;
     return rows;

@@ -9,7 +9,7 @@ constexpr char kUnknown[] = "Unknown or Not Reported";
 
 } // namespace
 
-const QList<InclusionReport::Mapping>& InclusionReport::RaceMapping() {
+const QList<InclusionReport::Mapping>& InclusionReport::raceMapping() {
     static const QList<Mapping> mapping{
         {"American Indian or Alaskan Native", "American Indian or Alaska Native"},
         {"American Indian or Alaska Native", "American Indian or Alaska Native"},
@@ -27,7 +27,7 @@ const QList<InclusionReport::Mapping>& InclusionReport::RaceMapping() {
     return mapping;
 }
 
-const QList<InclusionReport::Mapping>& InclusionReport::EthnicityMapping() {
+const QList<InclusionReport::Mapping>& InclusionReport::ethnicityMapping() {
     static const QList<Mapping> mapping{
         {"Not Hispanic or Latino", "Not Hispanic or Latino"},
         {"Hispanic or Latino", "Hispanic or Latino"},
@@ -38,14 +38,14 @@ const QList<InclusionReport::Mapping>& InclusionReport::EthnicityMapping() {
     return mapping;
 }
 
-const QList<InclusionReport::Mapping>& InclusionReport::SexMapping() {
+const QList<InclusionReport::Mapping>& InclusionReport::sexMapping() {
     static const QList<Mapping> mapping{
         {"Female", "Female"}, {"F", "Female"}, {"Male", "Male"}, {"M", "Male"}, {"Unknown", "Unknown"},
     };
     return mapping;
 }
 
-const QStringList& InclusionReport::RaceCategories() {
+const QStringList& InclusionReport::raceCategories() {
     static const QStringList categories{"American Indian or Alaska Native",
                                         "Asian",
                                         "Native Hawaiian or Other Pacific Islander",
@@ -56,17 +56,17 @@ const QStringList& InclusionReport::RaceCategories() {
     return categories;
 }
 
-const QStringList& InclusionReport::EthnicityCategories() {
+const QStringList& InclusionReport::ethnicityCategories() {
     static const QStringList categories{"Not Hispanic or Latino", "Hispanic or Latino", kUnknown};
     return categories;
 }
 
-const QStringList& InclusionReport::SexCategories() {
+const QStringList& InclusionReport::sexCategories() {
     static const QStringList categories{"Female", "Male", "Unknown"};
     return categories;
 }
 
-int InclusionReport::Category(const QList<Mapping>& mapping, const QStringList& categories,
+int InclusionReport::category(const QList<Mapping>& mapping, const QStringList& categories,
                               const QString& value, bool* known) {
     const QString trimmed = value.trimmed();
     *known = trimmed.isEmpty(); // an empty value is simply not reported
@@ -79,7 +79,7 @@ int InclusionReport::Category(const QList<Mapping>& mapping, const QStringList& 
     return static_cast<int>(categories.size() - 1); // the unknown category comes last
 }
 
-int InclusionReport::Table::Total() const {
+int InclusionReport::Table::total() const {
     int total = 0;
     for (const auto& race : cells)
         for (const auto& ethnicity : race)
@@ -88,7 +88,7 @@ int InclusionReport::Table::Total() const {
     return total;
 }
 
-void InclusionReport::Table::Add(const QString& race, const QString& ethnicity, const QString& sex, int n) {
+void InclusionReport::Table::add(const QString& race, const QString& ethnicity, const QString& sex, int n) {
     struct Axis {
         const char* name;
         const QList<Mapping>& mapping;
@@ -96,12 +96,12 @@ void InclusionReport::Table::Add(const QString& race, const QString& ethnicity, 
         const QString& value;
         int index = 0;
     };
-    Axis axes[] = {{"Race", RaceMapping(), RaceCategories(), race},
-                   {"Ethnicity", EthnicityMapping(), EthnicityCategories(), ethnicity},
-                   {"Gender", SexMapping(), SexCategories(), sex}};
+    Axis axes[] = {{"Race", raceMapping(), raceCategories(), race},
+                   {"Ethnicity", ethnicityMapping(), ethnicityCategories(), ethnicity},
+                   {"Gender", sexMapping(), sexCategories(), sex}};
     for (Axis& axis : axes) {
         bool known = true;
-        axis.index = Category(axis.mapping, axis.categories, axis.value, &known);
+        axis.index = category(axis.mapping, axis.categories, axis.value, &known);
         if (!known) {
             const QString key = QStringLiteral("%1: %2").arg(QLatin1String(axis.name), axis.value.trimmed());
             unmapped[key] += n;
@@ -115,24 +115,24 @@ InclusionReport::Table InclusionReport::Count(MyADO& ado, const QString& irb, co
     Table table;
     if (complete)
         *complete = false;
-    if (datasets.isEmpty() || !ReportStatements::InclusionCounts(irb, datasets).Run(ado))
+    if (datasets.isEmpty() || !ReportStatements::inclusionCounts(irb, datasets).run(ado))
         return table;
     for (; !ado.IsEOF(); ado.MoveNext())
-        table.Add(ado.GetStringField("Race"), ado.GetStringField("Ethnicity"), ado.GetStringField("Sex"),
+        table.add(ado.GetStringField("Race"), ado.GetStringField("Ethnicity"), ado.GetStringField("Sex"),
                   ado.GetIntField("total"));
     if (complete)
         *complete = true;
     return table;
 }
 
-ReportRows InclusionReport::Rows(const Table& table) {
+ReportRows InclusionReport::rows(const Table& table) {
     ReportRows rows;
     QStringList ethnicities{QString()};
     QStringList sexes{QStringLiteral("Racial Categories")};
-    for (const QString& ethnicity : EthnicityCategories()) {
+    for (const QString& ethnicity : ethnicityCategories()) {
         for (int s = 0; s < kSexes; ++s) {
             ethnicities << (s == 0 ? ethnicity : QString());
-            sexes << SexCategories().at(s);
+            sexes << sexCategories().at(s);
         }
     }
     ethnicities << QString();
@@ -141,7 +141,7 @@ ReportRows InclusionReport::Rows(const Table& table) {
 
     int columnTotals[kEthnicities][kSexes] = {};
     for (int r = 0; r < kRaces; ++r) {
-        QStringList row{RaceCategories().at(r)};
+        QStringList row{raceCategories().at(r)};
         int rowTotal = 0;
         for (int e = 0; e < kEthnicities; ++e) {
             for (int s = 0; s < kSexes; ++s) {
@@ -158,19 +158,19 @@ ReportRows InclusionReport::Rows(const Table& table) {
     for (const auto& ethnicity : columnTotals)
         for (int n : ethnicity)
             totals << QString::number(n);
-    totals << QString::number(table.Total());
+    totals << QString::number(table.total());
     rows << totals;
 
     if (!table.unmapped.isEmpty()) {
         rows << QStringList{QString()};
-        rows << QStringList{UnmappedHeading(), QStringLiteral("Subjects")};
+        rows << QStringList{unmappedHeading(), QStringLiteral("Subjects")};
         for (auto it = table.unmapped.constBegin(); it != table.unmapped.constEnd(); ++it)
             rows << QStringList{it.key(), QString::number(it.value())};
     }
     return rows;
 }
 
-QList<int> InclusionReport::ColumnWidths() {
+QList<int> InclusionReport::columnWidths() {
     QList<int> widths{230};
     for (int c = 0; c < kEthnicities * kSexes + 1; ++c)
         widths << 70;

@@ -27,14 +27,14 @@ public:
         const char* registryValue;
         const char* category;
     };
-    static const QList<Mapping>& RaceMapping();
-    static const QList<Mapping>& EthnicityMapping();
-    static const QList<Mapping>& SexMapping();
+    static const QList<Mapping>& raceMapping();
+    static const QList<Mapping>& ethnicityMapping();
+    static const QList<Mapping>& sexMapping();
 
-    static const QStringList& RaceCategories();      // table rows, in order
-    static const QStringList& EthnicityCategories(); // column groups, in order
-    static const QStringList& SexCategories();       // columns within a group
-    static QString UnknownCategory() { return QStringLiteral("Unknown or Not Reported"); }
+    static const QStringList& raceCategories();      // table rows, in order
+    static const QStringList& ethnicityCategories(); // column groups, in order
+    static const QStringList& sexCategories();       // columns within a group
+    static QString unknownCategory() { return QStringLiteral("Unknown or Not Reported"); }
 
     // The counts of one report.
     struct Table {
@@ -43,21 +43,21 @@ public:
         // many subjects have them.
         QMap<QString, int> unmapped;
 
-        int Total() const;
-        void Add(const QString& race, const QString& ethnicity, const QString& sex, int n);
+        int total() const;
+        void add(const QString& race, const QString& ethnicity, const QString& sex, int n);
     };
     // The heading of the list of unmapped values under the table.
-    static QString UnmappedHeading() { return QStringLiteral("Values not in the mapping"); }
+    static QString unmappedHeading() { return QStringLiteral("Values not in the mapping"); }
 
     // The category index of a registry value; the unknown category's index
     // when the value is empty or not in the mapping (known is then false for
     // a non-empty value).
-    static int Category(const QList<Mapping>& mapping, const QStringList& categories, const QString& value,
+    static int category(const QList<Mapping>& mapping, const QStringList& categories, const QString& value,
                         bool* known);
 
     static Table Count(MyADO& ado, const QString& irb, const QStringList& datasets, bool* complete = nullptr);
     // The report's rows: the ethnicity heading, the sex heading, one row per
     // racial category, the totals, then the list of unmapped values.
-    static ReportRows Rows(const Table& table);
-    static QList<int> ColumnWidths();
+    static ReportRows rows(const Table& table);
+    static QList<int> columnWidths();
 };

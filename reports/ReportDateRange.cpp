@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QRegularExpression>
 
-std::optional<QString> ReportDateRange::NormalizedDate(const QString& text) {
+std::optional<QString> ReportDateRange::normalizedDate(const QString& text) {
     const QString typed = text.trimmed();
     if (typed.isEmpty())
         return QString();
@@ -17,9 +17,9 @@ std::optional<QString> ReportDateRange::NormalizedDate(const QString& text) {
     return date.toString(QStringLiteral("MM/dd/yyyy"));
 }
 
-bool ReportDateRange::Normalize() {
-    const std::optional<QString> first = NormalizedDate(from);
-    const std::optional<QString> last = NormalizedDate(to);
+bool ReportDateRange::normalize() {
+    const std::optional<QString> first = normalizedDate(from);
+    const std::optional<QString> last = normalizedDate(to);
     if (!first || !last)
         return false;
     from = *first;

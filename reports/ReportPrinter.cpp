@@ -31,7 +31,7 @@ const QColor kBand(0xEE, 0xEE, 0xEE);
 
 // A font whose line (ascent plus descent) is the given height in device
 // units, as a printer font of that height is.
-QFont FontWithLineHeight(const QString& family, bool bold, double height) {
+QFont fontWithLineHeight(const QString& family, bool bold, double height) {
     QFont font(family);
     font.setStyleHint(family.startsWith(QLatin1String("Times")) ? QFont::Serif : QFont::SansSerif);
     font.setBold(bold);
@@ -54,25 +54,25 @@ struct PageGeometry {
     double V;
     int columns = 0; // of the widest row
 
-    double Step() const {
+    double step() const {
         return columns <= kFixedStepColumns ? kColumnStep : (1.0 - kLeft) / (columns + kLabelExtra);
     }
-    double ColumnX(int c) const {
+    double columnX(int c) const {
         const double extra = columns <= kFixedStepColumns || c == 0 ? 0.0 : kLabelExtra;
-        return kLeft * H + (c + extra) * Step() * H;
+        return kLeft * H + (c + extra) * step() * H;
     }
     // Room for column c before the next one starts; the last runs to the edge.
-    double ColumnWidth(int c, int rowColumns) const {
-        return c + 1 < rowColumns ? ColumnX(c + 1) - ColumnX(c) - kColumnGap * H : H - ColumnX(c);
+    double columnWidth(int c, int rowColumns) const {
+        return c + 1 < rowColumns ? columnX(c + 1) - columnX(c) - kColumnGap * H : H - columnX(c);
     }
     // The fixed layout cuts every cell to ReportPrinter::kCellChars characters;
     // a wide table's cells keep their text and are condensed to their room.
-    QString CellText(const QString& cell) const {
-        return columns <= kFixedStepColumns ? ReportPrinter::CellText(cell) : cell;
+    QString cellText(const QString& cell) const {
+        return columns <= kFixedStepColumns ? ReportPrinter::cellText(cell) : cell;
     }
 };
 
-int WidestRow(const ReportRows& rows) {
+int widestRow(const ReportRows& rows) {
     int widest = 0;
     for (const QStringList& row : rows)
         widest = std::max(widest, static_cast<int>(row.size()));
@@ -85,7 +85,7 @@ constexpr int kMinStretch = 75;
 // One row of cells with its top at y, each cut to kCellChars characters. A
 // cell that would run into the next column is set condensed to fit, and only
 // shortened with an ellipsis when even that is too wide.
-void PaintRow(QPainter& painter, const PageGeometry& g, const QStringList& cells, double y) {
+void paintRow(QPainter& painter, const PageGeometry& g, const QStringList& cells, double y) {
     const QFont font = painter.font();
     const double height = QFontMetricsF(font).height();
     for (int c = 0; c < cells.size(); ++c) {
@@ -96,9 +96,9 @@ void PaintRow(QPainter& painter, const PageGeometry& g, const QStringList& cells
             ++last;
         const double width =
             last + 1 < cells.size()
-                ? g.ColumnX(last) + g.ColumnWidth(last, static_cast<int>(cells.size())) - g.ColumnX(c)
-                : g.H - g.ColumnX(c);
-        QString text = g.CellText(cells.at(c));
+                ? g.columnX(last) + g.columnWidth(last, static_cast<int>(cells.size())) - g.columnX(c)
+                : g.H - g.columnX(c);
+        QString text = g.cellText(cells.at(c));
         QFont cellFont = font;
         const double natural = QFontMetricsF(font).horizontalAdvance(text);
         if (natural > width) {
@@ -106,7 +106,7 @@ void PaintRow(QPainter& painter, const PageGeometry& g, const QStringList& cells
             text = QFontMetricsF(cellFont).elidedText(text, Qt::ElideRight, width);
         }
         painter.setFont(cellFont);
-        painter.drawText(QRectF(g.ColumnX(c), y, width, height),
+        painter.drawText(QRectF(g.columnX(c), y, width, height),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     }
     painter.setFont(font);
@@ -114,7 +114,7 @@ void PaintRow(QPainter& painter, const PageGeometry& g, const QStringList& cells
 
 } // namespace
 
-QList<ReportPrinter::PageSpan> ReportPrinter::Pages(int bodyRows) {
+QList<ReportPrinter::PageSpan> ReportPrinter::pageSpans(int bodyRows) {
     QList<PageSpan> pages;
     for (int first = 0; first < bodyRows; first += kRowsPerPage)
         pages.append({first, std::min(kRowsPerPage, bodyRows - first)});
@@ -123,13 +123,13 @@ QList<ReportPrinter::PageSpan> ReportPrinter::Pages(int bodyRows) {
     return pages;
 }
 
-void ReportPrinter::PaintPage(QPainter& painter, const QSizeF& area, const QString& title,
+void ReportPrinter::paintPage(QPainter& painter, const QSizeF& area, const QString& title,
                               const ReportRows& rows, PageSpan span, int pageNumber, int pageCount,
                               const QString& footerText) {
-    const PageGeometry g{area.width(), area.height(), WidestRow(rows)};
-    const QFont titleFont = FontWithLineHeight(QStringLiteral("Times New Roman"), false, kTitleHeight * g.V);
-    const QFont headingFont = FontWithLineHeight(QStringLiteral("Arial"), true, kLineHeight * g.V);
-    const QFont bodyFont = FontWithLineHeight(QStringLiteral("Times New Roman"), false, kLineHeight * g.V);
+    const PageGeometry g{area.width(), area.height(), widestRow(rows)};
+    const QFont titleFont = fontWithLineHeight(QStringLiteral("Times New Roman"), false, kTitleHeight * g.V);
+    const QFont headingFont = fontWithLineHeight(QStringLiteral("Arial"), true, kLineHeight * g.V);
+    const QFont bodyFont = fontWithLineHeight(QStringLiteral("Times New Roman"), false, kLineHeight * g.V);
 
     painter.save();
     painter.setPen(QPen(Qt::black, kPenWidth * g.V, Qt::SolidLine));
@@ -140,7 +140,7 @@ void ReportPrinter::PaintPage(QPainter& painter, const QSizeF& area, const QStri
 
     if (!rows.isEmpty()) {
         painter.setFont(headingFont);
-        PaintRow(painter, g, rows.first(), kHeadingTop * g.V);
+        paintRow(painter, g, rows.first(), kHeadingTop * g.V);
     }
     painter.drawLine(QPointF(kLeft * g.H, kBodyTop * g.V), QPointF(g.H, kRuleEndY * g.V));
 
@@ -152,12 +152,12 @@ void ReportPrinter::PaintPage(QPainter& painter, const QSizeF& area, const QStri
         const double top = (kBodyTop + k * kLineHeight) * g.V;
         if (k % 2 == 1)
             painter.fillRect(QRectF(kLeft * g.H, top, g.H - kLeft * g.H, kLineHeight * g.V), kBand);
-        PaintRow(painter, g, rows.at(row), top);
+        paintRow(painter, g, rows.at(row), top);
     }
 
     // The date printed and the page number, so that a loose sheet can be dated
     // and put back in order.
-    const QFont footerFont = FontWithLineHeight(QStringLiteral("Arial"), false, kFooterHeight * g.V);
+    const QFont footerFont = fontWithLineHeight(QStringLiteral("Arial"), false, kFooterHeight * g.V);
     painter.setFont(footerFont);
     const QRectF footer(kLeft * g.H, kFooterTop * g.V, g.H - kLeft * g.H, QFontMetricsF(footerFont).height());
     painter.drawText(footer, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, footerText);
@@ -166,7 +166,7 @@ void ReportPrinter::PaintPage(QPainter& painter, const QSizeF& area, const QStri
     painter.restore();
 }
 
-bool ReportPrinter::Print(QPagedPaintDevice& device, const QString& title, const ReportRows& rows) {
+bool ReportPrinter::print(QPagedPaintDevice& device, const QString& title, const ReportRows& rows) {
     if (rows.isEmpty())
         return false;
     device.setPageOrientation(QPageLayout::Landscape);
@@ -176,16 +176,16 @@ bool ReportPrinter::Print(QPagedPaintDevice& device, const QString& title, const
     const QSizeF area(device.width(), device.height());
     const QString printed =
         QStringLiteral("Printed %1").arg(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
-    const QList<PageSpan> pages = Pages(static_cast<int>(rows.size()) - 1);
+    const QList<PageSpan> pages = pageSpans(static_cast<int>(rows.size()) - 1);
     for (int p = 0; p < pages.size(); ++p) {
         if (p > 0)
             device.newPage();
-        PaintPage(painter, area, title, rows, pages.at(p), p + 1, static_cast<int>(pages.size()), printed);
+        paintPage(painter, area, title, rows, pages.at(p), p + 1, static_cast<int>(pages.size()), printed);
     }
     return painter.end();
 }
 
-bool ReportPrinter::WritePdf(const QString& path, const QString& title, const ReportRows& rows,
+bool ReportPrinter::writePdf(const QString& path, const QString& title, const ReportRows& rows,
                              QString* error) {
     auto failed = [error](const QString& reason) {
         if (error)
@@ -198,12 +198,12 @@ bool ReportPrinter::WritePdf(const QString& path, const QString& title, const Re
     if (!file.open())
         return failed(file.errorString());
     QPdfWriter writer(file.device());
-    writer.setTitle(DocumentName());
+    writer.setTitle(documentName());
     writer.setCreator(QStringLiteral("Query"));
     writer.setResolution(300);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
                                      QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
-    if (!Print(writer, title, rows))
+    if (!print(writer, title, rows))
         return failed(QStringLiteral("cannot write %1").arg(path));
     if (!file.commit())
         return failed(file.errorString());

@@ -20,7 +20,7 @@ public:
     static constexpr int kCellChars = 25;
 
     // The name of the print job.
-    static QString DocumentName() { return QStringLiteral("CORE"); }
+    static QString documentName() { return QStringLiteral("CORE"); }
 
     // The body rows (indexes into the rows after the heading) of one page.
     struct PageSpan {
@@ -29,28 +29,28 @@ public:
     };
     // Pages for this many body rows: full pages of kRowsPerPage and the rest;
     // one page (heading only) when there is no body row.
-    static QList<PageSpan> Pages(int bodyRows);
+    static QList<PageSpan> pageSpans(int bodyRows);
 
     // Paints one page with the painter's origin at the top-left corner of the
     // printable area of the given size. rows.first() is the heading. The
     // footer shows footerText on the left and "Page n of m" on the right.
-    static void PaintPage(QPainter& painter, const QSizeF& area, const QString& title, const ReportRows& rows,
+    static void paintPage(QPainter& painter, const QSizeF& area, const QString& title, const ReportRows& rows,
                           PageSpan span, int pageNumber, int pageCount, const QString& footerText = {});
 
     // Prints every page on the device in landscape orientation; the caller
     // names the job (QPrinter::setDocName, QPdfWriter::setTitle). False when
     // nothing could be painted (no rows, or the device would not start).
-    static bool Print(QPagedPaintDevice& device, const QString& title, const ReportRows& rows);
+    static bool print(QPagedPaintDevice& device, const QString& title, const ReportRows& rows);
 
     // The printed pages as a PDF of US Letter landscape pages with quarter-inch
-    // margins, titled DocumentName(). False with the reason in error.
-    static bool WritePdf(const QString& path, const QString& title, const ReportRows& rows,
+    // margins, titled documentName(). False with the reason in error.
+    static bool writePdf(const QString& path, const QString& title, const ReportRows& rows,
                          QString* error = nullptr);
 
     // The text printed for a cell: the cell, or when it is longer than
     // kCellChars characters its first kCellChars - 1 and an ellipsis, so that
     // a reader sees it was shortened.
-    static QString CellText(const QString& cell) {
+    static QString cellText(const QString& cell) {
         return cell.size() <= kCellChars ? cell : cell.left(kCellChars - 1) + QChar(0x2026);
     }
 };

@@ -2,7 +2,7 @@
 
 #include "pindle/MyADO.h"
 
-bool ReportQuery::Run(MyADO& ado) const {
+bool ReportQuery::run(MyADO& ado) const {
     ado.RemoveParams();
     for (qsizetype i = 0; i < values.size(); ++i)
         ado.BindStringParam(QStringLiteral("@p%1").arg(i + 1), values.at(i));

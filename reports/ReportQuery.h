@@ -15,5 +15,5 @@ struct ReportQuery {
     // Binds the values, runs the text on the connection and removes the
     // parameters again. On failure MyADO has already shown its error and its
     // previous result set is still current, so the caller must not read rows.
-    bool Run(MyADO& ado) const;
+    bool run(MyADO& ado) const;
 };

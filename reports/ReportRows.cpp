@@ -2,7 +2,7 @@
 
 namespace reportrows {
 
-QString DatasetsText(const QStringList& datasets) {
+QString datasetsText(const QStringList& datasets) {
     QString text;
     for (const QString& name : datasets)
         text += name + QStringLiteral("   ");

@@ -11,6 +11,6 @@ using ReportRows = QList<QStringList>;
 namespace reportrows {
 
 // "You selected Datasets:" text: every name followed by three blanks, in order.
-QString DatasetsText(const QStringList& datasets);
+QString datasetsText(const QStringList& datasets);
 
 } // namespace reportrows

@@ -1,10 +1,10 @@
 #include "reports/ReportStatements.h"
 
-ReportQuery ReportStatements::AvailableDatasets(const QString& irb) {
+ReportQuery ReportStatements::availableDatasets(const QString& irb) {
     return {QStringLiteral("SELECT DISTINCT Dataset FROM dataset WHERE irb = ? ORDER BY Dataset"), {irb}};
 }
 
-ReportQuery ReportStatements::SubjectList(const QString& irb, const QStringList& datasets) {
+ReportQuery ReportStatements::subjectList(const QString& irb, const QStringList& datasets) {
     // The IRB is part of the filter: dataset names are only unique within an
     // IRB, and another IRB's participants must not appear in this list.
     ReportQuery q;
@@ -13,12 +13,12 @@ ReportQuery ReportStatements::SubjectList(const QString& irb, const QStringList&
                            "FROM ParticipationHistory p INNER JOIN Subjects s ON p.SubjectId = s.SubjectId "
                            "WHERE p.Irb = ? AND p.Dataset IN (%1) AND p.Participate = 0 "
                            "ORDER BY s.Lastname, s.Firstname, p.Dataset")
-                .arg(Markers(datasets.size()));
+                .arg(markers(datasets.size()));
     q.values << irb << datasets;
     return q;
 }
 
-ReportQuery ReportStatements::Demographic(Count count, const QString& irb, const QStringList& datasets,
+ReportQuery ReportStatements::demographic(Count count, const QString& irb, const QStringList& datasets,
                                           const ReportDateRange& range) {
     QString select;
     QString extra;
@@ -50,11 +50,11 @@ ReportQuery ReportStatements::Demographic(Count count, const QString& irb, const
     }
 
     ReportQuery q;
-    q.values << range.LowerBound();
+    q.values << range.lowerBound();
     QString dates = QStringLiteral("ParticipationHistory.Date1 >= ?");
-    if (range.HasUpperBound()) {
+    if (range.hasUpperBound()) {
         dates = QStringLiteral("ParticipationHistory.Date1 BETWEEN ? AND ?");
-        q.values << range.UpperBound();
+        q.values << range.upperBound();
     }
     q.values << irb << datasets;
     q.sql =
@@ -62,23 +62,23 @@ ReportQuery ReportStatements::Demographic(Count count, const QString& irb, const
                        "ON Subjects.SubjectId = ParticipationHistory.SubjectId "
                        "WHERE %2 AND ParticipationHistory.Participate = 0 AND ParticipationHistory.Irb = ? "
                        "AND ParticipationHistory.Dataset IN (%3)%4%5")
-            .arg(select, dates, Markers(datasets.size()), extra, group);
+            .arg(select, dates, markers(datasets.size()), extra, group);
     return q;
 }
 
-ReportQuery ReportStatements::InclusionCounts(const QString& irb, const QStringList& datasets) {
+ReportQuery ReportStatements::inclusionCounts(const QString& irb, const QStringList& datasets) {
     ReportQuery q;
     q.sql = QStringLiteral(
                 "SELECT Subjects.Race, Subjects.Ethnicity, Subjects.Sex, count(*) AS total FROM Subjects "
                 "WHERE Subjects.SubjectId IN (SELECT release.SubjectId FROM release "
                 "WHERE release.Irb = ? AND release.Title IN (%1)) "
                 "GROUP BY Subjects.Race, Subjects.Ethnicity, Subjects.Sex")
-                .arg(Markers(datasets.size()));
+                .arg(markers(datasets.size()));
     q.values << irb << datasets;
     return q;
 }
 
-QString ReportStatements::Markers(qsizetype n) {
+QString ReportStatements::markers(qsizetype n) {
     QStringList marks;
     for (qsizetype i = 0; i < n; ++i)
         marks << QStringLiteral("?");

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-QString ReportText::Format(const QString& title, const QStringList& datasets, const ReportRows& rows) {
+QString ReportText::format(const QString& title, const QStringList& datasets, const ReportRows& rows) {
     QList<qsizetype> widths;
     for (const QStringList& row : rows) {
         for (qsizetype c = 0; c < row.size(); ++c) {

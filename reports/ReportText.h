@@ -9,5 +9,5 @@
 // columns padded with blanks, one line each (batch mode prints this).
 class ReportText {
 public:
-    static QString Format(const QString& title, const QStringList& datasets, const ReportRows& rows);
+    static QString format(const QString& title, const QStringList& datasets, const ReportRows& rows);
 };

@@ -4,20 +4,20 @@
 #include "records/TestDates.h"
 #include "reports/ReportStatements.h"
 
-QStringList SubjectReport::Heading() {
+QStringList SubjectReport::heading() {
     return {QStringLiteral("NAME"), QStringLiteral("AGE"), QStringLiteral("GENDER"),
             QStringLiteral("ETHNICITY"), QStringLiteral("DATASET")};
 }
 
-QList<int> SubjectReport::ColumnWidths() {
+QList<int> SubjectReport::columnWidths() {
     return {150, 100, 100, 100, 100};
 }
 
-ReportRows SubjectReport::Build(MyADO& ado, const QString& irb, const QStringList& datasets,
+ReportRows SubjectReport::build(MyADO& ado, const QString& irb, const QStringList& datasets,
                                 const QDate& today, bool* complete,
                                 QHash<QString, QList<int>>* idsByDataset) {
-    ReportRows rows{Heading()};
-    const bool ran = !datasets.isEmpty() && ReportStatements::SubjectList(irb, datasets).Run(ado);
+    ReportRows rows{heading()};
+    const bool ran = !datasets.isEmpty() && ReportStatements::subjectList(irb, datasets).run(ado);
     if (complete)
         *complete = ran;
     if (!ran)

@@ -13,8 +13,8 @@ class MyADO;
 // the included datasets, after a first row of column titles.
 class SubjectReport {
 public:
-    static QStringList Heading(); // "NAME", "AGE", "GENDER", "ETHNICITY", "DATASET"
-    static QList<int> ColumnWidths();
+    static QStringList heading(); // "NAME", "AGE", "GENDER", "ETHNICITY", "DATASET"
+    static QList<int> columnWidths();
 
     // The heading row and then "Lastname, Firstname", age in whole years today
     // ("%.0f"; 0 without a birth date), sex, ethnicity, dataset. Stops at a
@@ -22,6 +22,6 @@ public:
     // complete, when given, tells whether the statement ran.
     // idsByDataset, when given, receives the subjects' ids listed under each
     // dataset's name in lower case (for the audit trail).
-    static ReportRows Build(MyADO& ado, const QString& irb, const QStringList& datasets, const QDate& today,
+    static ReportRows build(MyADO& ado, const QString& irb, const QStringList& datasets, const QDate& today,
                             bool* complete = nullptr, QHash<QString, QList<int>>* idsByDataset = nullptr);
 };

@@ -23,7 +23,7 @@ std::unique_ptr<ProgramFrontend> CQueryApp::createFrontend() {
     return std::make_unique<ProgramFrontend>();
 }
 
-int CQueryApp::Run(const QStringList& arguments) {
+int CQueryApp::run(const QStringList& arguments) {
     const std::unique_ptr<ProgramFrontend> programFrontend = createFrontend();
     ProgramFrontend& frontend = *programFrontend;
     // A failed statement shows its error boxes instead of looking like an empty result.
@@ -41,14 +41,14 @@ int CQueryApp::Run(const QStringList& arguments) {
         m_pDoc = nullptr;
     });
     frame.setApplicationTarget(this);
-    QObject::connect(&doc, &CDoc::queryFileUsed, &doc, [](const QString& path) { RecentFiles::Add(path); });
+    QObject::connect(&doc, &CDoc::queryFileUsed, &doc, [](const QString& path) { RecentFiles::add(path); });
 
     // A file named on the command line goes through the plain open path,
     // which reads nothing and logs nobody in; File > New logs in later.
     const QStringList files = arguments.mid(1);
     if (!files.isEmpty())
         OpenDocumentFile(files.first());
-    else if (!NewDocument())
+    else if (!newDocument())
         return 1;
 
     frontend.setMainFrame(&frame);
@@ -61,7 +61,7 @@ int CQueryApp::Run(const QStringList& arguments) {
     return QApplication::exec();
 }
 
-bool CQueryApp::NewDocument() {
+bool CQueryApp::newDocument() {
     const bool firstLogin = !m_pDoc->m_adoCore.IsConnected();
     if (!m_pDoc->OnNewDocument())
         return false;
@@ -84,7 +84,7 @@ bool CQueryApp::OnCmdMsg(int id) {
         if (m_pDoc->m_adoCore.IsConnected() && !m_pDoc->SaveModified())
             return true;
         // Cancelling the login ends the program, as at start-up.
-        if (!NewDocument())
+        if (!newDocument())
             std::exit(1);
         return true;
     }
@@ -95,7 +95,7 @@ bool CQueryApp::OnCmdMsg(int id) {
         // (started with a file name) it takes the plain open path.
         if (index < recent.size()) {
             if (m_pDoc->m_adoCore.IsConnected())
-                m_pDoc->OpenQueryFile(recent.at(index));
+                m_pDoc->openQueryFile(recent.at(index));
             else
                 OpenDocumentFile(recent.at(index));
         }

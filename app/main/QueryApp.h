@@ -21,7 +21,7 @@ public:
 
     // Runs the windowed program; returns the process exit code (1 when the
     // login was cancelled).
-    int Run(const QStringList& arguments);
+    int run(const QStringList& arguments);
 
     bool OnCmdMsg(int id) override;
     bool OnUpdateCmdUI(int id, CmdUI& ui) override;
@@ -33,7 +33,7 @@ protected:
     virtual std::unique_ptr<ProgramFrontend> createFrontend();
 
 private:
-    bool NewDocument();
+    bool newDocument();
     void OpenDocumentFile(const QString& path);
 
     CDoc* m_pDoc = nullptr;

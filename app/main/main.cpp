@@ -49,5 +49,5 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     setApplicationNames();
     CQueryApp theApp;
-    return theApp.Run(app.arguments());
+    return theApp.run(app.arguments());
 }

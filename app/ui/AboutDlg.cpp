@@ -7,7 +7,7 @@
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::AboutDlg>()) {
     m_ui->setupUi(this);
-    setMinimumHeight(LogoSize().height() + 4);
+    setMinimumHeight(logoSize().height() + 4);
     connect(m_ui->button1, &QPushButton::clicked, this, &CAboutDlg::accept);
 }
 
@@ -16,7 +16,7 @@ CAboutDlg::~CAboutDlg() = default;
 void CAboutDlg::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     QPainter painter(this);
-    PaintLogo(painter, QPoint(0, 0));
+    paintLogo(painter, QPoint(0, 0));
 }
 
 void runAboutDialog(QWidget* parent) {

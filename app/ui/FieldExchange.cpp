@@ -12,10 +12,10 @@ QLineEdit* CDataExchange::edit(int controlId) const {
     return dialog->findChild<QLineEdit*>(QStringLiteral("edit%1").arg(controlId));
 }
 
-void CDataExchange::Fail(QWidget* control, const QString& message) {
+void CDataExchange::fail(QWidget* control, const QString& message) {
     failed = true;
     failedControl = control;
-    ReportError(frontend, dialog, message);
+    reportError(frontend, dialog, message);
     if (control) {
         control->setFocus(Qt::OtherFocusReason);
         if (auto* line = qobject_cast<QLineEdit*>(control))
@@ -23,7 +23,7 @@ void CDataExchange::Fail(QWidget* control, const QString& message) {
     }
 }
 
-void ReportError(Frontend* frontend, QWidget* parent, const QString& text, Frontend::Icon icon) {
+void reportError(Frontend* frontend, QWidget* parent, const QString& text, Frontend::Icon icon) {
     if (frontend) {
         frontend->message(text, icon);
         return;
@@ -37,7 +37,7 @@ namespace {
 
 // A missing control is a programming error in the dialog: say so and leave the
 // member alone rather than storing a value that nobody typed.
-bool Usable(const CDataExchange& dx, QLineEdit* edit, const char* routine) {
+bool usable(const CDataExchange& dx, QLineEdit* edit, const char* routine) {
     if (dx.failed)
         return false;
     if (!edit)
@@ -46,7 +46,7 @@ bool Usable(const CDataExchange& dx, QLineEdit* edit, const char* routine) {
 }
 
 template <typename T>
-bool ById(CDataExchange& dx, int controlId, T& member, bool (*routine)(CDataExchange&, QLineEdit*, T&),
+bool byId(CDataExchange& dx, int controlId, T& member, bool (*routine)(CDataExchange&, QLineEdit*, T&),
           const char* name) {
     if (dx.failed)
         return false;
@@ -61,7 +61,7 @@ bool ById(CDataExchange& dx, int controlId, T& member, bool (*routine)(CDataExch
 } // namespace
 
 bool DDX_IntField(CDataExchange& dx, QLineEdit* edit, int& member) {
-    if (!Usable(dx, edit, "DDX_IntField"))
+    if (!usable(dx, edit, "DDX_IntField"))
         return !dx.failed;
     if (!dx.m_bSaveAndValidate) {
         edit->setText(member == kEmptyInt ? QString() : QString::number(member));
@@ -69,19 +69,19 @@ bool DDX_IntField(CDataExchange& dx, QLineEdit* edit, int& member) {
     }
     const QString text = edit->text().left(kNumberFieldChars);
     if (!IsIntegerText(text)) {
-        dx.Fail(edit, QString::fromLatin1(kInvalidNumericText));
+        dx.fail(edit, QString::fromLatin1(kInvalidNumericText));
         return false;
     }
-    member = text.isEmpty() ? kEmptyInt : LeadingIntValue(text);
+    member = text.isEmpty() ? kEmptyInt : leadingIntValue(text);
     return true;
 }
 
 bool DDX_IntField(CDataExchange& dx, int controlId, int& member) {
-    return ById<int>(dx, controlId, member, DDX_IntField, "DDX_IntField");
+    return byId<int>(dx, controlId, member, DDX_IntField, "DDX_IntField");
 }
 
 bool DDX_FloatField(CDataExchange& dx, QLineEdit* edit, float& member) {
-    if (!Usable(dx, edit, "DDX_FloatField"))
+    if (!usable(dx, edit, "DDX_FloatField"))
         return !dx.failed;
     if (!dx.m_bSaveAndValidate) {
         edit->setText(member == kEmptyFloat ? QString() : QString::asprintf("%.02f", double(member)));
@@ -89,19 +89,19 @@ bool DDX_FloatField(CDataExchange& dx, QLineEdit* edit, float& member) {
     }
     const QString text = edit->text().left(kNumberFieldChars);
     if (!IsDecimalText(text)) {
-        dx.Fail(edit, QString::fromLatin1(kInvalidNumericText));
+        dx.fail(edit, QString::fromLatin1(kInvalidNumericText));
         return false;
     }
-    member = text.isEmpty() ? kEmptyFloat : static_cast<float>(LeadingDecimalValue(text));
+    member = text.isEmpty() ? kEmptyFloat : static_cast<float>(leadingDecimalValue(text));
     return true;
 }
 
 bool DDX_FloatField(CDataExchange& dx, int controlId, float& member) {
-    return ById<float>(dx, controlId, member, DDX_FloatField, "DDX_FloatField");
+    return byId<float>(dx, controlId, member, DDX_FloatField, "DDX_FloatField");
 }
 
 bool DDX_DateField(CDataExchange& dx, QLineEdit* edit, QString& member) {
-    if (!Usable(dx, edit, "DDX_DateField"))
+    if (!usable(dx, edit, "DDX_DateField"))
         return !dx.failed;
     if (!dx.m_bSaveAndValidate) {
         edit->setText(member);
@@ -109,18 +109,18 @@ bool DDX_DateField(CDataExchange& dx, QLineEdit* edit, QString& member) {
     }
     member = edit->text().left(kDateTimeFieldChars);
     if (!IsValidDateText(member)) {
-        dx.Fail(edit, QString::fromLatin1(kInvalidDateText));
+        dx.fail(edit, QString::fromLatin1(kInvalidDateText));
         return false;
     }
     return true;
 }
 
 bool DDX_DateField(CDataExchange& dx, int controlId, QString& member) {
-    return ById<QString>(dx, controlId, member, DDX_DateField, "DDX_DateField");
+    return byId<QString>(dx, controlId, member, DDX_DateField, "DDX_DateField");
 }
 
 bool DDX_TimeField(CDataExchange& dx, QLineEdit* edit, QString& member) {
-    if (!Usable(dx, edit, "DDX_TimeField"))
+    if (!usable(dx, edit, "DDX_TimeField"))
         return !dx.failed;
     if (!dx.m_bSaveAndValidate) {
         if (!member.isEmpty())
@@ -129,18 +129,18 @@ bool DDX_TimeField(CDataExchange& dx, QLineEdit* edit, QString& member) {
     }
     member = edit->text().left(kDateTimeFieldChars);
     if (!IsValidTimeText(member)) {
-        dx.Fail(edit, QString::fromLatin1(kInvalidTimeText));
+        dx.fail(edit, QString::fromLatin1(kInvalidTimeText));
         return false;
     }
     return true;
 }
 
 bool DDX_TimeField(CDataExchange& dx, int controlId, QString& member) {
-    return ById<QString>(dx, controlId, member, DDX_TimeField, "DDX_TimeField");
+    return byId<QString>(dx, controlId, member, DDX_TimeField, "DDX_TimeField");
 }
 
 bool DDX_Text(CDataExchange& dx, QLineEdit* edit, QString& member) {
-    if (!Usable(dx, edit, "DDX_Text"))
+    if (!usable(dx, edit, "DDX_Text"))
         return !dx.failed;
     if (dx.m_bSaveAndValidate)
         member = edit->text();
@@ -150,5 +150,5 @@ bool DDX_Text(CDataExchange& dx, QLineEdit* edit, QString& member) {
 }
 
 bool DDX_Text(CDataExchange& dx, int controlId, QString& member) {
-    return ById<QString>(dx, controlId, member, DDX_Text, "DDX_Text");
+    return byId<QString>(dx, controlId, member, DDX_Text, "DDX_Text");
 }

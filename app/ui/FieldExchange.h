@@ -26,12 +26,12 @@ struct CDataExchange {
     // The QLineEdit named "edit<id>" under the dialog, or null.
     QLineEdit* edit(int controlId) const;
     // Reports the message, focuses the control and marks the exchange failed.
-    void Fail(QWidget* control, const QString& message);
+    void fail(QWidget* control, const QString& message);
 };
 
 // Shows an error through the frontend, or in a message box over parent when
 // there is none.
-void ReportError(Frontend* frontend, QWidget* parent, const QString& text,
+void reportError(Frontend* frontend, QWidget* parent, const QString& text,
                  Frontend::Icon icon = Frontend::Error);
 
 // Each returns false once the exchange has failed (at this call or before).

@@ -15,16 +15,16 @@ namespace InputLimit {
 
 namespace {
 
-QString& lastNote() {
+QString& shownNote() {
     static QString note;
     return note;
 }
 
 // A note under the control: not a modal box, since the refusal happens in the
 // middle of the control's own key or paste handling.
-void Note(QWidget* control, ColumnSizes::Column column, const QString& refused) {
-    lastNote() = ColumnSizes::TooLong(column, refused);
-    QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())), lastNote(), control);
+void note(QWidget* control, ColumnSizes::Column column, const QString& refused) {
+    shownNote() = ColumnSizes::tooLong(column, refused);
+    QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())), shownNote(), control);
 }
 
 class LengthValidator : public QValidator {
@@ -33,10 +33,10 @@ public:
         : QValidator(edit), m_edit(edit), m_column(column) {}
 
     State validate(QString& input, int&) const override {
-        if (ColumnSizes::Length(input) <= ColumnSizes::Limit(m_column))
+        if (ColumnSizes::length(input) <= ColumnSizes::limit(m_column))
             return Acceptable;
         if (m_edit)
-            Note(m_edit, m_column, input);
+            note(m_edit, m_column, input);
         return Invalid;
     }
 
@@ -47,7 +47,7 @@ private:
 
 } // namespace
 
-void Apply(QLineEdit* edit, ColumnSizes::Column column) {
+void apply(QLineEdit* edit, ColumnSizes::Column column) {
     if (!edit)
         return;
     // The validator counts characters; the edit's own limit counts UTF-16 units
@@ -56,19 +56,19 @@ void Apply(QLineEdit* edit, ColumnSizes::Column column) {
     edit->setValidator(new LengthValidator(edit, column));
 }
 
-void Apply(QComboBox* combo, ColumnSizes::Column column) {
+void apply(QComboBox* combo, ColumnSizes::Column column) {
     if (combo && combo->lineEdit())
-        Apply(combo->lineEdit(), column);
+        apply(combo->lineEdit(), column);
 }
 
-void Apply(QPlainTextEdit* edit, ColumnSizes::Column column) {
+void apply(QPlainTextEdit* edit, ColumnSizes::Column column) {
     if (!edit)
         return;
     // The text as last accepted, put back when a change goes beyond the limit.
     auto accepted = std::make_shared<QString>(edit->toPlainText());
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, column, accepted] {
         const QString text = edit->toPlainText();
-        if (ColumnSizes::Length(text) <= ColumnSizes::Limit(column)) {
+        if (ColumnSizes::length(text) <= ColumnSizes::limit(column)) {
             *accepted = text;
             return;
         }
@@ -80,12 +80,12 @@ void Apply(QPlainTextEdit* edit, ColumnSizes::Column column) {
         QTextCursor cursor = edit->textCursor();
         cursor.setPosition(std::clamp(position, 0, int(accepted->size())));
         edit->setTextCursor(cursor);
-        Note(edit, column, text);
+        note(edit, column, text);
     });
 }
 
-QString LastNote() {
-    return lastNote();
+QString lastNote() {
+    return shownNote();
 }
 
 } // namespace InputLimit

@@ -12,12 +12,12 @@ class QPlainTextEdit;
 // control names the limit; the text stays as it was.
 namespace InputLimit {
 
-void Apply(QLineEdit* edit, ColumnSizes::Column column);
-void Apply(QPlainTextEdit* edit, ColumnSizes::Column column);
+void apply(QLineEdit* edit, ColumnSizes::Column column);
+void apply(QPlainTextEdit* edit, ColumnSizes::Column column);
 // The combo box's edit, when it has one.
-void Apply(QComboBox* combo, ColumnSizes::Column column);
+void apply(QComboBox* combo, ColumnSizes::Column column);
 
 // The last note shown for a refused input (for tests), empty when none.
-QString LastNote();
+QString lastNote();
 
 } // namespace InputLimit

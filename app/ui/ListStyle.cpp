@@ -2,7 +2,7 @@
 
 #include <QTreeWidget>
 
-void StyleReportList(QTreeWidget* list) {
+void styleReportList(QTreeWidget* list) {
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setItemsExpandable(false);

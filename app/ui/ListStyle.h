@@ -4,4 +4,4 @@ class QTreeWidget;
 
 // The look of a report-style list: flat rows of uniform height, full-row
 // single selection, no editing.
-void StyleReportList(QTreeWidget* list);
+void styleReportList(QTreeWidget* list);

@@ -18,7 +18,7 @@ CLoginDlg::CLoginDlg(Frontend* frontend, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::LoginDlg>()), m_frontend(frontend) {
     m_ui->setupUi(this);
     // Keep the logo's corner free even when a style shrinks the margins.
-    setMinimumSize(LogoSize().width() + 260, LogoSize().height() + 4);
+    setMinimumSize(logoSize().width() + 260, logoSize().height() + 4);
     connect(m_ui->button1, &QPushButton::clicked, this, &CLoginDlg::accept);
     connect(m_ui->button2, &QPushButton::clicked, this, &CLoginDlg::reject);
     m_ui->edit1114->setFocus(Qt::OtherFocusReason);
@@ -47,11 +47,11 @@ bool CLoginDlg::validate() {
     DDX_Text(dx, 1114, m_strLoginUser);
     DDX_Text(dx, 1177, m_strLoginServer);
     if (m_strLoginUser.isEmpty()) {
-        ReportError(m_frontend, this, QStringLiteral("You must enter a username"));
+        reportError(m_frontend, this, QStringLiteral("You must enter a username"));
         return false;
     }
     if (m_strLoginServer.isEmpty()) {
-        ReportError(m_frontend, this, QStringLiteral("Please provide Servername !!!"));
+        reportError(m_frontend, this, QStringLiteral("Please provide Servername !!!"));
         return false;
     }
     return true;
@@ -87,7 +87,7 @@ void CLoginDlg::storeDefaults(const QString& user, const QString& server) {
 void CLoginDlg::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     QPainter painter(this);
-    PaintLogo(painter, QPoint(0, 0));
+    paintLogo(painter, QPoint(0, 0));
 }
 
 bool runLoginDialog(QWidget* parent, Frontend* frontend, LoginValues& values) {

@@ -20,29 +20,29 @@ constexpr int kRows = 8;    // 0 ... 120 dB HL in steps of 15
 constexpr std::array<double, kColumns + 1> kRightEar{0.7, 0.9, 1.3, 2.4, 3.8, 4.6, 5.1};
 constexpr std::array<double, kColumns + 1> kLeftEar{1.0, 1.1, 1.6, 2.8, 4.1, 5.0, 5.6};
 
-QPointF ChartPoint(int column, double row) {
+QPointF chartPoint(int column, double row) {
     return {kChart.left() + kChart.width() * column / kColumns, kChart.top() + kChart.height() * row / kRows};
 }
 
-void PaintGrid(QPainter& p) {
+void paintGrid(QPainter& p) {
     p.setPen(QPen(QColor(150, 160, 175), 1));
     for (int c = 0; c <= kColumns; ++c)
-        p.drawLine(ChartPoint(c, 0), ChartPoint(c, kRows));
+        p.drawLine(chartPoint(c, 0), chartPoint(c, kRows));
     for (int r = 0; r <= kRows; ++r)
-        p.drawLine(ChartPoint(0, r), ChartPoint(kColumns, r));
+        p.drawLine(chartPoint(0, r), chartPoint(kColumns, r));
     // The edge of normal hearing, a little heavier.
     p.setPen(QPen(QColor(90, 100, 120), 1.5));
-    p.drawLine(ChartPoint(0, 1.67), ChartPoint(kColumns, 1.67));
+    p.drawLine(chartPoint(0, 1.67), chartPoint(kColumns, 1.67));
 }
 
-template <std::size_t N> QPolygonF Curve(const std::array<double, N>& levels) {
+template <std::size_t N> QPolygonF curve(const std::array<double, N>& levels) {
     QPolygonF curve;
     for (std::size_t c = 0; c < N; ++c)
-        curve << ChartPoint(int(c), levels[c]);
+        curve << chartPoint(int(c), levels[c]);
     return curve;
 }
 
-void PaintEar(QPainter& p, const QPolygonF& curve, const QColor& colour, bool circles) {
+void paintEar(QPainter& p, const QPolygonF& curve, const QColor& colour, bool circles) {
     p.setPen(QPen(colour, 1.6, circles ? Qt::SolidLine : Qt::DashLine));
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(curve);
@@ -58,7 +58,7 @@ void PaintEar(QPainter& p, const QPolygonF& curve, const QColor& colour, bool ci
     }
 }
 
-void PaintCaption(QPainter& p) {
+void paintCaption(QPainter& p) {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(15);
     font.setBold(true);
@@ -70,18 +70,18 @@ void PaintCaption(QPainter& p) {
 
 } // namespace
 
-QSize LogoSize() {
+QSize logoSize() {
     return {kWidth, kHeight};
 }
 
-void PaintLogo(QPainter& painter, const QPoint& topLeft) {
+void paintLogo(QPainter& painter, const QPoint& topLeft) {
     painter.save();
     painter.translate(topLeft);
     painter.setClipRect(QRect(0, 0, kWidth, kHeight));
     painter.setRenderHint(QPainter::Antialiasing, true);
-    PaintGrid(painter);
-    PaintEar(painter, Curve(kLeftEar), QColor(30, 80, 200), false);
-    PaintEar(painter, Curve(kRightEar), QColor(200, 30, 30), true);
-    PaintCaption(painter);
+    paintGrid(painter);
+    paintEar(painter, curve(kLeftEar), QColor(30, 80, 200), false);
+    paintEar(painter, curve(kRightEar), QColor(200, 30, 30), true);
+    paintCaption(painter);
     painter.restore();
 }

@@ -8,5 +8,5 @@ class QPoint;
 // The program's logo: a small audiogram (grid, right-ear circles joined by a
 // sloping line, left-ear crosses) drawn with no background of its own, so the
 // surface beneath shows through. Painted by the login dialog and the About box.
-QSize LogoSize();
-void PaintLogo(QPainter& painter, const QPoint& topLeft);
+QSize logoSize();
+void paintLogo(QPainter& painter, const QPoint& topLeft);

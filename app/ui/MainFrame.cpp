@@ -53,7 +53,7 @@ CMainFrame::CMainFrame(CDoc* doc, const ViewCreator& createView, QWidget* parent
     connect(m_tree, &TabTree::currentTabChanged, this, &CMainFrame::onCurrentTabChanged);
     // "Query" with "General Data" in front; the view is told of its
     // activation only after its initial update.
-    ActivateView("Query/General Data");
+    activateView("Query/General Data");
 
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
                                 [this](QWidget*, QWidget* now) { onFocusChanged(now); });
@@ -186,7 +186,7 @@ void CMainFrame::createMenus() {
 }
 
 QStringList CMainFrame::recentFiles() {
-    return RecentFiles::List();
+    return RecentFiles::list();
 }
 
 // The entries replace "Recent File" in the File menu, as "&1 path" with the
@@ -246,7 +246,7 @@ void CMainFrame::createStatusBar() {
 // like; nothing before the first query.
 void CMainFrame::showMatchCount() {
     const bool counted = m_pDoc && m_pDoc->m_nMatchCount != MatchCount::kUnknown;
-    m_matchLabel->setText(counted ? MatchCount::Text(m_pDoc->m_nResultCount, m_pDoc->m_nMatchCount)
+    m_matchLabel->setText(counted ? MatchCount::text(m_pDoc->m_nResultCount, m_pDoc->m_nMatchCount)
                                   : QString());
 }
 
@@ -361,7 +361,7 @@ void CMainFrame::printPreview() {
     QPointer<QWidget> alive = m_activeView;
     QPrintPreviewDialog dialog(printer(), this);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this, view, alive](QPrinter* target) {
-        if (!alive || !view->PrintTo(target))
+        if (!alive || !view->printTo(target))
             statusBar()->showMessage("Nothing to print", 3000);
     });
     // Large enough to read the page: most of the main window.
@@ -387,7 +387,7 @@ CView* CMainFrame::activeCView() const {
     return dynamic_cast<CView*>(m_activeView.data());
 }
 
-bool CMainFrame::ActivateView(const QString& path) {
+bool CMainFrame::activateView(const QString& path) {
     QWidget* node = m_tree->node(path);
     if (!node)
         return false;
@@ -401,7 +401,7 @@ bool CMainFrame::ActivateView(const QString& path) {
     return true;
 }
 
-bool CMainFrame::SelectTab(const QString& path) {
+bool CMainFrame::selectTab(const QString& path) {
     QWidget* node = m_tree->node(path);
     if (!node)
         return false;

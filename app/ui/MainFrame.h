@@ -79,10 +79,10 @@ public:
     QWidget* view(const QString& path) const;
     // Brings the node to the front, selecting every enclosing tab, and makes
     // its visible view the active view. False for an unknown path.
-    bool ActivateView(const QString& path);
-    bool showTab(const QString& path) { return ActivateView(path); }
+    bool activateView(const QString& path);
+    bool showTab(const QString& path) { return activateView(path); }
     // Selects the node's tab within its own tab window only.
-    bool SelectTab(const QString& path);
+    bool selectTab(const QString& path);
     // The view that receives commands first: the one holding the focus, else
     // the view shown by the tab selected last.
     QWidget* GetActiveView() const { return m_activeView; }

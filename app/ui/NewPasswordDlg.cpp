@@ -15,7 +15,7 @@ CNewPasswordDlg::~CNewPasswordDlg() = default;
 
 bool CNewPasswordDlg::refuse(int controlId, const QString& text) {
     CDataExchange dx(this, true, m_frontend);
-    dx.Fail(dx.edit(controlId), text);
+    dx.fail(dx.edit(controlId), text);
     return false;
 }
 
@@ -32,7 +32,7 @@ bool CNewPasswordDlg::validate() {
     if (m_strNewPassword != m_strConfirmPassword)
         return refuse(1117, QStringLiteral("New and confirm do not match!"));
     if (m_strNewPassword == m_strOldPassword)
-        ReportError(m_frontend, this,
+        reportError(m_frontend, this,
                     QStringLiteral("Old and New passwords are the same!\r\nWhy are you wasting my time?"));
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include <QTreeWidget>
 
-int SelectionMark(const QTreeWidget* list) {
+int selectionMark(const QTreeWidget* list) {
     const QTreeWidgetItem* item = list ? list->currentItem() : nullptr;
     if (!item || !item->isSelected())
         return -1;

@@ -4,4 +4,4 @@ class QTreeWidget;
 
 // The row a list's row commands act on: the current row while it is selected,
 // -1 when nothing is marked.
-int SelectionMark(const QTreeWidget* list);
+int selectionMark(const QTreeWidget* list);

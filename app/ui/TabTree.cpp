@@ -23,34 +23,34 @@ struct NodeSpec {
     int paneWidth;                    // splitter panes only
 };
 
-constexpr auto North = QTabWidget::North;
-constexpr auto South = QTabWidget::South;
+constexpr auto kNorth = QTabWidget::North;
+constexpr auto kSouth = QTabWidget::South;
 
 // In the order the nodes are added: this order is the tab order among
 // siblings and the creation order of the views.
 const NodeSpec kTree[] = {
-    {1, "", "Tabs", Kind::TabWindow, std::nullopt, nullptr, 0, North, 0},
-    {2, "Query", "Query", Kind::TabWindow, std::nullopt, "Tabs", 128, South, 0},
-    {9, "General Data", "Query/General Data", Kind::View, ViewClass::FormQuery, "Query", 143, North, 0},
-    {4, "Audiometrics", "Query/Audiometrics", Kind::View, ViewClass::ViewQuery, "Query", 143, North, 0},
-    {5, "Results", "Results", Kind::Splitter, std::nullopt, "Tabs", 131, North, 0},
-    {6, "", "Results/List", Kind::View, ViewClass::ListResults, "Results", 137, North, 200},
-    {3, "", "Results/Tabs", Kind::TabWindow, std::nullopt, "Results", 0, South, 100},
-    {7, "Audiogram", "Results/Audiogram", Kind::View, ViewClass::ViewAud, "Results/Tabs", 137, North, 0},
-    {8, "Data", "Results/Data", Kind::View, ViewClass::FormData, "Results/Tabs", 137, North, 0},
+    {1, "", "Tabs", Kind::TabWindow, std::nullopt, nullptr, 0, kNorth, 0},
+    {2, "Query", "Query", Kind::TabWindow, std::nullopt, "Tabs", 128, kSouth, 0},
+    {9, "General Data", "Query/General Data", Kind::View, ViewClass::FormQuery, "Query", 143, kNorth, 0},
+    {4, "Audiometrics", "Query/Audiometrics", Kind::View, ViewClass::ViewQuery, "Query", 143, kNorth, 0},
+    {5, "Results", "Results", Kind::Splitter, std::nullopt, "Tabs", 131, kNorth, 0},
+    {6, "", "Results/List", Kind::View, ViewClass::ListResults, "Results", 137, kNorth, 200},
+    {3, "", "Results/Tabs", Kind::TabWindow, std::nullopt, "Results", 0, kSouth, 100},
+    {7, "Audiogram", "Results/Audiogram", Kind::View, ViewClass::ViewAud, "Results/Tabs", 137, kNorth, 0},
+    {8, "Data", "Results/Data", Kind::View, ViewClass::FormData, "Results/Tabs", 137, kNorth, 0},
     {17, "Cochlear Implant", "Results/Cochlear Implant", Kind::View, ViewClass::FormCi, "Results/Tabs", 137,
-     North, 0},
-    {19, "SLL", "Results/SLL", Kind::View, ViewClass::FormSLL, "Results/Tabs", 137, North, 0},
-    {16, "Feedback", "Results/Feedback", Kind::View, ViewClass::FormFeedback, "Results/Tabs", 137, North, 0},
-    {21, "Cohort", "Results/Cohort", Kind::View, ViewClass::ViewCohort, "Results/Tabs", 137, North, 0},
-    {12, "Released Data", "Released Data", Kind::TabWindow, std::nullopt, "Tabs", 152, South, 0},
-    {13, "List", "Released Data/List", Kind::View, ViewClass::ListRelease, "Released Data", 152, North, 0},
+     kNorth, 0},
+    {19, "SLL", "Results/SLL", Kind::View, ViewClass::FormSLL, "Results/Tabs", 137, kNorth, 0},
+    {16, "Feedback", "Results/Feedback", Kind::View, ViewClass::FormFeedback, "Results/Tabs", 137, kNorth, 0},
+    {21, "Cohort", "Results/Cohort", Kind::View, ViewClass::ViewCohort, "Results/Tabs", 137, kNorth, 0},
+    {12, "Released Data", "Released Data", Kind::TabWindow, std::nullopt, "Tabs", 152, kSouth, 0},
+    {13, "List", "Released Data/List", Kind::View, ViewClass::ListRelease, "Released Data", 152, kNorth, 0},
     {14, "Audiogram", "Released Data/Audiogram", Kind::View, ViewClass::ViewReleaseAud, "Released Data", 152,
-     North, 0},
-    {15, "Data", "Released Data/Data", Kind::View, ViewClass::FormViewAud1, "Released Data", 152, North, 0},
+     kNorth, 0},
+    {15, "Data", "Released Data/Data", Kind::View, ViewClass::FormViewAud1, "Released Data", 152, kNorth, 0},
     {18, "Cochlear Implant", "Released Data/Cochlear Implant", Kind::View, ViewClass::FormCi, "Released Data",
-     152, North, 0},
-    {20, "SLL", "Released Data/SLL", Kind::View, ViewClass::FormSLL, "Released Data", 152, North, 0},
+     152, kNorth, 0},
+    {20, "SLL", "Released Data/SLL", Kind::View, ViewClass::FormSLL, "Released Data", 152, kNorth, 0},
 };
 } // namespace
 

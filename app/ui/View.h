@@ -26,7 +26,7 @@ public:
     // document's first new-document step (the login).
     virtual void OnInitialUpdate() {}
 
-    // The document's update-all-views call (see ConnectDocument).
+    // The document's update-all-views call (see connectDocument).
     virtual void OnUpdate(QObject* sender, int hint) {
         (void)sender;
         (void)hint;
@@ -44,7 +44,7 @@ public:
 
     // Paints the view's printout on the printer (print preview and printing);
     // returns false when the view has nothing to print.
-    virtual bool PrintTo(QPrinter* printer) {
+    virtual bool printTo(QPrinter* printer) {
         (void)printer;
         return false;
     }
@@ -60,7 +60,7 @@ public:
 protected:
     // Connects the document's viewsUpdate signal to OnUpdate. An update the
     // view sent itself (sender == self) does not come back to it.
-    void ConnectDocument(QWidget* self) {
+    void connectDocument(QWidget* self) {
         if (!m_pDocument)
             return;
         QObject::connect(m_pDocument, &CDoc::viewsUpdate, self, [this, self](QObject* sender, int hint) {

@@ -123,12 +123,12 @@ bool WidgetFrontend::newPassword(const QString& current, QString& chosen) {
 }
 
 void WidgetFrontend::showTab(const QString& path) {
-    if (m_frame && !m_frame->ActivateView(path))
+    if (m_frame && !m_frame->activateView(path))
         qWarning("showTab: no tab \"%s\"", qPrintable(path));
 }
 
 void WidgetFrontend::selectTab(const QString& path) {
-    if (m_frame && !m_frame->SelectTab(path))
+    if (m_frame && !m_frame->selectTab(path))
         qWarning("selectTab: no tab \"%s\"", qPrintable(path));
 }
 

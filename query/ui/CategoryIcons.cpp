@@ -9,7 +9,7 @@
 namespace {
 
 // Both pictures are drawn on a 16 x 16 logical canvas and scaled.
-void PaintClosed(QPainter& p) {
+void paintClosed(QPainter& p) {
     p.setPen(QPen(QColor(140, 100, 20), 1));
     p.setBrush(QColor(230, 180, 60));
     p.drawRect(QRectF(1.5, 3.5, 6, 3)); // tab
@@ -17,7 +17,7 @@ void PaintClosed(QPainter& p) {
     p.drawRect(QRectF(1.5, 5.5, 13, 8.5)); // body
 }
 
-void PaintChosen(QPainter& p) {
+void paintChosen(QPainter& p) {
     p.setPen(QPen(QColor(140, 100, 20), 1));
     p.setBrush(QColor(230, 180, 60));
     p.drawRect(QRectF(1.5, 3.5, 6, 3));
@@ -37,7 +37,7 @@ void PaintChosen(QPainter& p) {
     p.drawEllipse(QRectF(10, 1, 5, 5));
 }
 
-QPixmap Render(CategoryIcons::Image image, int size, qreal ratio) {
+QPixmap render(CategoryIcons::Image image, int size, qreal ratio) {
     QPixmap pixmap(QSize(size, size) * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
@@ -45,9 +45,9 @@ QPixmap Render(CategoryIcons::Image image, int size, qreal ratio) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size / 16.0, size / 16.0);
     if (image == CategoryIcons::Chosen)
-        PaintChosen(painter);
+        paintChosen(painter);
     else
-        PaintClosed(painter);
+        paintClosed(painter);
     return pixmap;
 }
 
@@ -57,6 +57,6 @@ QIcon CategoryIcons::get(Image image) {
     const int size = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
     QIcon icon;
     for (qreal ratio : {1.0, 2.0})
-        icon.addPixmap(Render(image, size, ratio));
+        icon.addPixmap(render(image, size, ratio));
     return icon;
 }

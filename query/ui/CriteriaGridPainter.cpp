@@ -9,14 +9,14 @@
 namespace {
 // Heights are cell heights (ascent plus descent), as the grid's layout was
 // measured with them; Arial's em is 0.895 of its cell.
-QFont Arial(int height) {
+QFont arial(int height) {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(qRound(height * 0.895));
     font.setWeight(QFont::Normal);
     return font;
 }
 
-QPen Pen(const QColor& color, Qt::PenStyle style) {
+QPen pen(const QColor& color, Qt::PenStyle style) {
     QPen pen(color, 1, style);
     pen.setCosmetic(true);
     return pen;
@@ -27,10 +27,10 @@ constexpr int kKeyRow = 16;
 } // namespace
 
 CriteriaGridPainter::CriteriaGridPainter()
-    : m_titleFont(Arial(15)), m_verticalFont(Arial(14)), m_labelFont(Arial(13)), m_keyFont(Arial(12)),
-      m_leftSolid(Pen(QColor(0, 0, 255), Qt::SolidLine)), m_leftDotted(Pen(QColor(0, 0, 255), Qt::DotLine)),
-      m_rightSolid(Pen(QColor(255, 0, 0), Qt::SolidLine)), m_rightDotted(Pen(QColor(255, 0, 0), Qt::DotLine)),
-      m_black(Pen(Qt::black, Qt::SolidLine)), m_minBrush(SymbolFill(AC_MIN)), m_maxBrush(SymbolFill(AC_MAX)) {
+    : m_titleFont(arial(15)), m_verticalFont(arial(14)), m_labelFont(arial(13)), m_keyFont(arial(12)),
+      m_leftSolid(pen(QColor(0, 0, 255), Qt::SolidLine)), m_leftDotted(pen(QColor(0, 0, 255), Qt::DotLine)),
+      m_rightSolid(pen(QColor(255, 0, 0), Qt::SolidLine)), m_rightDotted(pen(QColor(255, 0, 0), Qt::DotLine)),
+      m_black(pen(Qt::black, Qt::SolidLine)), m_minBrush(symbolFill(AC_MIN)), m_maxBrush(symbolFill(AC_MAX)) {
 }
 
 void CriteriaGridPainter::paint(QPainter& painter, const CriteriaGrid& grid,
@@ -68,18 +68,18 @@ void CriteriaGridPainter::paintPanel(QPainter& painter, const CriteriaGrid& grid
         painter.setPen(solid);
         painter.drawLine(x0, y, x1, y);
         painter.setPen(Qt::black);
-        Text(painter, m_labelFont, labelX, y - raise, QString::asprintf("%d", 10 * i), Align::Right);
+        text(painter, m_labelFont, labelX, y - raise, QString::asprintf("%d", 10 * i), Align::Right);
     }
 
     const int h14 = grid.height() / 14;
     for (int f = 1; f <= CriteriaGrid::kFrequencies; ++f) {
         const int x = grid.columnX(ear, f);
-        const bool half = CriteriaGrid::IsHalfOctave(f);
+        const bool half = CriteriaGrid::isHalfOctave(f);
         painter.setPen(half ? dotted : solid);
         painter.drawLine(x, grid.top(), x, bottom);
         painter.setPen(Qt::black);
-        Text(painter, m_labelFont, x, half ? static_cast<int>(1.5 * h14) : h14,
-             CriteriaGrid::FrequencyLabel(f), Align::Center);
+        text(painter, m_labelFont, x, half ? static_cast<int>(1.5 * h14) : h14,
+             CriteriaGrid::frequencyLabel(f), Align::Center);
     }
 }
 
@@ -89,10 +89,10 @@ void CriteriaGridPainter::paintTitles(QPainter& painter, const CriteriaGrid& gri
     const int bottom = grid.lineY(CriteriaGrid::kLines - 1);
     painter.setPen(Qt::black);
     const QString frequency = QStringLiteral("Frequency in Hertz (Hz)");
-    Text(painter, m_titleFont, halfW / 2, 10, frequency, Align::Center);
-    Text(painter, m_titleFont, rightCentre, 10, frequency, Align::Center);
-    Text(painter, m_titleFont, halfW / 2, bottom, QStringLiteral("Left Ear"), Align::Center);
-    Text(painter, m_titleFont, rightCentre, bottom, QStringLiteral("Right Ear"), Align::Center);
+    text(painter, m_titleFont, halfW / 2, 10, frequency, Align::Center);
+    text(painter, m_titleFont, rightCentre, 10, frequency, Align::Center);
+    text(painter, m_titleFont, halfW / 2, bottom, QStringLiteral("Left Ear"), Align::Center);
+    text(painter, m_titleFont, rightCentre, bottom, QStringLiteral("Right Ear"), Align::Center);
 
     // The level titles read upwards; their top edge faces the left.
     const QString level = QStringLiteral("Hearing Level (HL) in dB");
@@ -100,7 +100,7 @@ void CriteriaGridPainter::paintTitles(QPainter& painter, const CriteriaGrid& gri
         painter.save();
         painter.translate(x, grid.height() / 2);
         painter.rotate(-90);
-        Text(painter, m_verticalFont, 0, 0, level, Align::Center);
+        text(painter, m_verticalFont, 0, 0, level, Align::Center);
         painter.restore();
     }
 }
@@ -111,7 +111,7 @@ void CriteriaGridPainter::paintKey(QPainter& painter, const CriteriaGrid& grid) 
     const QRect box(QPoint(x + 100, 56), QPoint(x + 180, 120));
     painter.fillRect(box, Qt::white);
     painter.setPen(Qt::black);
-    Text(painter, m_keyFont, x + 100, 40, QStringLiteral("KEY TO MIN/MAX"), Align::Left);
+    text(painter, m_keyFont, x + 100, 40, QStringLiteral("KEY TO MIN/MAX"), Align::Left);
     // The rows are 16 pixels: a symbol 2s + 1 high keeps a white pixel above
     // and below it (the frame, the next row's symbol), however large the
     // grid's symbols grow.
@@ -119,7 +119,7 @@ void CriteriaGridPainter::paintKey(QPainter& painter, const CriteriaGrid& grid) 
     for (int type = AC_MIN; type <= BC_MAX; ++type) {
         const int row = type - AC_MIN;
         painter.setPen(Qt::black);
-        Text(painter, m_keyFont, x + 110, 58 + kKeyRow * row, QString::fromLatin1(kKeyLabels[row]),
+        text(painter, m_keyFont, x + 110, 58 + kKeyRow * row, QString::fromLatin1(kKeyLabels[row]),
              Align::Left);
         paintSymbol(painter, type, x + 160, 64 + kKeyRow * row, s);
     }
@@ -128,7 +128,7 @@ void CriteriaGridPainter::paintKey(QPainter& painter, const CriteriaGrid& grid) 
     painter.drawRect(box);
 }
 
-QPolygon CriteriaGridPainter::SymbolShape(int type, int x, int y, int s) {
+QPolygon CriteriaGridPainter::symbolShape(int type, int x, int y, int s) {
     switch (type) {
     case AC_MIN: // triangle pointing down
         return QPolygon({QPoint(x, y + s), QPoint(x - s, y - s), QPoint(x + s, y - s)});
@@ -143,12 +143,12 @@ QPolygon CriteriaGridPainter::SymbolShape(int type, int x, int y, int s) {
     }
 }
 
-QColor CriteriaGridPainter::SymbolFill(int type) {
+QColor CriteriaGridPainter::symbolFill(int type) {
     return (type == AC_MIN || type == BC_MIN) ? QColor(0, 255, 0) : QColor(255, 255, 0);
 }
 
 void CriteriaGridPainter::paintSymbol(QPainter& painter, int type, int x, int y, int s) const {
-    const QPolygon shape = SymbolShape(type, x, y, s);
+    const QPolygon shape = symbolShape(type, x, y, s);
     if (shape.isEmpty())
         return;
     painter.setPen(m_black);
@@ -156,7 +156,7 @@ void CriteriaGridPainter::paintSymbol(QPainter& painter, int type, int x, int y,
     painter.drawPolygon(shape, Qt::OddEvenFill);
 }
 
-void CriteriaGridPainter::Text(QPainter& painter, const QFont& font, int x, int y, const QString& text,
+void CriteriaGridPainter::text(QPainter& painter, const QFont& font, int x, int y, const QString& text,
                                Align align) {
     painter.setFont(font);
     const QFontMetrics metrics(font);

@@ -21,8 +21,8 @@ public:
 
     // The outline of a symbol of the given type centred on (x, y) with half
     // size s; its fill is that of minima (green) or maxima (yellow).
-    static QPolygon SymbolShape(int type, int x, int y, int s);
-    static QColor SymbolFill(int type);
+    static QPolygon symbolShape(int type, int x, int y, int s);
+    static QColor symbolFill(int type);
 
 private:
     enum class Align { Left, Center, Right };
@@ -32,7 +32,7 @@ private:
     void paintKey(QPainter& painter, const CriteriaGrid& grid) const;
     void paintSymbol(QPainter& painter, int type, int x, int y, int s) const;
     // Text whose top edge is at y, placed on x by the alignment.
-    static void Text(QPainter& painter, const QFont& font, int x, int y, const QString& text, Align align);
+    static void text(QPainter& painter, const QFont& font, int x, int y, const QString& text, Align align);
 
     QFont m_titleFont;    // Arial 15
     QFont m_verticalFont; // Arial 14, drawn turned a quarter left

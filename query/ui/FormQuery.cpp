@@ -27,7 +27,7 @@ const Column kSelectedColumns[] = {{"Item", 195}, {"Parameters", 130}, {" ", 0},
 
 // The column that takes the list's spare width, so that long labels and
 // values stay readable; the others keep their widths.
-template <std::size_t N> void SetColumns(QTreeWidget* list, const Column (&columns)[N], int stretch) {
+template <std::size_t N> void setColumns(QTreeWidget* list, const Column (&columns)[N], int stretch) {
     list->setColumnCount(static_cast<int>(N));
     QStringList headings;
     for (const Column& c : columns)
@@ -43,7 +43,7 @@ template <std::size_t N> void SetColumns(QTreeWidget* list, const Column (&colum
 }
 
 // Long labels are cut in narrow columns: the tooltip shows them whole.
-QTreeWidgetItem* AddRow(QTreeWidget* list, const QStringList& texts) {
+QTreeWidgetItem* addRow(QTreeWidget* list, const QStringList& texts) {
     auto* item = new QTreeWidgetItem(list, texts);
     for (int i = 0; i < texts.size(); ++i)
         item->setToolTip(i, texts.at(i));
@@ -51,8 +51,8 @@ QTreeWidgetItem* AddRow(QTreeWidget* list, const QStringList& texts) {
 }
 
 // A report-style list; with hot tracking the row under the mouse is underlined.
-void StyleReportList(QTreeWidget* list, bool hotTracking) {
-    ::StyleReportList(list);
+void styleReportList(QTreeWidget* list, bool hotTracking) {
+    ::styleReportList(list);
     if (hotTracking) {
         list->setMouseTracking(true);
         list->setItemDelegate(new HotItemDelegate(list));
@@ -65,9 +65,9 @@ void StyleReportList(QTreeWidget* list, bool hotTracking) {
 CFormQuery::CFormQuery(CDoc* doc, QWidget* parent)
     : QWidget(parent), CView(doc), m_ui(std::make_unique<Ui::FormQuery>()) {
     m_ui->setupUi(this);
-    StyleReportList(m_ui->list1003, true);
-    StyleReportList(m_ui->list1001, true);
-    StyleReportList(m_ui->list1002, false);
+    styleReportList(m_ui->list1003, true);
+    styleReportList(m_ui->list1001, true);
+    styleReportList(m_ui->list1002, false);
     m_ui->list1003->setIconSize(CategoryIcons::get(CategoryIcons::Closed).availableSizes().value(0));
     CreateColumns();
     // Nothing to enter until a field is chosen; 1010 is never shown.
@@ -90,7 +90,7 @@ CFormQuery::CFormQuery(CDoc* doc, QWidget* parent)
     }
     connect(m_ui->button1005, &QPushButton::clicked, this, &CFormQuery::OnAdd);
     connect(m_ui->button1006, &QPushButton::clicked, this, &CFormQuery::OnRemove);
-    ConnectDocument(this);
+    connectDocument(this);
 }
 
 CFormQuery::~CFormQuery() = default;
@@ -126,13 +126,13 @@ void CFormQuery::OnActivateView(bool activate, CView* activated, CView* deactiva
     if (!activate)
         return;
     m_bInitialUpdate = 1;
-    Refresh();
+    refresh();
 }
 
 void CFormQuery::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_bInitialUpdate)
-        Refresh();
+        refresh();
 }
 
 void CFormQuery::OnUpdate(QObject* sender, int hint) {
@@ -140,19 +140,19 @@ void CFormQuery::OnUpdate(QObject* sender, int hint) {
     if (hint == HINT_NEW_SESSION) {
         // The document resets the query right after this update: empty the
         // form now and fill it again once the reset is done.
-        ClearForm();
+        clearForm();
         m_ui->list1003->setFocus(Qt::OtherFocusReason);
         QTimer::singleShot(0, this, [this] {
             if (m_bInitialUpdate)
-                Refresh();
+                refresh();
         });
         return;
     }
     if (m_bInitialUpdate)
-        Refresh();
+        refresh();
 }
 
-void CFormQuery::Refresh() {
+void CFormQuery::refresh() {
     if (!m_pDocument)
         return;
     if (!m_pDocument->m_bCatalogueBuilt)
@@ -160,7 +160,7 @@ void CFormQuery::Refresh() {
     RefreshSelectedList();
 }
 
-void CFormQuery::ClearForm() {
+void CFormQuery::clearForm() {
     m_ui->list1003->clear();
     m_ui->list1001->clear();
     m_ui->list1002->clear();
@@ -180,9 +180,9 @@ void CFormQuery::ClearForm() {
 void CFormQuery::CreateColumns() {
     if (m_bColumnsCreated)
         return;
-    SetColumns(m_ui->list1003, kCategoryColumns, 0);
-    SetColumns(m_ui->list1001, kAvailableColumns, 0);
-    SetColumns(m_ui->list1002, kSelectedColumns, 1);
+    setColumns(m_ui->list1003, kCategoryColumns, 0);
+    setColumns(m_ui->list1001, kAvailableColumns, 0);
+    setColumns(m_ui->list1002, kSelectedColumns, 1);
     m_ui->list1002->clear();
     m_bColumnsCreated = 1;
 }
@@ -195,15 +195,15 @@ void CFormQuery::FillCategoryList() {
     m_ui->list1001->clear();
     CreateColumns();
     const QIcon closed = CategoryIcons::get(CategoryIcons::Closed);
-    for (const QString& category : FieldCatalogue::Categories()) {
+    for (const QString& category : FieldCatalogue::categories()) {
         auto* item = new QTreeWidgetItem(m_ui->list1003, QStringList{category});
         item->setIcon(0, closed);
     }
-    FitCategoryHeight();
+    fitCategoryHeight();
     m_pDocument->m_bCatalogueBuilt = 1;
 }
 
-void CFormQuery::FitCategoryHeight() {
+void CFormQuery::fitCategoryHeight() {
     // The nine categories fit without scrolling; the fields get the rest.
     QTreeWidget* list = m_ui->list1003;
     const int rows = list->topLevelItemCount();
@@ -214,7 +214,7 @@ void CFormQuery::FitCategoryHeight() {
 }
 
 void CFormQuery::OnDblclkCategories() {
-    const int row = SelectionMark(m_ui->list1003);
+    const int row = selectionMark(m_ui->list1003);
     if (row < 0)
         return;
     const QIcon closed = CategoryIcons::get(CategoryIcons::Closed);
@@ -230,12 +230,12 @@ void CFormQuery::FillAvailableList(const QString& category) {
         return;
     int row = 0;
     for (const CQueryField* entry :
-         FieldCatalogue::EntriesOfCategory(m_pDocument->m_fieldCatalogue, category))
-        AddRow(m_ui->list1001, QStringList{entry->m_strLabel, entry->m_strSqlExpr, QString::number(row++)});
+         FieldCatalogue::entriesOfCategory(m_pDocument->m_fieldCatalogue, category))
+        addRow(m_ui->list1001, QStringList{entry->m_strLabel, entry->m_strSqlExpr, QString::number(row++)});
 }
 
 void CFormQuery::OnDblclkAvailable() {
-    const int row = SelectionMark(m_ui->list1001);
+    const int row = selectionMark(m_ui->list1001);
     if (row < 0) {
         if (m_pDocument && m_pDocument->frontend())
             m_pDocument->frontend()->message(QString::fromUtf8(QueryParams::kMsgMakeSelection),
@@ -245,7 +245,7 @@ void CFormQuery::OnDblclkAvailable() {
     // The hidden column names the entry: expressions are unique in the catalogue.
     const QString expr = m_ui->list1001->topLevelItem(row)->text(1);
     const CQueryField* entry =
-        m_pDocument ? FieldCatalogue::FindByExpr(m_pDocument->m_fieldCatalogue, expr) : nullptr;
+        m_pDocument ? FieldCatalogue::findByExpr(m_pDocument->m_fieldCatalogue, expr) : nullptr;
     if (!entry)
         return;
     m_strCurrentExpr = expr;
@@ -257,7 +257,7 @@ void CFormQuery::OnDblclkAvailable() {
 
     // Every range kind gets the two edits, including "Standard Deviation",
     // whose range has no prefill.
-    const bool range = QueryParams::UsesRangeEdits(*entry);
+    const bool range = QueryParams::usesRangeEdits(*entry);
     if (range) {
         m_strValueCaption = QStringLiteral("Value between:");
         m_strAnd = QStringLiteral("and");
@@ -267,12 +267,12 @@ void CFormQuery::OnDblclkAvailable() {
         m_ui->combo1012->addItems(entry->m_values);
         m_strValueCaption = QStringLiteral("Selection:");
     }
-    ShowValueControls(range);
+    showValueControls(range);
     m_bNot = 0;
     UpdateData(false);
 }
 
-void CFormQuery::ShowValueControls(bool range) {
+void CFormQuery::showValueControls(bool range) {
     m_ui->static1011->setVisible(range);
     m_ui->edit1013->setVisible(range);
     m_ui->edit1016->setVisible(range);
@@ -300,7 +300,7 @@ void CFormQuery::UpdateData(bool save) {
     m_ui->check1162->setChecked(m_bNot != 0);
 }
 
-int CFormQuery::SelectionIndex() const {
+int CFormQuery::selectionIndex() const {
     const QComboBox* box = m_ui->combo1012;
     // Typing changes the text but not the current index: the text decides.
     if (box->currentIndex() >= 0 && box->itemText(box->currentIndex()) == box->currentText())
@@ -312,25 +312,25 @@ void CFormQuery::OnAdd() {
     UpdateData(true);
     if (!m_pDocument || m_strCurrentExpr.isEmpty())
         return; // no field chosen since the last reset
-    const CQueryField* entry = FieldCatalogue::FindByExpr(m_pDocument->m_fieldCatalogue, m_strCurrentExpr);
+    const CQueryField* entry = FieldCatalogue::findByExpr(m_pDocument->m_fieldCatalogue, m_strCurrentExpr);
     if (!entry)
         return;
     ParamInput input;
     input.lower = m_strLower;
     input.upper = m_strUpper;
     input.selectionText = m_strSelection;
-    input.selectionIndex = SelectionIndex();
+    input.selectionIndex = selectionIndex();
     input.notFlag = m_bNot != 0;
     m_bNot = 0;
-    QueryParams::Add(m_pDocument->m_queryParams, entry, input, m_pDocument->frontend());
+    QueryParams::add(m_pDocument->m_queryParams, entry, input, m_pDocument->frontend());
     RefreshSelectedList();
 }
 
 void CFormQuery::OnRemove() {
-    const int row = SelectionMark(m_ui->list1002);
+    const int row = selectionMark(m_ui->list1002);
     if (row < 0 || !m_pDocument)
         return;
-    QueryParams::Remove(m_pDocument->m_queryParams, row);
+    QueryParams::remove(m_pDocument->m_queryParams, row);
     RefreshSelectedList();
 }
 
@@ -338,8 +338,8 @@ void CFormQuery::RefreshSelectedList() {
     m_ui->list1002->clear();
     if (!m_pDocument)
         return;
-    m_pDocument->UpdateQueryContent();
-    for (const SelectedParamRow& row : QueryParams::SelectedRows(m_pDocument->m_queryParams))
-        AddRow(m_ui->list1002, QStringList{row.label, row.valueText, QString(),
+    m_pDocument->updateQueryContent();
+    for (const SelectedParamRow& row : QueryParams::selectedRows(m_pDocument->m_queryParams))
+        addRow(m_ui->list1002, QStringList{row.label, row.valueText, QString(),
                                            row.notFlag ? QStringLiteral("NOT") : QString()});
 }

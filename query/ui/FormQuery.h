@@ -55,15 +55,15 @@ private:
     // Pushes the members into the controls (save false) or pulls them back.
     void UpdateData(bool save);
     // Empties the form after a new session: no category, no field, no values.
-    void ClearForm();
+    void clearForm();
     // Refreshes the lists, building the catalogue first when it is not built.
-    void Refresh();
+    void refresh();
     void CreateColumns();
-    void FitCategoryHeight();
-    void ShowValueControls(bool range);
+    void fitCategoryHeight();
+    void showValueControls(bool range);
     // The chosen index of the selection box: the entry whose text the box
     // shows, or -1 when the text is no entry.
-    int SelectionIndex() const;
+    int selectionIndex() const;
 
     std::unique_ptr<Ui::FormQuery> m_ui;
 

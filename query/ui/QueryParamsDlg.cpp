@@ -17,7 +17,7 @@ QPlainTextEdit* CQueryParamsDlg::textEdit() const {
 
 void CQueryParamsDlg::setText(const QString& text) {
     m_strText = text;
-    m_ui->edit1134->setPlainText(QueryParamsText::DisplayText(text));
+    m_ui->edit1134->setPlainText(QueryParamsText::displayText(text));
 }
 
 void runQueryParamsDialog(QWidget* parent, const QString& text) {

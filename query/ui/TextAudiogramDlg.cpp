@@ -17,7 +17,7 @@ bool OnGrid(int level) {
     TextAudiogramFields one;
     one.fill(-1);
     one[0] = level;
-    return CriteriaEditor::ValidateTextFields(one, nullptr);
+    return CriteriaEditor::validateTextFields(one, nullptr);
 }
 } // namespace
 
@@ -31,12 +31,12 @@ CTextAudiogramDlg::CTextAudiogramDlg(Frontend* frontend, QWidget* parent)
 
 CTextAudiogramDlg::~CTextAudiogramDlg() = default;
 
-int CTextAudiogramDlg::ControlId(int field) {
+int CTextAudiogramDlg::controlId(int field) {
     return (field >= 0 && field < 40) ? kControlIds[field] : -1;
 }
 
 QLineEdit* CTextAudiogramDlg::edit(int field) const {
-    return findChild<QLineEdit*>(QStringLiteral("edit%1").arg(ControlId(field)));
+    return findChild<QLineEdit*>(QStringLiteral("edit%1").arg(controlId(field)));
 }
 
 void CTextAudiogramDlg::setFields(const TextAudiogramFields& fields) {
@@ -57,7 +57,7 @@ bool CTextAudiogramDlg::validate() {
         if (OnGrid(fields[i]))
             continue;
         // A level off the grid would name another frequency's code or no row.
-        ReportError(m_frontend, this, QString::fromUtf8(CriteriaEditor::kMsgLevelOutOfRange),
+        reportError(m_frontend, this, QString::fromUtf8(CriteriaEditor::kMsgLevelOutOfRange),
                     Frontend::Warning);
         if (QLineEdit* line = edit(i)) {
             line->setFocus(Qt::OtherFocusReason);

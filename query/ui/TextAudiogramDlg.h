@@ -22,7 +22,7 @@ public:
     ~CTextAudiogramDlg() override;
 
     // The control id of field i (the order of TextAudiogramFields).
-    static int ControlId(int field);
+    static int controlId(int field);
     QLineEdit* edit(int field) const;
 
     // Sets the members and shows them; -1 shows an empty edit.

@@ -23,7 +23,7 @@ CViewQuery::CViewQuery(CDoc* doc, QWidget* parent) : QWidget(parent), CView(doc)
     setCursor(Qt::CrossCursor);
     setFocusPolicy(Qt::ClickFocus);
     setMinimumSize(400, 300);
-    ConnectDocument(this);
+    connectDocument(this);
 }
 
 CViewQuery::~CViewQuery() = default;
@@ -32,7 +32,7 @@ CriteriaGrid CViewQuery::grid() const {
     return CriteriaGrid(width(), height());
 }
 
-int CViewQuery::ToolOfCommand(int id) {
+int CViewQuery::toolOfCommand(int id) {
     for (const ToolCommand& c : kToolCommands)
         if (c.id == id)
             return c.tool;
@@ -40,7 +40,7 @@ int CViewQuery::ToolOfCommand(int id) {
 }
 
 bool CViewQuery::OnCmdMsg(int id) {
-    const int tool = ToolOfCommand(id);
+    const int tool = toolOfCommand(id);
     if (!tool)
         return false;
     m_nTool = tool;
@@ -48,7 +48,7 @@ bool CViewQuery::OnCmdMsg(int id) {
 }
 
 bool CViewQuery::OnUpdateCmdUI(int id, CmdUI& ui) {
-    const int tool = ToolOfCommand(id);
+    const int tool = toolOfCommand(id);
     if (!tool)
         return false;
     ui.enabled = true;
@@ -60,18 +60,18 @@ void CViewQuery::OnUpdate(QObject* sender, int hint) {
     (void)sender;
     (void)hint;
     // A query file brings points laid out for another size.
-    Relayout();
+    relayout();
     update();
 }
 
-void CViewQuery::Relayout() {
+void CViewQuery::relayout() {
     if (m_pDocument)
-        CriteriaEditor::Relayout(m_pDocument->m_criteriaPoints, grid());
+        CriteriaEditor::relayout(m_pDocument->m_criteriaPoints, grid());
 }
 
-void CViewQuery::KeepCriteriaFlag() {
+void CViewQuery::keepCriteriaFlag() {
     // The flag follows the list: erasing the last point leaves no criteria.
-    m_pDocument->UpdateQueryContent();
+    m_pDocument->updateQueryContent();
 }
 
 void CViewQuery::paintEvent(QPaintEvent* event) {
@@ -82,18 +82,18 @@ void CViewQuery::paintEvent(QPaintEvent* event) {
     m_painter.paint(painter, grid(), m_pDocument ? m_pDocument->m_criteriaPoints : kNoPoints);
 }
 
-void CViewQuery::PlaceAt(int x, int y) {
+void CViewQuery::placeAt(int x, int y) {
     if (!m_pDocument)
         return;
-    Relayout();
-    if (CriteriaEditor::Click(m_pDocument->m_criteriaPoints, grid(), x, y, m_nTool))
-        KeepCriteriaFlag();
+    relayout();
+    if (CriteriaEditor::click(m_pDocument->m_criteriaPoints, grid(), x, y, m_nTool))
+        keepCriteriaFlag();
 }
 
 void CViewQuery::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (event->button() == Qt::LeftButton)
-        PlaceAt(at.x(), at.y());
+        placeAt(at.x(), at.y());
     QWidget::mousePressEvent(event);
     if (event->button() == Qt::RightButton)
         OnTextAudiogram();
@@ -107,21 +107,21 @@ void CViewQuery::mouseReleaseEvent(QMouseEvent* event) {
 
 void CViewQuery::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Relayout();
+    relayout();
 }
 
 void CViewQuery::OnTextAudiogram() {
     if (!m_pDocument || !m_pDocument->frontend())
         return;
     CriteriaPointList& points = m_pDocument->m_criteriaPoints;
-    const TextAudiogramFields shown = CriteriaEditor::ToTextFields(points);
+    const TextAudiogramFields shown = CriteriaEditor::toTextFields(points);
     QList<int> fields(shown.begin(), shown.end());
     if (m_pDocument->frontend()->textAudiogram(fields)) {
         TextAudiogramFields result;
         for (int i = 0; i < static_cast<int>(result.size()); ++i)
             result[i] = i < fields.size() ? fields.at(i) : -1;
-        CriteriaEditor::FromTextFields(points, grid(), result, m_pDocument->frontend());
+        CriteriaEditor::fromTextFields(points, grid(), result, m_pDocument->frontend());
     }
-    m_pDocument->UpdateQueryContent();
+    m_pDocument->updateQueryContent();
     update();
 }

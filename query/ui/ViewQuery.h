@@ -31,7 +31,7 @@ public:
     void OnTextAudiogram();
 
     // The tool of a Symbol command, 0 for any other command.
-    static int ToolOfCommand(int id);
+    static int toolOfCommand(int id);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,9 +41,9 @@ protected:
 
 private:
     // Puts the points on the present grid (they keep their codes).
-    void Relayout();
-    void PlaceAt(int x, int y);
-    void KeepCriteriaFlag();
+    void relayout();
+    void placeAt(int x, int y);
+    void keepCriteriaFlag();
 
     int m_nTool = AC_MIN;
     CriteriaGridPainter m_painter;

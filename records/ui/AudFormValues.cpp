@@ -7,10 +7,10 @@
 #include <QCheckBox>
 #include <QWidget>
 
-void AudFormValues::CopyFrom(const CSubject& subject, const CAudiogram& audiogram) {
+void AudFormValues::copyFrom(const CSubject& subject, const CAudiogram& audiogram) {
     if (subject.m_nSubjectId > 0)
         subjectId = subject.m_nSubjectId;
-    ageAtTest = AgeAtTest(subject.m_strBirth, audiogram.m_testInfo.TestDate);
+    ageAtTest = ::ageAtTest(subject.m_strBirth, audiogram.m_testInfo.TestDate);
     info = audiogram.m_testInfo;
     immittance = audiogram.m_immittance;
     impression = audiogram.m_impression;
@@ -22,7 +22,7 @@ namespace {
 using V = AudFormValues;
 using F = AudFormField;
 
-QList<AudFormField> BuildFields() {
+QList<AudFormField> buildFields() {
     QList<AudFormField> f{
         // Test Information
         {1008, F::Int, {}, [](const V& v) { return v.subjectId; }},
@@ -82,36 +82,36 @@ QList<AudFormField> BuildFields() {
     constexpr int kRight[5][2] = {{1046, 1056}, {1021, 1057}, {1022, 1024}, {1025, 1028}, {1067, 1068}};
     constexpr int kLeft[5][2] = {{1047, 1058}, {1023, 1059}, {1030, 1034}, {1040, 1041}, {1069, 1070}};
     for (int i = 0; i < 5; ++i) {
-        f.append({kRight[i][0], F::Int, {}, [i](const V& v) { return v.speech.*CAudSpeech::LevR[i]; }});
-        f.append({kRight[i][1], F::Int, {}, [i](const V& v) { return v.speech.*CAudSpeech::PCR[i]; }});
-        f.append({kLeft[i][0], F::Int, {}, [i](const V& v) { return v.speech.*CAudSpeech::LevL[i]; }});
-        f.append({kLeft[i][1], F::Int, {}, [i](const V& v) { return v.speech.*CAudSpeech::PCL[i]; }});
+        f.append({kRight[i][0], F::Int, {}, [i](const V& v) { return v.speech.*CAudSpeech::kLevR[i]; }});
+        f.append({kRight[i][1], F::Int, {}, [i](const V& v) { return v.speech.*CAudSpeech::kPcr[i]; }});
+        f.append({kLeft[i][0], F::Int, {}, [i](const V& v) { return v.speech.*CAudSpeech::kLevL[i]; }});
+        f.append({kLeft[i][1], F::Int, {}, [i](const V& v) { return v.speech.*CAudSpeech::kPcl[i]; }});
     }
     return f;
 }
 
 } // namespace
 
-const QList<AudFormField>& AudFormFields() {
-    static const QList<AudFormField> fields = BuildFields();
+const QList<AudFormField>& audFormFields() {
+    static const QList<AudFormField> fields = buildFields();
     return fields;
 }
 
-void ShowAudFormValues(QWidget* form, const AudFormValues& values) {
-    for (const AudFormField& field : AudFormFields()) {
+void showAudFormValues(QWidget* form, const AudFormValues& values) {
+    for (const AudFormField& field : audFormFields()) {
         const QVariant value = field.value(values);
         switch (field.rule) {
         case AudFormField::Text:
-            SetEditText(form, field.id, value.toString());
+            setEditText(form, field.id, value.toString());
             break;
         case AudFormField::Int:
-            SetEditText(form, field.id, IntFieldText(value.toInt()));
+            setEditText(form, field.id, intFieldText(value.toInt()));
             break;
         case AudFormField::Float:
-            SetEditText(form, field.id, FloatFieldText(value.toFloat()));
+            setEditText(form, field.id, floatFieldText(value.toFloat()));
             break;
         case AudFormField::Code:
-            SetEditText(form, field.id, CodeText(field.table, value.toInt()));
+            setEditText(form, field.id, codeText(field.table, value.toInt()));
             break;
         case AudFormField::Check:
             if (auto* box = form->findChild<QCheckBox*>(QStringLiteral("check%1").arg(field.id)))

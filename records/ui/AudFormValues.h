@@ -22,7 +22,7 @@ struct AudFormValues {
     CAudImpression impression;
     CAudSpeech speech;
 
-    void CopyFrom(const CSubject& subject, const CAudiogram& audiogram);
+    void copyFrom(const CSubject& subject, const CAudiogram& audiogram);
 };
 
 // One control of the form and how its value is shown.
@@ -41,7 +41,7 @@ struct AudFormField {
 };
 
 // Every control of the form, in the order of its groups.
-const QList<AudFormField>& AudFormFields();
+const QList<AudFormField>& audFormFields();
 
 // Puts the values into the controls found under form.
-void ShowAudFormValues(QWidget* form, const AudFormValues& values);
+void showAudFormValues(QWidget* form, const AudFormValues& values);

@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-const QStringList& CodeTableEntries(CodeTable table) {
+const QStringList& codeTableEntries(CodeTable table) {
     static const QHash<CodeTable, QStringList> tables{
         {CodeTable::Screening, {"Pass", "Fail"}},
         {CodeTable::TypeOfLoss, {"Normal", "Conductive", "Sensorineural", "Mixed", "Undetermined"}},
@@ -17,7 +17,7 @@ const QStringList& CodeTableEntries(CodeTable table) {
     return it == tables.constEnd() ? none : *it;
 }
 
-QString CodeText(CodeTable table, int code) {
-    const QStringList& entries = CodeTableEntries(table);
+QString codeText(CodeTable table, int code) {
+    const QStringList& entries = codeTableEntries(table);
     return code >= 0 && code < entries.size() ? entries.at(code) : QString();
 }

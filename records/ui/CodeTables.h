@@ -16,7 +16,7 @@ enum class CodeTable {
 };
 
 // The entries of a table, entry 0 first.
-const QStringList& CodeTableEntries(CodeTable table);
+const QStringList& codeTableEntries(CodeTable table);
 
 // The text of a code; empty for -1 (no value) and for any code outside the table.
-QString CodeText(CodeTable table, int code);
+QString codeText(CodeTable table, int code);

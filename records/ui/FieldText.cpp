@@ -4,15 +4,15 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
-QString IntFieldText(int value) {
+QString intFieldText(int value) {
     return value == -1 ? QString() : QString::number(value);
 }
 
-QString FloatFieldText(float value) {
+QString floatFieldText(float value) {
     return value == -999.0f ? QString() : QString::asprintf("%.02f", double(value));
 }
 
-void SetEditText(QWidget* form, int id, const QString& text) {
+void setEditText(QWidget* form, int id, const QString& text) {
     const QString name = QStringLiteral("edit%1").arg(id);
     if (auto* line = form->findChild<QLineEdit*>(name)) {
         line->setText(text);

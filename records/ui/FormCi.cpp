@@ -31,7 +31,7 @@ const TextField kTextFields[] = {
     {1159, &CCiData::m_strProcessor1},   {1163, &CCiData::m_strProcessor2},
 };
 
-const QList<ListColumn>& DeviceColumns() {
+const QList<ListColumn>& deviceColumns() {
     static const QList<ListColumn> columns{
         {"Ear", 40},
         {"Device", 100},
@@ -47,7 +47,7 @@ const QList<ListColumn>& DeviceColumns() {
     return columns;
 }
 
-const QList<ListColumn>& SpeechColumns() {
+const QList<ListColumn>& speechColumns() {
     static const QList<ListColumn> columns{
         {"Type", 100},      {"Test Type", 150}, {"Test Name", 150},
         {"Condition", 150}, {"Score", 100},     {"Time Post-IS", 100},
@@ -55,17 +55,17 @@ const QList<ListColumn>& SpeechColumns() {
     return columns;
 }
 
-bool IsReleasedSide(const QWidget* view) {
+bool isReleasedSide(const QWidget* view) {
     return view->objectName().startsWith(QLatin1String("Released Data/"));
 }
 
 } // namespace
 
 CFormCi::CFormCi(CDoc* doc, QWidget* parent) : QWidget(parent), CView(doc), m_ui(new Ui::FormCi) {
-    m_ui->setupUi(CreateFormPage(this));
-    SetupReportList(m_ui->list1164, DeviceColumns());
-    SetupReportList(m_ui->list1160, SpeechColumns());
-    ConnectDocument(this);
+    m_ui->setupUi(createFormPage(this));
+    setupReportList(m_ui->list1164, deviceColumns());
+    setupReportList(m_ui->list1160, speechColumns());
+    connectDocument(this);
 }
 
 CFormCi::~CFormCi() = default;
@@ -82,27 +82,27 @@ void CFormCi::OnUpdate(QObject*, int) {
     for (const MonthsField& f : kMonthsFields) {
         // A missing duration (negative) leaves both edits empty rather than "0".
         const int months = ci.*f.months;
-        const YearsMonths ym = SplitMonths(months);
-        SetEditText(this, f.yearsId, months < 0 ? QString() : IntFieldText(ym.years));
-        SetEditText(this, f.monthsId, months < 0 ? QString() : IntFieldText(ym.months));
+        const YearsMonths ym = splitMonths(months);
+        setEditText(this, f.yearsId, months < 0 ? QString() : intFieldText(ym.years));
+        setEditText(this, f.monthsId, months < 0 ? QString() : intFieldText(ym.months));
     }
     for (const TextField& f : kTextFields)
-        SetEditText(this, f.id, ci.*f.text);
+        setEditText(this, f.id, ci.*f.text);
 
     m_ui->list1160->clear();
     for (const CCiSpeech& s : doc->m_ciSpeech)
-        AddReportRow(m_ui->list1160,
+        addReportRow(m_ui->list1160,
                      {s.m_strDataType, s.m_strTestType, s.m_strTestName, s.m_strCondition,
-                      QString::asprintf("%.02f", double(s.m_fScore)), MonthsYrsMosText(s.m_nTimeIS)});
+                      QString::asprintf("%.02f", double(s.m_fScore)), monthsYrsMosText(s.m_nTimeIS)});
     m_ui->list1164->clear();
     for (const CCiDevice& d : ci.m_devices)
-        AddReportRow(m_ui->list1164,
+        addReportRow(m_ui->list1164,
                      {d.m_strEar, d.m_strDevice, d.m_strPositioner, d.m_strSurgDate, d.m_strStimDate,
-                      MonthsCommaText(d.m_nAgeAtImplant), d.m_strSurgeon, d.m_strHospital, d.m_strStatus,
+                      monthsCommaText(d.m_nAgeAtImplant), d.m_strSurgeon, d.m_strHospital, d.m_strStatus,
                       d.m_strXDate},
                      true);
-    FitReportColumns(m_ui->list1160);
-    FitReportColumns(m_ui->list1164);
+    fitReportColumns(m_ui->list1160);
+    fitReportColumns(m_ui->list1164);
 }
 
 void CFormCi::OnActivateView(bool, CView*, CView*) {
@@ -110,6 +110,6 @@ void CFormCi::OnActivateView(bool, CView*, CView*) {
     // shows the result subject that was just picked, and must not send the
     // user to the released list when no released subject is chosen.
     CDoc* doc = GetDocument();
-    if (doc && IsReleasedSide(this) && doc->m_bReleaseAudActive == 0)
+    if (doc && isReleasedSide(this) && doc->m_bReleaseAudActive == 0)
         doc->SelectReleaseSubject();
 }

@@ -4,10 +4,10 @@
 #include "ui_FormData.h"
 
 CFormData::CFormData(CDoc* doc, QWidget* parent) : QWidget(parent), CView(doc), m_ui(new Ui::FormData) {
-    QWidget* page = CreateFormPage(this);
+    QWidget* page = createFormPage(this);
     m_ui->setupUi(page);
-    MakeChecksDisplayOnly(page);
-    ConnectDocument(this);
+    makeChecksDisplayOnly(page);
+    connectDocument(this);
 }
 
 CFormData::~CFormData() = default;
@@ -19,6 +19,6 @@ void CFormData::OnInitialUpdate() {
 void CFormData::OnUpdate(QObject*, int) {
     CDoc* doc = GetDocument();
     if (doc && doc->m_bResultSubjectLoaded && !doc->m_bReleaseAudActive)
-        m_values.CopyFrom(doc->m_subject, doc->m_audResult);
-    ShowAudFormValues(this, m_values);
+        m_values.copyFrom(doc->m_subject, doc->m_audResult);
+    showAudFormValues(this, m_values);
 }

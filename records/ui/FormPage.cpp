@@ -15,7 +15,7 @@ namespace {
 constexpr char kBaseWidths[] = "reportBaseWidths";
 } // namespace
 
-QWidget* CreateFormPage(QWidget* view) {
+QWidget* createFormPage(QWidget* view) {
     auto* scroll = new QScrollArea(view);
     scroll->setObjectName(QStringLiteral("formScroll"));
     scroll->setWidgetResizable(true);
@@ -53,7 +53,7 @@ protected:
 
 } // namespace
 
-void MakeChecksDisplayOnly(QWidget* form) {
+void makeChecksDisplayOnly(QWidget* form) {
     auto* filter = new DisplayOnlyFilter(form);
     for (QCheckBox* box : form->findChildren<QCheckBox*>()) {
         box->installEventFilter(filter);
@@ -61,14 +61,14 @@ void MakeChecksDisplayOnly(QWidget* form) {
     }
 }
 
-void SetupReportList(QTreeWidget* list, const QList<ListColumn>& columns) {
+void setupReportList(QTreeWidget* list, const QList<ListColumn>& columns) {
     list->clear();
     list->setColumnCount(static_cast<int>(columns.size()));
     QStringList titles;
     for (const ListColumn& c : columns)
         titles << c.title;
     list->setHeaderLabels(titles);
-    StyleReportList(list);
+    styleReportList(list);
     QHeaderView* header = list->header();
     header->setStretchLastSection(false);
     const QFontMetrics metrics(header->font());
@@ -88,7 +88,7 @@ void SetupReportList(QTreeWidget* list, const QList<ListColumn>& columns) {
     list->setProperty(kBaseWidths, baseWidths);
 }
 
-void FitReportColumns(QTreeWidget* list) {
+void fitReportColumns(QTreeWidget* list) {
     const QVariantList baseWidths = list->property(kBaseWidths).toList();
     for (int i = 0; i < list->columnCount() && i < baseWidths.size(); ++i)
         if (!list->header()->isSectionHidden(i)) {
@@ -97,7 +97,7 @@ void FitReportColumns(QTreeWidget* list) {
         }
 }
 
-void AddReportRow(QTreeWidget* list, const QStringList& texts, bool atTop) {
+void addReportRow(QTreeWidget* list, const QStringList& texts, bool atTop) {
     auto* row = new QTreeWidgetItem(texts);
     if (atTop)
         list->insertTopLevelItem(0, row);

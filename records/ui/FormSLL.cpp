@@ -12,7 +12,7 @@
 namespace {
 
 // The test id column comes last and is moved to display position 1.
-const QList<ListColumn>& TestColumns() {
+const QList<ListColumn>& testColumns() {
     static const QList<ListColumn> columns{
         {"Speech Test Name", 120},
         {"Date", 80},
@@ -33,18 +33,18 @@ const QList<ListColumn>& TestColumns() {
 
 // The age equivalent is stored as a number of months; 0, none or a text that
 // does not start with a number shows nothing.
-QString AgeEquivalentText(const QString& stored) {
-    const int months = LeadingInt(stored);
-    return months > 0 ? MonthsYrsMoText(months) : QString();
+QString ageEquivalentText(const QString& stored) {
+    const int months = leadingInt(stored);
+    return months > 0 ? monthsYrsMoText(months) : QString();
 }
 
 } // namespace
 
 CFormSLL::CFormSLL(CDoc* doc, QWidget* parent) : QWidget(parent), CView(doc), m_ui(new Ui::FormSLL) {
-    m_ui->setupUi(CreateFormPage(this));
-    SetupReportList(m_ui->list1168, TestColumns());
+    m_ui->setupUi(createFormPage(this));
+    setupReportList(m_ui->list1168, testColumns());
     m_ui->list1168->header()->moveSection(kTestIdColumn, 1);
-    ConnectDocument(this);
+    connectDocument(this);
 }
 
 CFormSLL::~CFormSLL() = default;
@@ -57,14 +57,14 @@ void CFormSLL::OnUpdate(QObject*, int) {
     CDoc* doc = GetDocument();
     if (!doc)
         return;
-    SetEditText(this, 1167, doc->m_subject.m_strPastSpeech);
-    SetEditText(this, 1166, doc->m_subject.m_strCurrentSpeech);
+    setEditText(this, 1167, doc->m_subject.m_strPastSpeech);
+    setEditText(this, 1166, doc->m_subject.m_strCurrentSpeech);
 
     m_ui->list1168->clear();
     for (const CSpeechTest& t : doc->m_speech)
-        AddReportRow(m_ui->list1168, {t.m_strTestName, t.m_strTDate, t.m_strAgeAtTest, t.m_strTestedBy,
+        addReportRow(m_ui->list1168, {t.m_strTestName, t.m_strTDate, t.m_strAgeAtTest, t.m_strTestedBy,
                                       t.m_strLab, t.m_strScreening, t.m_strRawScore, t.m_strStandardScore,
-                                      AgeEquivalentText(t.m_strAgeEquivalent), t.m_strPercentile, t.m_strSD,
+                                      ageEquivalentText(t.m_strAgeEquivalent), t.m_strPercentile, t.m_strSD,
                                       t.m_strOther, QString::number(t.m_nTestId)});
-    FitReportColumns(m_ui->list1168);
+    fitReportColumns(m_ui->list1168);
 }

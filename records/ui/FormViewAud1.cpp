@@ -8,13 +8,13 @@
 
 CFormViewAud1::CFormViewAud1(CDoc* doc, QWidget* parent)
     : QWidget(parent), CView(doc), m_ui(new Ui::FormViewAud1), m_dataUi(new Ui::FormData) {
-    QWidget* page = CreateFormPage(this);
+    QWidget* page = createFormPage(this);
     m_ui->setupUi(page);
     // The same audiometric controls as the result form, then the notes column.
     m_dataUi->setupUi(m_ui->dataPart);
     m_dataUi->formLayout->setContentsMargins(0, 0, 0, 0);
-    MakeChecksDisplayOnly(page);
-    ConnectDocument(this);
+    makeChecksDisplayOnly(page);
+    connectDocument(this);
 }
 
 CFormViewAud1::~CFormViewAud1() = default;
@@ -26,13 +26,13 @@ void CFormViewAud1::OnInitialUpdate() {
 void CFormViewAud1::OnUpdate(QObject*, int hint) {
     if (CDoc* doc = GetDocument()) {
         if (hint == HINT_RELEASE_SUBJECT || doc->m_bReleaseAudActive == 1)
-            m_values.CopyFrom(doc->m_subject, doc->m_audRelease);
+            m_values.copyFrom(doc->m_subject, doc->m_audRelease);
         m_strComments = doc->m_audRelease.m_testInfo.Comments;
         m_strRecommend = doc->m_audRelease.m_testInfo.Recommend;
     }
-    ShowAudFormValues(this, m_values);
-    SetEditText(this, 1141, m_strComments);
-    SetEditText(this, 1142, m_strRecommend);
+    showAudFormValues(this, m_values);
+    setEditText(this, 1141, m_strComments);
+    setEditText(this, 1142, m_strRecommend);
 }
 
 void CFormViewAud1::OnActivateView(bool, CView*, CView*) {
@@ -44,7 +44,7 @@ void CFormViewAud1::OnActivateView(bool, CView*, CView*) {
 bool CFormViewAud1::OnCmdMsg(int id) {
     if (id != cmd::FilePrint)
         return false;
-    m_print.Run(GetDocument(), this);
+    m_print.run(GetDocument(), this);
     return true;
 }
 
@@ -55,6 +55,6 @@ bool CFormViewAud1::OnUpdateCmdUI(int id, CmdUI& ui) {
     return true;
 }
 
-bool CFormViewAud1::PrintTo(QPrinter* printer) {
-    return ReleasePrint::PrintTo(GetDocument(), printer);
+bool CFormViewAud1::printTo(QPrinter* printer) {
+    return ReleasePrint::printTo(GetDocument(), printer);
 }

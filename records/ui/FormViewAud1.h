@@ -34,7 +34,7 @@ public:
 
     bool OnCmdMsg(int id) override;
     bool OnUpdateCmdUI(int id, CmdUI& ui) override;
-    bool PrintTo(QPrinter* printer) override;
+    bool printTo(QPrinter* printer) override;
     // File > Print: its printer and print dialog.
     ReleasePrint& releasePrint() { return m_print; }
 

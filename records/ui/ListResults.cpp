@@ -14,7 +14,7 @@
 CListResults::CListResults(CDoc* doc, QWidget* parent) : QTreeWidget(parent), CView(doc) {
     setColumnCount(2);
     setHeaderLabels({QStringLiteral("Subj. ID#"), QStringLiteral("Age")});
-    StyleReportList(this);
+    styleReportList(this);
     setMouseTracking(true);
     setItemDelegate(new HotItemDelegate(this));
     header()->setStretchLastSection(false);
@@ -24,7 +24,7 @@ CListResults::CListResults(CDoc* doc, QWidget* parent) : QTreeWidget(parent), CV
                         iconSize().width() + 2 * style()->pixelMetric(QStyle::PM_IndicatorWidth) + 8;
     setColumnWidth(0, std::max(70, idWidth));
     setColumnWidth(1, std::max(65, QFontMetrics(font()).horizontalAdvance(QStringLiteral("100y,11m")) + 16));
-    ConnectDocument(this);
+    connectDocument(this);
 }
 
 void CListResults::OnInitialUpdate() {
@@ -38,13 +38,13 @@ void CListResults::OnUpdate(QObject*, int hint) {
     if (doc->m_nResultCount < 1)
         clear();
     if (hint == HINT_COLLECT_CHECKED) {
-        CollectChecked();
+        collectChecked();
         return;
     }
     if (hint == HINT_SELECT_ALL)
         ToggleAllChecks();
     if (doc->m_bResultsChanged)
-        Refill();
+        refill();
 }
 
 void CListResults::ToggleAllChecks() {
@@ -57,26 +57,26 @@ void CListResults::ToggleAllChecks() {
         topLevelItem(i)->setCheckState(0, state);
 }
 
-void CListResults::CollectChecked() {
+void CListResults::collectChecked() {
     CDoc* doc = GetDocument();
-    const int rows = std::min({doc->m_nResultCount, topLevelItemCount(), RESULT_CAPACITY});
+    const int rows = std::min({doc->m_nResultCount, topLevelItemCount(), kResultCapacity});
     int count = 0;
     for (int i = 0; i < rows; ++i) {
         const QTreeWidgetItem* row = topLevelItem(i);
         if (row->checkState(0) == Qt::Checked)
-            doc->m_checkedIds[count++] = LeadingInt(row->text(0));
+            doc->m_checkedIds[count++] = leadingInt(row->text(0));
     }
     doc->m_nCheckedCount = count;
 }
 
-void CListResults::Refill() {
+void CListResults::refill() {
     CDoc* doc = GetDocument();
     doc->m_bResultsChanged = 0;
     setUpdatesEnabled(false);
     clear();
     doc->m_nLastResultIndex = -1;
     const QList<QIcon>& images = ResultIcons::images();
-    const int count = std::min(doc->m_nResultCount, RESULT_CAPACITY);
+    const int count = std::min(doc->m_nResultCount, kResultCapacity);
     QList<int> ids;
     ids.reserve(count);
     for (int i = 0; i < count; ++i)
@@ -84,7 +84,7 @@ void CListResults::Refill() {
     // The Query command has read the markers with the results, off the window's thread.
     const QList<bool> inStudy = doc->m_resultInStudy.size() == count
                                     ? doc->m_resultInStudy
-                                    : CurrentStudy::Marks(doc->m_adoCore, ids);
+                                    : CurrentStudy::marks(doc->m_adoCore, ids);
     QList<QTreeWidgetItem*> rows;
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {

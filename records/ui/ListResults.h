@@ -29,6 +29,6 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    void CollectChecked();
-    void Refill();
+    void collectChecked();
+    void refill();
 };

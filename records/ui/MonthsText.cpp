@@ -1,26 +1,26 @@
 #include "records/ui/MonthsText.h"
 
-YearsMonths SplitMonths(int months) {
+YearsMonths splitMonths(int months) {
     return {months / 12, months % 12};
 }
 
 namespace {
-QString Format(int months, const char* format) {
+QString format(int months, const char* format) {
     if (months < 0)
         return {};
-    const YearsMonths ym = SplitMonths(months);
+    const YearsMonths ym = splitMonths(months);
     return QString::asprintf(format, ym.years, ym.months);
 }
 } // namespace
 
-QString MonthsCommaText(int months) {
-    return Format(months, "%d,%d");
+QString monthsCommaText(int months) {
+    return format(months, "%d,%d");
 }
 
-QString MonthsYrsMosText(int months) {
-    return Format(months, "%dyrs %dmos");
+QString monthsYrsMosText(int months) {
+    return format(months, "%dyrs %dmos");
 }
 
-QString MonthsYrsMoText(int months) {
-    return Format(months, "%dyrs%dmo");
+QString monthsYrsMoText(int months) {
+    return format(months, "%dyrs%dmo");
 }

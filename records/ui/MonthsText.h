@@ -8,10 +8,10 @@ struct YearsMonths {
     int years;
     int months;
 };
-YearsMonths SplitMonths(int months);
+YearsMonths splitMonths(int months);
 
 // "%d,%d" (years, months), "%dyrs %dmos", "%dyrs%dmo": the list cells of the
 // forms. A negative number of months is a missing value and gives empty text.
-QString MonthsCommaText(int months);
-QString MonthsYrsMosText(int months);
-QString MonthsYrsMoText(int months);
+QString monthsCommaText(int months);
+QString monthsYrsMosText(int months);
+QString monthsYrsMoText(int months);

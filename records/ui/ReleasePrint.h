@@ -30,11 +30,11 @@ public:
     // print dialog and, unless cancelled, doc->PrintAudiogram on the printer.
     // Returns whether something was sent to the printer.
     // The job is named "Zelvar Audiogram"; a print that cannot start says so.
-    bool Run(CDoc* doc, QWidget* parent);
+    bool run(CDoc* doc, QWidget* parent);
     static const QString kCannotStart;
 
     // Print preview and other direct printing: the report on the given printer.
-    static bool PrintTo(CDoc* doc, QPrinter* printer);
+    static bool printTo(CDoc* doc, QPrinter* printer);
 
 private:
     PrinterSource m_printerSource;

@@ -8,21 +8,21 @@
 
 namespace {
 
-int SmallIconSize() {
+int smallIconSize() {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         return app->style()->pixelMetric(QStyle::PM_SmallIconSize);
     return 16;
 }
 
-QPixmap Canvas(int size) {
+QPixmap canvas(int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     return pixmap;
 }
 
 // A red pennant on a dark pole: "this subject is taking part in a study now".
-QIcon MarkerIcon(int size) {
-    QPixmap pixmap = Canvas(size);
+QIcon markerIcon(int size) {
+    QPixmap pixmap = canvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 16.0, size / 16.0);
@@ -43,8 +43,8 @@ QIcon MarkerIcon(int size) {
 
 const QList<QIcon>& ResultIcons::images() {
     static const QList<QIcon> list = [] {
-        const int size = SmallIconSize();
-        return QList<QIcon>{QIcon(Canvas(size)), MarkerIcon(size)};
+        const int size = smallIconSize();
+        return QList<QIcon>{QIcon(canvas(size)), markerIcon(size)};
     }();
     return list;
 }

@@ -7,7 +7,7 @@
 CViewAud::CViewAud(CDoc* doc, QWidget* parent) : QWidget(parent), CView(doc) {
     setAttribute(Qt::WA_OpaquePaintEvent); // the chart paints every pixel
     setMinimumSize(200, 120);
-    ConnectDocument(this);
+    connectDocument(this);
 }
 
 void CViewAud::OnUpdate(QObject*, int) {
@@ -17,10 +17,10 @@ void CViewAud::OnUpdate(QObject*, int) {
 void CViewAud::OnDraw(QPainter& painter, QSize size) {
     ChartInput input;
     if (CDoc* doc = GetDocument()) {
-        AudChartInputs::PrepareResult(*doc);
-        input = AudChartInputs::Result(*doc);
+        AudChartInputs::prepareResult(*doc);
+        input = AudChartInputs::result(*doc);
     }
-    CAudiogramChart(size.width(), size.height()).Paint(painter, input);
+    CAudiogramChart(size.width(), size.height()).paint(painter, input);
 }
 
 void CViewAud::paintEvent(QPaintEvent*) {

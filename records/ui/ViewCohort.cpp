@@ -8,33 +8,33 @@
 CViewCohort::CViewCohort(CDoc* doc, QWidget* parent) : QWidget(parent), CView(doc) {
     setAttribute(Qt::WA_OpaquePaintEvent); // the picture paints every pixel
     setMinimumSize(200, 120);
-    ConnectDocument(this);
+    connectDocument(this);
 }
 
 void CViewCohort::OnUpdate(QObject*, int) {
     if (isVisible())
         // After the update round, so that the other views show the query first.
-        QTimer::singleShot(0, this, [this] { LoadWhenStale(); });
+        QTimer::singleShot(0, this, [this] { loadWhenStale(); });
     update();
 }
 
 void CViewCohort::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    LoadWhenStale();
+    loadWhenStale();
 }
 
-void CViewCohort::LoadWhenStale() {
+void CViewCohort::loadWhenStale() {
     CDoc* doc = GetDocument();
     if (!doc || doc->m_bCohortLoaded || doc->m_strMatchingSubjects.isEmpty())
         return;
-    doc->LoadCohort();
+    doc->loadCohort();
     update();
 }
 
 void CViewCohort::OnDraw(QPainter& painter, QSize size) {
     const CDoc* doc = GetDocument();
     const CohortSummary* summary = doc && doc->m_bCohortLoaded ? &doc->m_cohort : nullptr;
-    CCohortChart(size.width(), size.height()).Paint(painter, summary);
+    CCohortChart(size.width(), size.height()).paint(painter, summary);
 }
 
 void CViewCohort::paintEvent(QPaintEvent*) {

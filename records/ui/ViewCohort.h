@@ -24,5 +24,5 @@ protected:
 
 private:
     // Reads the summary when a query ran since the last reading.
-    void LoadWhenStale();
+    void loadWhenStale();
 };

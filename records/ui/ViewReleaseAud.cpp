@@ -8,14 +8,14 @@
 CViewReleaseAud::CViewReleaseAud(CDoc* doc, QWidget* parent) : QWidget(parent), CView(doc) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(200, 120);
-    ConnectDocument(this);
+    connectDocument(this);
 }
 
 void CViewReleaseAud::OnUpdate(QObject*, int) {
     update();
 }
 
-void CViewReleaseAud::PrepareDocument() {
+void CViewReleaseAud::prepareDocument() {
     CDoc* doc = GetDocument();
     // Loading updates every view, this one included: do not load twice.
     if (!doc || m_bLoading || doc->m_bReleaseAudActive != 0)
@@ -28,18 +28,18 @@ void CViewReleaseAud::PrepareDocument() {
 void CViewReleaseAud::OnDraw(QPainter& painter, QSize size) {
     ChartInput input;
     if (CDoc* doc = GetDocument()) {
-        PrepareDocument();
+        prepareDocument();
         // The result view shows no subject again until another one is picked.
         doc->m_bResultSubjectLoaded = 0;
-        input = AudChartInputs::Release(*doc);
+        input = AudChartInputs::release(*doc);
     }
-    CAudiogramChart(size.width(), size.height()).Paint(painter, input);
+    CAudiogramChart(size.width(), size.height()).paint(painter, input);
 }
 
 void CViewReleaseAud::paintEvent(QPaintEvent*) {
     // The document is brought up to date before the painter opens, since
     // loading may switch tabs.
-    PrepareDocument();
+    prepareDocument();
     QPainter painter(this);
     OnDraw(painter, size());
 }
@@ -47,7 +47,7 @@ void CViewReleaseAud::paintEvent(QPaintEvent*) {
 bool CViewReleaseAud::OnCmdMsg(int id) {
     if (id != cmd::FilePrint)
         return false;
-    m_print.Run(GetDocument(), this);
+    m_print.run(GetDocument(), this);
     return true;
 }
 
@@ -58,6 +58,6 @@ bool CViewReleaseAud::OnUpdateCmdUI(int id, CmdUI& ui) {
     return true;
 }
 
-bool CViewReleaseAud::PrintTo(QPrinter* printer) {
-    return ReleasePrint::PrintTo(GetDocument(), printer);
+bool CViewReleaseAud::printTo(QPrinter* printer) {
+    return ReleasePrint::printTo(GetDocument(), printer);
 }

@@ -21,7 +21,7 @@ public:
 
     bool OnCmdMsg(int id) override;
     bool OnUpdateCmdUI(int id, CmdUI& ui) override;
-    bool PrintTo(QPrinter* printer) override;
+    bool printTo(QPrinter* printer) override;
     // File > Print: its printer and print dialog.
     ReleasePrint& releasePrint() { return m_print; }
 
@@ -31,7 +31,7 @@ protected:
 private:
     ReleasePrint m_print;
     // Loads the released subject unless its audiogram is already active.
-    void PrepareDocument();
+    void prepareDocument();
 
     bool m_bLoading = false;
 };

@@ -13,7 +13,7 @@ CCallLogDlg::CCallLogDlg(Frontend* frontend, QWidget* parent)
 
 CCallLogDlg::~CCallLogDlg() = default;
 
-void CCallLogDlg::LoadControls() {
+void CCallLogDlg::loadControls() {
     CDataExchange dx(this, false, m_frontend);
     DDX_Text(dx, 1147, m_strCaller);
     DDX_DateField(dx, 1135, m_strDate);
@@ -30,7 +30,7 @@ bool CCallLogDlg::validate() {
         return false;
     m_strResult = m_ui->edit1136->toPlainText();
     if (m_strCaller.isEmpty()) {
-        ReportError(m_frontend, this, QStringLiteral("You must enter a caller!"), Frontend::Error);
+        reportError(m_frontend, this, QStringLiteral("You must enter a caller!"), Frontend::Error);
         m_ui->edit1147->setFocus(Qt::OtherFocusReason);
         return false;
     }

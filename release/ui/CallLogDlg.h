@@ -20,7 +20,7 @@ public:
 
     // Puts the members into the controls (an empty time leaves the time
     // control as it is).
-    void LoadControls();
+    void loadControls();
     // Reads the four fields; the date and time must pass their checks and the
     // caller must not be empty. Shows the first problem and returns false to
     // keep the dialog open.

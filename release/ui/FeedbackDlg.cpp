@@ -16,18 +16,18 @@ using Verdict = FeedbackValidator::Verdict;
 CFeedbackDlg::CFeedbackDlg(CDoc* doc, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::FeedbackDlg>()), m_pDoc(doc) {
     m_ui->setupUi(this);
-    FillLists();
+    fillLists();
     using ColumnSizes::Column;
-    InputLimit::Apply(m_ui->edit1123, Column::ContactExplanation);
-    InputLimit::Apply(m_ui->edit1125, Column::ParticipationExplanation);
-    InputLimit::Apply(m_ui->combo1132, Column::Lab);
-    InputLimit::Apply(m_ui->edit1135, Column::FeedbackComments);
+    InputLimit::apply(m_ui->edit1123, Column::ContactExplanation);
+    InputLimit::apply(m_ui->edit1125, Column::ParticipationExplanation);
+    InputLimit::apply(m_ui->combo1132, Column::Lab);
+    InputLimit::apply(m_ui->edit1135, Column::FeedbackComments);
     connect(m_ui->combo1122, &QComboBox::activated, this, [this] { OnSelchangeContact(); });
     connect(m_ui->combo1124, &QComboBox::activated, this, [this] { OnSelchangeParticipated(); });
     connect(m_ui->button1, &QPushButton::clicked, this, &CFeedbackDlg::accept);
     connect(m_ui->button2, &QPushButton::clicked, this, &CFeedbackDlg::reject);
-    LoadControls();
-    EnableForValues();
+    loadControls();
+    enableForValues();
 }
 
 CFeedbackDlg::~CFeedbackDlg() = default;
@@ -36,18 +36,18 @@ Frontend* CFeedbackDlg::frontend() const {
     return m_pDoc ? m_pDoc->frontend() : nullptr;
 }
 
-void CFeedbackDlg::FillLists() {
+void CFeedbackDlg::fillLists() {
     using namespace FeedbackChoices;
-    m_ui->combo1122->addItems(ContactEntries());
-    m_ui->combo1124->addItems(ParticipatedEntries());
-    m_ui->combo1129->addItems(YesNoEntries());
-    m_ui->combo1128->addItems(ApptsEntries());
-    m_ui->combo1130->addItems(ShowEntries());
-    m_ui->combo1131->addItems(YesNoEntries());
-    m_ui->combo1132->addItems(Labs());
+    m_ui->combo1122->addItems(contactEntries());
+    m_ui->combo1124->addItems(participatedEntries());
+    m_ui->combo1129->addItems(yesNoEntries());
+    m_ui->combo1128->addItems(apptsEntries());
+    m_ui->combo1130->addItems(showEntries());
+    m_ui->combo1131->addItems(yesNoEntries());
+    m_ui->combo1132->addItems(labs());
 }
 
-void CFeedbackDlg::Setup(const QString& caption, int subjectId, const QString& dataset, int lastLab) {
+void CFeedbackDlg::setup(const QString& caption, int subjectId, const QString& dataset, int lastLab) {
     setWindowTitle(caption);
     m_rec = FeedbackRecord();
     m_rec.subjectId = subjectId;
@@ -61,7 +61,7 @@ void CFeedbackDlg::Setup(const QString& caption, int subjectId, const QString& d
         // Feedback of the other datasets of the IRB comes back as well; only
         // this dataset's counts, and with several rows the last one wins.
         const QList<FeedbackRecord> stored =
-            FeedbackStore(m_pDoc->m_adoCore).LoadForIrb(subjectId, m_rec.irb);
+            FeedbackStore(m_pDoc->m_adoCore).loadForIrb(subjectId, m_rec.irb);
         for (const FeedbackRecord& row : stored) {
             if (row.dataset != dataset)
                 continue;
@@ -70,14 +70,14 @@ void CFeedbackDlg::Setup(const QString& caption, int subjectId, const QString& d
             m_rec = row;
             m_rec.done = done;
             m_rec.dataset = dataset;
-            m_nLab = FeedbackChoices::LabPosition(row.lab);
+            m_nLab = FeedbackChoices::labPosition(row.lab);
         }
     }
-    LoadControls();
-    EnableForValues();
+    loadControls();
+    enableForValues();
 }
 
-void CFeedbackDlg::LoadControls() {
+void CFeedbackDlg::loadControls() {
     CDataExchange dx(this, false, frontend());
     m_ui->combo1122->setCurrentIndex(m_rec.contact);
     DDX_Text(dx, 1123, m_rec.exContact);
@@ -95,8 +95,8 @@ void CFeedbackDlg::LoadControls() {
     m_ui->check1133->setChecked(m_rec.done != 0);
 }
 
-bool CFeedbackDlg::SaveControls(CDataExchange& dx) {
-    ReadChoices();
+bool CFeedbackDlg::saveControls(CDataExchange& dx) {
+    readChoices();
     DDX_Text(dx, 1123, m_rec.exContact);
     DDX_Text(dx, 1125, m_rec.exParticipated);
     m_rec.comments = m_ui->edit1135->toPlainText();
@@ -107,17 +107,17 @@ bool CFeedbackDlg::SaveControls(CDataExchange& dx) {
     return !dx.failed;
 }
 
-void CFeedbackDlg::ReadChoices() {
+void CFeedbackDlg::readChoices() {
     m_rec.contact = m_ui->combo1122->currentIndex();
     m_rec.participated = m_ui->combo1124->currentIndex();
     m_rec.completed = m_ui->combo1129->currentIndex();
     m_rec.appts = m_ui->combo1128->currentIndex();
     m_rec.show = m_ui->combo1130->currentIndex();
     m_rec.callAgain = m_ui->combo1131->currentIndex();
-    m_nLab = ChosenLab();
+    m_nLab = chosenLab();
 }
 
-int CFeedbackDlg::ChosenLab() const {
+int CFeedbackDlg::chosenLab() const {
     // Text typed into the box without choosing an entry is no lab.
     const QComboBox* lab = m_ui->combo1132;
     const int index = lab->currentIndex();
@@ -126,16 +126,16 @@ int CFeedbackDlg::ChosenLab() const {
     return index;
 }
 
-void CFeedbackDlg::Enable(std::initializer_list<QWidget*> controls, bool on) {
+void CFeedbackDlg::enable(std::initializer_list<QWidget*> controls, bool on) {
     for (QWidget* control : controls)
         control->setEnabled(on);
 }
 
-void CFeedbackDlg::EnableForValues() {
+void CFeedbackDlg::enableForValues() {
     using namespace FeedbackChoices;
     Ui::FeedbackDlg& u = *m_ui;
-    Enable({u.combo1122, u.combo1132, u.edit1135, u.check1133}, true);
-    Enable({u.edit1123, u.combo1124, u.edit1125, u.combo1128, u.combo1131, u.combo1129, u.edit1126,
+    enable({u.combo1122, u.combo1132, u.edit1135, u.check1133}, true);
+    enable({u.edit1123, u.combo1124, u.edit1125, u.combo1128, u.combo1131, u.combo1129, u.edit1126,
             u.edit1127, u.edit1134, u.combo1130},
            false);
     if (m_rec.contact == CouldNotContact || m_rec.contact == DidNotContact)
@@ -145,11 +145,11 @@ void CFeedbackDlg::EnableForValues() {
     if (m_rec.participated == ParticipatedNo)
         u.edit1125->setEnabled(true);
     if (m_rec.participated == ParticipatedYes)
-        Enable({u.combo1128, u.combo1131, u.combo1129, u.edit1126, u.edit1127, u.edit1134, u.combo1130},
+        enable({u.combo1128, u.combo1131, u.combo1129, u.edit1126, u.edit1127, u.edit1134, u.combo1130},
                true);
 }
 
-void CFeedbackDlg::ClearParticipation() {
+void CFeedbackDlg::clearParticipation() {
     m_rec.appts = -1;
     m_rec.callAgain = -1;
     m_rec.completed = -1;
@@ -165,7 +165,7 @@ void CFeedbackDlg::ClearParticipation() {
 
 void CFeedbackDlg::OnSelchangeContact() {
     Ui::FeedbackDlg& u = *m_ui;
-    ReadChoices();
+    readChoices();
     const QList<QWidget*> details{u.combo1128, u.combo1131, u.combo1129, u.edit1126,
                                   u.edit1127,  u.edit1134,  u.edit1125,  u.combo1130};
     for (QWidget* control : details)
@@ -180,50 +180,50 @@ void CFeedbackDlg::OnSelchangeContact() {
         u.edit1123->setEnabled(false);
         u.combo1122->setEnabled(false);
     }
-    ClearParticipation();
+    clearParticipation();
     m_rec.participated = -1;
-    LoadControls();
+    loadControls();
 }
 
 void CFeedbackDlg::OnSelchangeParticipated() {
     using namespace FeedbackChoices;
     Ui::FeedbackDlg& u = *m_ui;
-    ReadChoices();
+    readChoices();
     const std::initializer_list<QWidget*> details{u.combo1128, u.combo1131, u.combo1129, u.edit1126,
                                                   u.edit1127,  u.edit1134,  u.combo1130};
     if (m_rec.participated == ParticipatedNo) {
-        Enable(details, false);
+        enable(details, false);
         u.edit1123->setEnabled(false);
         u.edit1125->setEnabled(true);
-        ClearParticipation();
-        LoadControls();
+        clearParticipation();
+        loadControls();
     } else if (m_rec.participated == ParticipatedYes) {
-        Enable({u.edit1123, u.edit1125}, false);
-        Enable(details, true);
+        enable({u.edit1123, u.edit1125}, false);
+        enable(details, true);
     } else {
-        Enable(details, false);
-        Enable({u.edit1123, u.edit1125}, false);
+        enable(details, false);
+        enable({u.edit1123, u.edit1125}, false);
         u.combo1122->setEnabled(true);
     }
 }
 
 bool CFeedbackDlg::validate() {
     CDataExchange dx(this, true, frontend());
-    if (!SaveControls(dx))
+    if (!saveControls(dx))
         return false;
-    const Verdict verdict = FeedbackValidator::Check(m_rec, m_nLab);
+    const Verdict verdict = FeedbackValidator::check(m_rec, m_nLab);
     m_action = verdict.action;
     switch (verdict.action) {
     case Verdict::Stay:
-        ReportError(frontend(), this, verdict.message, verdict.icon);
-        Focus(verdict.focus);
+        reportError(frontend(), this, verdict.message, verdict.icon);
+        focus(verdict.focus);
         return false;
     case Verdict::Delete:
-        m_rec.ClearValues();
+        m_rec.clearValues();
         m_nLab = -1;
         return true;
     case Verdict::Write:
-        m_rec.lab = FeedbackChoices::LabName(m_nLab);
+        m_rec.lab = FeedbackChoices::labName(m_nLab);
         return true;
     }
     return false;
@@ -232,11 +232,11 @@ bool CFeedbackDlg::validate() {
 void CFeedbackDlg::accept() {
     if (!validate())
         return;
-    Store();
+    store();
     QDialog::accept();
 }
 
-void CFeedbackDlg::Store() {
+void CFeedbackDlg::store() {
     if (!m_pDoc)
         return;
     // A failing procedure is reported by MyADO; the dialog closes all the same.
@@ -244,10 +244,10 @@ void CFeedbackDlg::Store() {
     if (m_action == Verdict::Delete)
         store.Delete(m_rec.subjectId, m_rec.irb, m_rec.dataset);
     else if (m_action == Verdict::Write)
-        store.Write(m_rec, m_bExisting);
+        store.write(m_rec, m_bExisting);
 }
 
-QWidget* CFeedbackDlg::Control(Field field) const {
+QWidget* CFeedbackDlg::control(Field field) const {
     switch (field) {
     case Field::Contact:
         return m_ui->combo1122;
@@ -277,7 +277,7 @@ QWidget* CFeedbackDlg::Control(Field field) const {
     return nullptr;
 }
 
-void CFeedbackDlg::Focus(Field field) {
-    if (QWidget* control = Control(field))
+void CFeedbackDlg::focus(Field field) {
+    if (QWidget* control = this->control(field))
         control->setFocus(Qt::OtherFocusReason);
 }

@@ -31,7 +31,7 @@ public:
     // Prepares the dialog for a subject of the dataset: empty values with the
     // lab chosen last, then the subject's stored feedback for this dataset of
     // the session IRB, if any; fills the controls and enables them.
-    void Setup(const QString& caption, int subjectId, const QString& dataset, int lastLab);
+    void setup(const QString& caption, int subjectId, const QString& dataset, int lastLab);
 
     // Reads the controls and checks them in the order the user is asked;
     // shows the first problem and returns false to keep the dialog open. On
@@ -51,17 +51,17 @@ public:
 
 private:
     Frontend* frontend() const;
-    void FillLists();
-    void LoadControls();
-    bool SaveControls(CDataExchange& dx);
-    void ReadChoices();
-    int ChosenLab() const;
-    void EnableForValues();
-    void ClearParticipation();
-    void Focus(FeedbackValidator::Field field);
-    QWidget* Control(FeedbackValidator::Field field) const;
-    static void Enable(std::initializer_list<QWidget*> controls, bool on);
-    void Store();
+    void fillLists();
+    void loadControls();
+    bool saveControls(CDataExchange& dx);
+    void readChoices();
+    int chosenLab() const;
+    void enableForValues();
+    void clearParticipation();
+    void focus(FeedbackValidator::Field field);
+    QWidget* control(FeedbackValidator::Field field) const;
+    static void enable(std::initializer_list<QWidget*> controls, bool on);
+    void store();
 
     std::unique_ptr<Ui::FeedbackDlg> m_ui;
     CDoc* m_pDoc;

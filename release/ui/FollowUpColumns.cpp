@@ -4,7 +4,7 @@
 
 namespace followup {
 
-void BuildColumns(QTreeWidget* list, const QList<Column>& columns) {
+void buildColumns(QTreeWidget* list, const QList<Column>& columns) {
     QStringList headings;
     for (const Column& c : columns)
         headings << QString::fromLatin1(c.heading);
@@ -14,7 +14,7 @@ void BuildColumns(QTreeWidget* list, const QList<Column>& columns) {
         list->setColumnWidth(i, columns.at(i).width);
 }
 
-void FitColumns(QTreeWidget* list, const QList<Column>& columns) {
+void fitColumns(QTreeWidget* list, const QList<Column>& columns) {
     // The last column takes the rest of the row anyway.
     for (int i = 0; i + 1 < columns.size(); ++i) {
         list->resizeColumnToContents(i);

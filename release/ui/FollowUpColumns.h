@@ -14,11 +14,11 @@ struct Column {
 };
 
 // Sets the list's columns with their headings and widths.
-void BuildColumns(QTreeWidget* list, const QList<Column>& columns);
+void buildColumns(QTreeWidget* list, const QList<Column>& columns);
 
 // Keeps each column but the last at least its width and widens it when its
 // heading or cells need more room with the fonts in use, so that no date or
 // name is cut.
-void FitColumns(QTreeWidget* list, const QList<Column>& columns);
+void fitColumns(QTreeWidget* list, const QList<Column>& columns);
 
 } // namespace followup

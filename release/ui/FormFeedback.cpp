@@ -25,8 +25,8 @@ FormFeedback::FormFeedback(CDoc* doc, QWidget* parent)
     // Every double click on the list counts, also one below the last row,
     // which leaves no row marked.
     m_ui->list1001->viewport()->installEventFilter(this);
-    followup::BuildColumns(m_ui->list1001, kColumns);
-    ConnectDocument(this);
+    followup::buildColumns(m_ui->list1001, kColumns);
+    connectDocument(this);
 }
 
 FormFeedback::~FormFeedback() = default;
@@ -49,41 +49,41 @@ void FormFeedback::OnActivateView(bool activate, CView* activated, CView* deacti
     (void)activate;
     (void)activated;
     (void)deactivated;
-    LoadHistory();
+    loadHistory();
 }
 
 void FormFeedback::OnUpdate(QObject* sender, int hint) {
     (void)sender;
     (void)hint;
-    LoadHistory();
+    loadHistory();
 }
 
-void FormFeedback::ClearFields() {
+void FormFeedback::clearFields() {
     for (QLineEdit* field : findChildren<QLineEdit*>())
         field->clear();
 }
 
-void FormFeedback::LoadHistory() {
-    ClearFields();
+void FormFeedback::loadHistory() {
+    clearFields();
     QTreeWidget* list = m_ui->list1001;
     list->clear();
     CDoc* doc = GetDocument();
     if (!doc || !doc->m_adoCore.IsConnected())
         return;
     using namespace FeedbackChoices;
-    const QList<FeedbackRecord> rows = FeedbackStore(doc->m_adoCore).LoadHistory(doc->m_subject.m_nSubjectId);
+    const QList<FeedbackRecord> rows = FeedbackStore(doc->m_adoCore).loadHistory(doc->m_subject.m_nSubjectId);
     for (const FeedbackRecord& r : rows) {
         list->addTopLevelItem(new QTreeWidgetItem(
-            QStringList{r.irb, HistoryContact(r.contact), HistoryParticipated(r.participated), r.date1,
-                        r.date2, ApptsText(r.appts), HistoryShow(r.show), HistoryYesNo(r.completed),
-                        HistoryYesNo(r.callAgain), r.lab, r.dataset}));
+            QStringList{r.irb, historyContact(r.contact), historyParticipated(r.participated), r.date1,
+                        r.date2, apptsText(r.appts), historyShow(r.show), historyYesNo(r.completed),
+                        historyYesNo(r.callAgain), r.lab, r.dataset}));
     }
-    followup::FitColumns(list, kColumns);
+    followup::fitColumns(list, kColumns);
 }
 
 void FormFeedback::OnDblclkList() {
     CDoc* doc = GetDocument();
-    const int row = SelectionMark(m_ui->list1001);
+    const int row = selectionMark(m_ui->list1001);
     if (row < 0) {
         if (doc && doc->frontend())
             doc->frontend()->message("Please make a selection!", Frontend::Error);
@@ -94,22 +94,22 @@ void FormFeedback::OnDblclkList() {
     const QTreeWidgetItem* item = m_ui->list1001->topLevelItem(row);
     FeedbackRecord r;
     if (!FeedbackStore(doc->m_adoCore)
-             .LoadDetail(doc->m_subject.m_nSubjectId, item->text(kIrbColumn), item->text(kDatasetColumn), r))
+             .loadDetail(doc->m_subject.m_nSubjectId, item->text(kIrbColumn), item->text(kDatasetColumn), r))
         return;
     using namespace FeedbackChoices;
     Ui::FormFeedback& u = *m_ui;
     u.edit1135->setText(r.projectTitle);
     u.edit1148->setText(r.grantNo);
-    u.edit1136->setText(DetailContact(r.contact));
+    u.edit1136->setText(detailContact(r.contact));
     u.edit1137->setText(r.exContact);
-    u.edit1124->setText(DetailYesNo(r.participated));
+    u.edit1124->setText(detailYesNo(r.participated));
     u.edit1139->setText(r.exParticipated);
-    u.edit1128->setText(ApptsText(r.appts));
-    u.edit1130->setText(DetailShow(r.show));
-    u.edit1129->setText(DetailYesNo(r.completed));
-    u.edit1131->setText(DetailYesNo(r.callAgain));
+    u.edit1128->setText(apptsText(r.appts));
+    u.edit1130->setText(detailShow(r.show));
+    u.edit1129->setText(detailYesNo(r.completed));
+    u.edit1131->setText(detailYesNo(r.callAgain));
     u.edit1142->setText(r.date1);
     u.edit1143->setText(r.date2);
     u.edit1132->setText(r.lab);
-    u.edit1146->setText(SessionsText(r.sessions));
+    u.edit1146->setText(sessionsText(r.sessions));
 }

@@ -24,7 +24,7 @@ public:
     void OnUpdate(QObject* sender, int hint) override;
 
     // Clears the detail fields and refills the list from the registry.
-    void LoadHistory();
+    void loadHistory();
     // Shows the record of the marked row in the detail fields.
     void OnDblclkList();
 
@@ -32,7 +32,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ClearFields();
+    void clearFields();
 
     std::unique_ptr<Ui::FormFeedback> m_ui;
 };

@@ -45,16 +45,16 @@ CListRelease::CListRelease(CDoc* doc, QWidget* parent) : QTableView(parent), CVi
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    connect(header, &QHeaderView::sectionClicked, this, &CListRelease::SortRowsByColumn);
-    connect(&m_model, &QAbstractItemModel::modelReset, this, &CListRelease::RefitColumns);
+    connect(header, &QHeaderView::sectionClicked, this, &CListRelease::sortRowsByColumn);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &CListRelease::refitColumns);
     connect(&m_model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { FitRows(first, last); });
+            [this](const QModelIndex&, int first, int last) { fitRows(first, last); });
     // Sorting and removing move rows: the widest cells are found again.
-    connect(&m_model, &QAbstractItemModel::layoutChanged, this, &CListRelease::RemeasureRows);
-    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, &CListRelease::RemeasureRows);
-    BuildColumns();
+    connect(&m_model, &QAbstractItemModel::layoutChanged, this, &CListRelease::remeasureRows);
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, &CListRelease::remeasureRows);
+    buildColumns();
     m_bColumnsBuilt = 0; // built for show; the first focus still asks for a dataset
-    ConnectDocument(this);
+    connectDocument(this);
 }
 
 CListRelease::~CListRelease() = default;
@@ -63,29 +63,29 @@ Frontend* CListRelease::frontend() const {
     return GetDocument() ? GetDocument()->frontend() : nullptr;
 }
 
-void CListRelease::BuildColumns() {
-    RefitColumns();
+void CListRelease::buildColumns() {
+    refitColumns();
     m_bColumnsBuilt = 1;
 }
 
-void CListRelease::RefitColumns() {
+void CListRelease::refitColumns() {
     m_widest.clear();
     // The narrowest each column may be: its width in the column table, and
     // room for its heading.
     m_minimumWidths.clear();
     for (int c = 0; c < ReleaseColumns::Count; ++c) {
-        m_minimumWidths.append(std::max(ReleaseColumns::Width(c), horizontalHeader()->sectionSizeHint(c)));
+        m_minimumWidths.append(std::max(ReleaseColumns::width(c), horizontalHeader()->sectionSizeHint(c)));
         setColumnWidth(c, m_minimumWidths.last());
     }
-    FitRows(0, m_model.rows() - 1);
+    fitRows(0, m_model.rows() - 1);
 }
 
-void CListRelease::RemeasureRows() {
+void CListRelease::remeasureRows() {
     m_widest.clear();
-    FitRows(0, m_model.rows() - 1);
+    fitRows(0, m_model.rows() - 1);
 }
 
-void CListRelease::FitRows(int first, int last) {
+void CListRelease::fitRows(int first, int last) {
     const QFontMetrics metrics = fontMetrics();
     QList<int> grown;
     for (int row = first; row <= last; ++row)
@@ -94,29 +94,29 @@ void CListRelease::FitRows(int first, int last) {
                 grown.append(c);
     // Only ever wider while rows arrive: a column the user widened stays so.
     for (int c : grown)
-        if (const int width = FittedWidth(c); width > columnWidth(c))
+        if (const int width = fittedWidth(c); width > columnWidth(c))
             setColumnWidth(c, width);
 }
 
-int CListRelease::FittedWidth(int column) const {
-    int width = m_minimumWidths.value(column, ReleaseColumns::Width(column));
+int CListRelease::fittedWidth(int column) const {
+    int width = m_minimumWidths.value(column, ReleaseColumns::width(column));
     // The widest text's cell as the list draws it: margins, and the status
     // icon in the first column.
     if (const int row = m_widest.row(column); row >= 0 && row < m_model.rows())
-        width = std::max(width, std::min(kMaxFittedWidth, CellWidth(m_model.index(row, column))));
+        width = std::max(width, std::min(kMaxFittedWidth, cellWidth(m_model.index(row, column))));
     return width;
 }
 
-int CListRelease::CellWidth(const QModelIndex& index) const {
+int CListRelease::cellWidth(const QModelIndex& index) const {
     // The grid line is drawn inside the column, at its right edge.
     return sizeHintForIndex(index).width() + (showGrid() ? 1 : 0);
 }
 
-QString CListRelease::CutCellText(const QModelIndex& index) const {
+QString CListRelease::cutCellText(const QModelIndex& index) const {
     if (!index.isValid())
         return {};
     const QString text = m_model.cell(index.row(), index.column());
-    if (text.isEmpty() || CellWidth(index) <= columnWidth(index.column()))
+    if (text.isEmpty() || cellWidth(index) <= columnWidth(index.column()))
         return {};
     return text;
 }
@@ -126,7 +126,7 @@ bool CListRelease::viewportEvent(QEvent* event) {
         return QTableView::viewportEvent(event);
     const auto* help = static_cast<QHelpEvent*>(event);
     const QModelIndex index = indexAt(help->pos());
-    const QString text = CutCellText(index);
+    const QString text = cutCellText(index);
     if (text.isEmpty())
         QToolTip::hideText();
     else
@@ -134,13 +134,13 @@ bool CListRelease::viewportEvent(QEvent* event) {
     return true;
 }
 
-void CListRelease::ClearRows() {
-    m_dataset.Clear();
+void CListRelease::clearRows() {
+    m_dataset.clear();
 }
 
 // --- rows for the follow-up dialogs ---
 
-int CListRelease::SelectedRow() const {
+int CListRelease::selectedRow() const {
     // The view makes the first row current when it gets the focus; only a
     // selected row is one the user marked.
     const QModelIndex current = currentIndex();
@@ -150,11 +150,11 @@ int CListRelease::SelectedRow() const {
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-CSubject* CListRelease::RowSubject(int row) {
+CSubject* CListRelease::rowSubject(int row) {
     return m_model.subject(row);
 }
 
-QString CListRelease::CellText(int row, int column) const {
+QString CListRelease::cellText(int row, int column) const {
     return m_model.cell(row, column);
 }
 
@@ -164,10 +164,10 @@ void CListRelease::RefreshRow(int row) {
         return;
     CDoc& doc = *GetDocument();
     ReleasedDatasetLoader loader(doc.m_adoCore, doc.m_strIrb);
-    m_model.setRowStatus(row, loader.Status(subject->m_nSubjectId, m_dataset.m_strDatasetName));
+    m_model.setRowStatus(row, loader.status(subject->m_nSubjectId, m_dataset.m_strDatasetName));
 }
 
-void CListRelease::RemoveRow(int row) {
+void CListRelease::removeRow(int row) {
     m_model.removeRow(row);
 }
 
@@ -177,7 +177,7 @@ bool CListRelease::AddReleasedSubject(int subjectId) {
     CDoc& doc = *GetDocument();
     // A subject whose request or release failed is not listed: the list shows
     // (and exports) released subjects only.
-    if (!ReleaseRequest::ReleaseSubject(doc.m_adoCore, frontend(), doc.m_strIrb, doc.m_nPersId, subjectId,
+    if (!ReleaseRequest::releaseSubject(doc.m_adoCore, frontend(), doc.m_strIrb, doc.m_nPersId, subjectId,
                                         m_dataset.m_strDatasetName, QDate::currentDate()))
         return false;
     ReleasedDatasetLoader loader(doc.m_adoCore, doc.m_strIrb);
@@ -194,7 +194,7 @@ void CListRelease::AskNewDataset() {
         return;
     ReleasedDatasetLoader loader(doc->m_adoCore, doc->m_strIrb);
     QList<DatasetChoice> datasets;
-    for (const DatasetSummary& d : loader.DatasetsByIrb())
+    for (const DatasetSummary& d : loader.datasetsByIrb())
         datasets.append({d.title, d.subjects});
     const std::optional<QString> chosen = fe->selectDataset(datasets);
     if (!chosen)
@@ -215,13 +215,13 @@ bool CListRelease::LoadDataset() {
         ReleasedDataset::Fetched fetched;
         const QString name = m_dataset.m_strDatasetName;
         // Cancelled: the list keeps what it showed.
-        if (!DatabaseWork::Run(frontend(), doc->m_adoCore, kLoadingDataset,
-                               [&] { fetched = ReleasedDataset::Fetch(loader, name); }))
+        if (!DatabaseWork::run(frontend(), doc->m_adoCore, kLoadingDataset,
+                               [&] { fetched = ReleasedDataset::fetch(loader, name); }))
             return false;
-        m_dataset.Show(fetched);
+        m_dataset.show(fetched);
         m_nLastLoadStatements = loader.statements();
         if (m_model.rows() > 0)
-            AuditTrail::Record(doc->m_adoCore, frontend(), AuditTrail::Action::Load, doc->m_strIrb,
+            AuditTrail::record(doc->m_adoCore, frontend(), AuditTrail::Action::Load, doc->m_strIrb,
                                m_dataset.m_strDatasetName, m_model.subjectIds());
     }
     m_bDatasetLoaded = true;
@@ -233,7 +233,7 @@ bool CListRelease::LoadDataset() {
 // --- commands ---
 
 void CListRelease::OnNewDataset() {
-    ClearRows();
+    clearRows();
     m_bDatasetLoaded = false;
     AskNewDataset();
 }
@@ -254,7 +254,7 @@ void CListRelease::OnReturnDataset() {
         return;
     }
     ReleasedDatasetLoader loader(doc->m_adoCore, doc->m_strIrb);
-    loader.DeleteDataset(m_dataset.m_strDatasetName);
+    loader.deleteDataset(m_dataset.m_strDatasetName);
     LoadDataset();
 }
 
@@ -264,17 +264,17 @@ void CListRelease::OnExport() {
         return;
     const QString path =
         fe->saveFileName(QStringLiteral("Save As"), CsvExport::kFilter, QStringLiteral("csv"),
-                         CsvExport::ProposedFileName(m_dataset.m_strDatasetName));
+                         CsvExport::proposedFileName(m_dataset.m_strDatasetName));
     if (path.isEmpty())
         return;
     const QByteArray bytes =
-        CsvExport::Build(m_dataset.m_strDatasetName, m_dataset.m_strDatasetParams, m_model);
-    if (!CsvExport::Write(path, bytes)) {
+        CsvExport::build(m_dataset.m_strDatasetName, m_dataset.m_strDatasetParams, m_model);
+    if (!CsvExport::write(path, bytes)) {
         fe->message(CsvExport::kOpenError, Frontend::Error);
         return;
     }
     if (CDoc* doc = GetDocument())
-        AuditTrail::Record(doc->m_adoCore, fe, AuditTrail::Action::Export, doc->m_strIrb,
+        AuditTrail::record(doc->m_adoCore, fe, AuditTrail::Action::Export, doc->m_strIrb,
                            m_dataset.m_strDatasetName, m_model.subjectIds());
 }
 
@@ -284,7 +284,7 @@ void CListRelease::OnViewQueryParams() {
 }
 
 void CListRelease::OnClick() {
-    const int row = SelectedRow();
+    const int row = selectedRow();
     if (row < 0) {
         if (Frontend* fe = frontend())
             fe->message(kMakeSelection, Frontend::Error);
@@ -300,17 +300,17 @@ void CListRelease::OnClick() {
 }
 
 bool CListRelease::followUp(int id) {
-    if (SelectedRow() < 0) {
+    if (selectedRow() < 0) {
         if (id == cmd::CallLog || id == cmd::Feedback)
             if (Frontend* fe = frontend())
                 fe->message(kMakeSelection, Frontend::Error);
         return true;
     }
-    RunFollowUp(id);
+    runFollowUp(id);
     return true;
 }
 
-bool CListRelease::RunFollowUp(int id) {
+bool CListRelease::runFollowUp(int id) {
     return OnFollowUpCommand(id, *this);
 }
 
@@ -367,7 +367,7 @@ void CListRelease::OnUpdate(QObject* sender, int hint) {
     (void)sender;
     if (hint != HINT_NEW_SESSION)
         return;
-    ClearRows();
+    clearRows();
     m_bDatasetLoaded = false;
     m_bColumnsBuilt = 0;
 }
@@ -377,7 +377,7 @@ void CListRelease::OnActivateView(bool activate, CView* activated, CView* deacti
     (void)deactivated;
     if (!activate || m_bColumnsBuilt)
         return;
-    BuildColumns();
+    buildColumns();
     // The dialog opens once the focus change that activated the view is over.
     QTimer::singleShot(0, this, &CListRelease::AskNewDataset);
 }
@@ -386,16 +386,16 @@ void CListRelease::mouseReleaseEvent(QMouseEvent* event) {
     QTableView::mouseReleaseEvent(event);
     const QPoint global = event->globalPosition().toPoint();
     if (event->button() == Qt::RightButton) {
-        PopupContextMenu(global);
+        popupContextMenu(global);
     } else if (event->button() == Qt::LeftButton) {
         OnClick();
         if (m_bLButtonArmed)
-            PopupContextMenu(global);
+            popupContextMenu(global);
         m_bLButtonArmed = true;
     }
 }
 
-void CListRelease::PopupContextMenu(const QPoint& globalPos) {
+void CListRelease::popupContextMenu(const QPoint& globalPos) {
     // The main frame's clickMenu(), found by its object name: a list shown
     // outside a main frame (as in the tests) simply has no menu.
     if (auto* menu = window()->findChild<QMenu*>(QStringLiteral("clickMenu"), Qt::FindDirectChildrenOnly))

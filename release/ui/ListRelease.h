@@ -26,20 +26,20 @@ public:
 
     // --- what the follow-up dialogs use ---
     // The marked row (the one last clicked), -1 when none.
-    int SelectedRow() const;
+    int selectedRow() const;
     // The row's subject record, owned by the list; null for no such row.
-    CSubject* RowSubject(int row);
-    QString CellText(int row, int column) const;
-    QString DatasetName() const { return m_dataset.m_strDatasetName; }
+    CSubject* rowSubject(int row);
+    QString cellText(int row, int column) const;
+    QString datasetName() const { return m_dataset.m_strDatasetName; }
     // The row's icon and mark from the registry's feedback and call log now.
     void RefreshRow(int row);
     // Removes the row (the dataset keeps the subject; the next load shows it).
-    void RemoveRow(int row);
+    void removeRow(int row);
     // Requests and releases the subject into the loaded dataset and appends its
     // row; false when it is already in the dataset or could not be released.
     bool AddReleasedSubject(int subjectId);
     bool IsInDataset(int subjectId) const { return m_dataset.IsInDataset(subjectId); }
-    CDoc* Document() const { return GetDocument(); }
+    CDoc* document() const { return GetDocument(); }
 
     // How the row commands run their dialogs (exec() unless a test sets one).
     void setModalRunner(ModalRunner runner) { m_modalRunner = std::move(runner); }
@@ -51,7 +51,7 @@ public:
     // --- the list itself ---
     // Asks for a dataset (Select Dataset) and loads the chosen one.
     void AskNewDataset();
-    // Reloads the rows of the dataset named by DatasetName(), off the window's
+    // Reloads the rows of the dataset named by datasetName(), off the window's
     // thread; false when Cancel stopped it (the list shows what it showed before).
     bool LoadDataset();
     void OnNewDataset();
@@ -62,20 +62,20 @@ public:
     // subject whose audiogram the released views show.
     void OnClick();
     // The heading click: sorts by the column's rule.
-    void SortRowsByColumn(int column) { m_model.sortByColumn(column); }
+    void sortRowsByColumn(int column) { m_model.sortByColumn(column); }
 
-    ReleasedDataset& Dataset() { return m_dataset; }
-    ReleasedListModel& ListModel() { return m_model; }
-    bool IsDatasetLoaded() const { return m_bDatasetLoaded; }
-    bool IsLeftButtonArmed() const { return m_bLButtonArmed; }
+    ReleasedDataset& dataset() { return m_dataset; }
+    ReleasedListModel& listModel() { return m_model; }
+    bool isDatasetLoaded() const { return m_bDatasetLoaded; }
+    bool isLeftButtonArmed() const { return m_bLButtonArmed; }
     // Statements run by the last load.
-    int LastLoadStatements() const { return m_nLastLoadStatements; }
+    int lastLoadStatements() const { return m_nLastLoadStatements; }
 
     // The widest a column grows to show its longest cell; a cell wider still
     // is cut with "…" and shows its whole text as a tooltip.
     static constexpr int kMaxFittedWidth = 480;
     // The whole text of a cell its column cuts; empty for a cell that fits.
-    QString CutCellText(const QModelIndex& index) const;
+    QString cutCellText(const QModelIndex& index) const;
 
     static const QString kMakeSelection;
     static const QString kUnableToClose;
@@ -92,22 +92,22 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     // Shows the main frame's context menu at the pointer (tests watch it here).
-    virtual void PopupContextMenu(const QPoint& globalPos);
+    virtual void popupContextMenu(const QPoint& globalPos);
     // Runs a row command on the marked row: the follow-up module's
     // OnFollowUpCommand (tests watch it here).
-    virtual bool RunFollowUp(int id);
+    virtual bool runFollowUp(int id);
 
 private:
-    void BuildColumns();
+    void buildColumns();
     // Columns fit their heading and their longest cell, never narrower than
     // the column table's widths: the rows are measured once, as they arrive.
-    void RefitColumns();
-    void RemeasureRows();
-    void FitRows(int first, int last);
-    int FittedWidth(int column) const;
+    void refitColumns();
+    void remeasureRows();
+    void fitRows(int first, int last);
+    int fittedWidth(int column) const;
     // The width the cell's whole text needs, with its margins and icon.
-    int CellWidth(const QModelIndex& index) const;
-    void ClearRows();
+    int cellWidth(const QModelIndex& index) const;
+    void clearRows();
     Frontend* frontend() const;
     bool followUp(int id);
 

@@ -2,6 +2,6 @@
 
 #include <QDialog>
 
-int RunModal(const ModalRunner& runner, QDialog& dialog) {
+int runModal(const ModalRunner& runner, QDialog& dialog) {
     return runner ? runner(dialog) : dialog.exec();
 }

@@ -11,4 +11,4 @@ using ModalRunner = std::function<int(QDialog& dialog)>;
 
 // Runs the dialog through the runner, or exec() when it is empty; returns
 // QDialog::Accepted or QDialog::Rejected.
-int RunModal(const ModalRunner& runner, QDialog& dialog);
+int runModal(const ModalRunner& runner, QDialog& dialog);

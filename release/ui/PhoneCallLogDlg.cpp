@@ -24,7 +24,7 @@ CPhoneCallLogDlg::CPhoneCallLogDlg(CDoc* doc, int subjectId, const QString& data
       m_strDatasetName(datasetName) {
     m_ui->setupUi(this);
     m_ui->list1001->setSelectionBehavior(QAbstractItemView::SelectRows);
-    followup::BuildColumns(m_ui->list1001, kColumns);
+    followup::buildColumns(m_ui->list1001, kColumns);
     connect(m_ui->button1144, &QPushButton::clicked, this, &CPhoneCallLogDlg::OnAdd);
     connect(m_ui->button1145, &QPushButton::clicked, this, &CPhoneCallLogDlg::OnModify);
     connect(m_ui->button3, &QPushButton::clicked, this, &CPhoneCallLogDlg::OnDelete);
@@ -32,35 +32,35 @@ CPhoneCallLogDlg::CPhoneCallLogDlg(CDoc* doc, int subjectId, const QString& data
     // Neither button closes the dialog on Enter: it has no OK.
     for (QPushButton* b : {m_ui->button1144, m_ui->button1145, m_ui->button3})
         b->setAutoDefault(false);
-    LoadList();
+    loadList();
 }
 
 CPhoneCallLogDlg::~CPhoneCallLogDlg() = default;
 
-void CPhoneCallLogDlg::LoadList() {
+void CPhoneCallLogDlg::loadList() {
     QTreeWidget* list = m_ui->list1001;
     list->clear();
     if (!m_pDoc)
         return;
-    for (const CallLogEntry& call : CallLogStore(m_pDoc->m_adoCore).List(m_nSubjectId)) {
+    for (const CallLogEntry& call : CallLogStore(m_pDoc->m_adoCore).list(m_nSubjectId)) {
         auto* item = new QTreeWidgetItem(
             QStringList{call.date, call.time, call.caller, call.irb, call.dataset, call.result});
         item->setData(DateColumn, Qt::UserRole, call.callId);
         list->addTopLevelItem(item);
     }
-    followup::FitColumns(list, kColumns);
+    followup::fitColumns(list, kColumns);
 }
 
-int CPhoneCallLogDlg::MarkedRow() {
-    const int row = SelectionMark(m_ui->list1001);
+int CPhoneCallLogDlg::markedRow() {
+    const int row = selectionMark(m_ui->list1001);
     if (row < 0 && m_pDoc && m_pDoc->frontend())
         m_pDoc->frontend()->message("Please make a selection!", Frontend::Error);
     return row;
 }
 
-bool CPhoneCallLogDlg::EditCall(CCallLogDlg& call) {
-    call.LoadControls();
-    return RunModal(m_modalRunner, call) == QDialog::Accepted;
+bool CPhoneCallLogDlg::editCall(CCallLogDlg& call) {
+    call.loadControls();
+    return runModal(m_modalRunner, call) == QDialog::Accepted;
 }
 
 void CPhoneCallLogDlg::OnAdd() {
@@ -69,18 +69,18 @@ void CPhoneCallLogDlg::OnAdd() {
     CCallLogDlg call(m_pDoc->frontend(), this);
     call.m_strCaller = m_pDoc->m_strUserName;
     call.m_strDate =
-        m_pDoc->m_strToday.isEmpty() ? FieldCatalogue::TodayText(QDate::currentDate()) : m_pDoc->m_strToday;
-    call.m_strTime = CallLogStore::TwelveHourTime(QTime::currentTime());
-    if (EditCall(call)) {
+        m_pDoc->m_strToday.isEmpty() ? FieldCatalogue::todayText(QDate::currentDate()) : m_pDoc->m_strToday;
+    call.m_strTime = CallLogStore::twelveHourTime(QTime::currentTime());
+    if (editCall(call)) {
         CallLogStore(m_pDoc->m_adoCore)
-            .Add(m_pDoc->m_strIrb, m_strDatasetName, m_nSubjectId, call.m_strCaller,
-                 CallLogStore::DateTimeText(call.m_strDate, call.m_strTime), call.m_strResult);
+            .add(m_pDoc->m_strIrb, m_strDatasetName, m_nSubjectId, call.m_strCaller,
+                 CallLogStore::dateTimeText(call.m_strDate, call.m_strTime), call.m_strResult);
     }
-    LoadList();
+    loadList();
 }
 
 void CPhoneCallLogDlg::OnModify() {
-    const int row = MarkedRow();
+    const int row = markedRow();
     if (row < 0 || !m_pDoc)
         return;
     const QTreeWidgetItem* item = m_ui->list1001->topLevelItem(row);
@@ -90,20 +90,20 @@ void CPhoneCallLogDlg::OnModify() {
     call.m_strDate = item->text(DateColumn);
     call.m_strTime = item->text(TimeColumn);
     call.m_strResult = item->text(ResultColumn);
-    if (EditCall(call)) {
+    if (editCall(call)) {
         CallLogStore(m_pDoc->m_adoCore)
-            .Modify(callId, call.m_strCaller, CallLogStore::DateTimeText(call.m_strDate, call.m_strTime),
+            .modify(callId, call.m_strCaller, CallLogStore::dateTimeText(call.m_strDate, call.m_strTime),
                     call.m_strResult);
     }
-    LoadList();
+    loadList();
 }
 
 void CPhoneCallLogDlg::OnDelete() {
-    const int row = MarkedRow();
+    const int row = markedRow();
     if (row < 0 || !m_pDoc)
         return;
     // No question: the call goes at once.
     CallLogStore(m_pDoc->m_adoCore)
         .Delete(m_ui->list1001->topLevelItem(row)->data(DateColumn, Qt::UserRole).toInt());
-    LoadList();
+    loadList();
 }

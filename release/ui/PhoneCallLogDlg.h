@@ -25,7 +25,7 @@ public:
     ~CPhoneCallLogDlg() override;
 
     // Refills the list from the registry.
-    void LoadList();
+    void loadList();
     void OnAdd();
     // Button "Modify" and a double click on a row.
     void OnModify();
@@ -34,9 +34,9 @@ public:
     void setModalRunner(ModalRunner runner) { m_modalRunner = std::move(runner); }
 
 private:
-    int MarkedRow();
+    int markedRow();
     // Runs the call dialog with the values; true when it ended with OK.
-    bool EditCall(CCallLogDlg& call);
+    bool editCall(CCallLogDlg& call);
 
     std::unique_ptr<Ui::PhoneCallLogDlg> m_ui;
     CDoc* m_pDoc;

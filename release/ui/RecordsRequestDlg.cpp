@@ -22,7 +22,7 @@ CRecordsRequestDlg::CRecordsRequestDlg(Frontend* frontend, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::RecordsRequestDlg>()), m_frontend(frontend) {
     m_ui->setupUi(this);
     m_ui->static1165->setText(kAgreement);
-    InputLimit::Apply(m_ui->edit1121, ColumnSizes::Column::DatasetName);
+    InputLimit::apply(m_ui->edit1121, ColumnSizes::Column::DatasetName);
     connect(m_ui->radio1174, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             showMode(0);
@@ -75,11 +75,11 @@ void CRecordsRequestDlg::showMode(int mode) {
 bool CRecordsRequestDlg::validate() {
     // The name as it will be listed: blanks around it would make a dataset
     // that cannot be found again by its name.
-    m_strTypedName = ReleaseRequest::CleanName(m_ui->edit1121->text());
+    m_strTypedName = ReleaseRequest::cleanName(m_ui->edit1121->text());
     m_strChosen = m_ui->combo1173->currentIndex() >= 0 ? m_ui->combo1173->currentText() : QString();
     m_nMode = m_ui->radio1175->isChecked() ? 1 : 0;
     if (m_nMode == 0) {
-        const QString problem = ReleaseRequest::NameProblem(m_strTypedName);
+        const QString problem = ReleaseRequest::nameProblem(m_strTypedName);
         if (!problem.isEmpty()) {
             if (m_frontend)
                 m_frontend->message(problem, Frontend::Information);

@@ -31,14 +31,14 @@ CSiblingsDlg::CSiblingsDlg(CDoc* doc, CListRelease& list, int subjectId, const Q
     connect(m_ui->button1, &QPushButton::clicked, this, &CSiblingsDlg::accept);
 
     BusyScope busy(m_pDoc ? m_pDoc->frontend() : nullptr);
-    followup::BuildColumns(m_ui->list1001, kColumns);
+    followup::buildColumns(m_ui->list1001, kColumns);
     setWindowTitle(QStringLiteral("Sibling information for %1, %2").arg(lastName, firstName));
-    LoadRelatives();
+    loadRelatives();
 }
 
 CSiblingsDlg::~CSiblingsDlg() = default;
 
-void CSiblingsDlg::LoadRelatives() {
+void CSiblingsDlg::loadRelatives() {
     if (!m_pDoc)
         return;
     MyADO& ado = m_pDoc->m_adoCore;
@@ -57,7 +57,7 @@ void CSiblingsDlg::LoadRelatives() {
         }
     }
     ado.RemoveParams();
-    followup::FitColumns(m_ui->list1001, kColumns);
+    followup::fitColumns(m_ui->list1001, kColumns);
 }
 
 void CSiblingsDlg::OnAddToResult() {

@@ -27,7 +27,7 @@ public:
     void OnAddToResult();
 
 private:
-    void LoadRelatives();
+    void loadRelatives();
 
     std::unique_ptr<Ui::SiblingsDlg> m_ui;
     CDoc* m_pDoc;

@@ -5,14 +5,14 @@
 #include "ui_DemographicsDlg.h"
 
 CInclusionDlg::CInclusionDlg(QWidget* parent)
-    : CReportListDlg(reporttexts::kInclusionTitle, InclusionReport::ColumnWidths(), parent),
+    : CReportListDlg(reporttexts::kInclusionTitle, InclusionReport::columnWidths(), parent),
       m_ui(std::make_unique<Ui::DemographicsDlg>()) {
     m_ui->setupUi(this);
     setWindowTitle(reporttexts::kInclusionTitle);
     m_ui->labelNote->setText(reporttexts::kInclusionNote);
     m_ui->labelNote->setWordWrap(true);
     resize(1000, 420);
-    Attach(m_ui->list1001, m_ui->static1135, m_ui->button1, m_ui->button1143);
+    attach(m_ui->list1001, m_ui->static1135, m_ui->button1, m_ui->button1143);
 }
 
 CInclusionDlg::~CInclusionDlg() = default;

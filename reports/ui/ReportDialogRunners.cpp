@@ -11,14 +11,14 @@ namespace {
 
 // A result dialog opens over the Reports dialog that is still open, not
 // behind it over the main window.
-QWidget* Owner(QWidget* parent) {
+QWidget* owner(QWidget* parent) {
     QWidget* modal = QApplication::activeModalWidget();
     return modal ? modal : parent;
 }
 
 template <class Dialog>
-void RunResults(QWidget* parent, const QStringList& datasets, const QList<QStringList>& rows) {
-    Dialog dialog(Owner(parent));
+void runResults(QWidget* parent, const QStringList& datasets, const QList<QStringList>& rows) {
+    Dialog dialog(owner(parent));
     dialog.setDatasets(datasets);
     dialog.setRows(rows);
     dialog.exec();
@@ -28,7 +28,7 @@ void RunResults(QWidget* parent, const QStringList& datasets, const QList<QStrin
 
 bool runReportsDialog(QWidget* parent, Frontend* frontend, ReportsValues& values,
                       const std::function<void(const ReportsValues& values)>& onQuery) {
-    CReportsDlg dialog(frontend, Owner(parent));
+    CReportsDlg dialog(frontend, owner(parent));
     dialog.setValues(values);
     dialog.setOnQuery(onQuery);
     const bool accepted = dialog.exec() == QDialog::Accepted;
@@ -40,10 +40,10 @@ void runReportResultDialog(QWidget* parent, ReportResult result, const QStringLi
                            const QList<QStringList>& rows) {
     switch (result) {
     case ReportResult::Subjects:
-        return RunResults<CSubjectsDlg>(parent, datasets, rows);
+        return runResults<CSubjectsDlg>(parent, datasets, rows);
     case ReportResult::Demographics:
-        return RunResults<CDemographicsDlg>(parent, datasets, rows);
+        return runResults<CDemographicsDlg>(parent, datasets, rows);
     case ReportResult::Inclusion:
-        return RunResults<CInclusionDlg>(parent, datasets, rows);
+        return runResults<CInclusionDlg>(parent, datasets, rows);
     }
 }

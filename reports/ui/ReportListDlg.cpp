@@ -13,7 +13,7 @@
 CReportListDlg::CReportListDlg(const QString& title, const QList<int>& widths, QWidget* parent)
     : QDialog(parent), m_strTitle(title), m_widths(widths) {}
 
-void CReportListDlg::Attach(QTreeWidget* list, QLabel* datasets, QPushButton* ok, QPushButton* print) {
+void CReportListDlg::attach(QTreeWidget* list, QLabel* datasets, QPushButton* ok, QPushButton* print) {
     m_list = list;
     m_datasets = datasets;
     // Blank headings: the list's first row carries the column titles.
@@ -29,7 +29,7 @@ void CReportListDlg::Attach(QTreeWidget* list, QLabel* datasets, QPushButton* ok
 }
 
 void CReportListDlg::setDatasets(const QStringList& datasets) {
-    m_datasets->setText(reportrows::DatasetsText(datasets));
+    m_datasets->setText(reportrows::datasetsText(datasets));
 }
 
 void CReportListDlg::setRows(const ReportRows& rows) {
@@ -64,23 +64,23 @@ void CReportListDlg::OnPrint() {
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    PrintOrTell(printer);
+    printOrTell(printer);
 }
 
 const QString CReportListDlg::kCannotStart =
     QStringLiteral("The printout could not be started: the printer is not available.\n"
                    "Choose another printer, or print to a PDF file.");
 
-bool CReportListDlg::PrintOrTell(QPrinter& printer) {
-    if (PrintTo(printer))
+bool CReportListDlg::printOrTell(QPrinter& printer) {
+    if (printTo(printer))
         return true;
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Query"), kCannotStart, QMessageBox::Ok, this);
     box.exec();
     return false;
 }
 
-bool CReportListDlg::PrintTo(QPrinter& printer) {
-    printer.setDocName(ReportPrinter::DocumentName());
+bool CReportListDlg::printTo(QPrinter& printer) {
+    printer.setDocName(ReportPrinter::documentName());
     printer.setPrintRange(QPrinter::AllPages);
-    return ReportPrinter::Print(printer, m_strTitle, m_rows);
+    return ReportPrinter::print(printer, m_strTitle, m_rows);
 }

@@ -26,19 +26,19 @@ public:
     const QString& title() const { return m_strTitle; }
 
     // "Print": the print dialog (no selection, no print to file, no page
-    // range: every row is printed), then PrintTo. Cancel prints nothing.
+    // range: every row is printed), then printTo. Cancel prints nothing.
     void OnPrint();
     // Prints every row on the printer in landscape as the job "CORE"; false
     // when nothing could be printed.
-    bool PrintTo(QPrinter& printer);
-    // PrintTo, and a message box when the printout could not be started.
-    bool PrintOrTell(QPrinter& printer);
+    bool printTo(QPrinter& printer);
+    // printTo, and a message box when the printout could not be started.
+    bool printOrTell(QPrinter& printer);
     static const QString kCannotStart;
 
 protected:
     CReportListDlg(const QString& title, const QList<int>& widths, QWidget* parent);
     // Called by the subclass once its controls exist.
-    void Attach(QTreeWidget* list, QLabel* datasets, QPushButton* ok, QPushButton* print);
+    void attach(QTreeWidget* list, QLabel* datasets, QPushButton* ok, QPushButton* print);
 
 private:
     QString m_strTitle;

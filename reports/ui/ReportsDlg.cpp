@@ -12,7 +12,7 @@ namespace rv = reportvalues;
 namespace {
 
 // Every entry goes in at the top, so a list shows its array last entry first.
-void FillReversed(QTreeWidget* list, const QStringList& names) {
+void fillReversed(QTreeWidget* list, const QStringList& names) {
     list->clear();
     for (const QString& name : names)
         list->insertTopLevelItem(0, new QTreeWidgetItem(QStringList{name}));
@@ -29,10 +29,10 @@ CReportsDlg::CReportsDlg(Frontend* frontend, QWidget* parent)
         list->viewport()->installEventFilter(this);
     }
     for (QRadioButton* radio : {m_ui->radio1141, m_ui->radio1142, m_ui->radioInclusion})
-        connect(radio, &QRadioButton::toggled, this, [this] { EnableDates(); });
+        connect(radio, &QRadioButton::toggled, this, [this] { enableDates(); });
     connect(m_ui->button1137, &QPushButton::clicked, this, [this] { OnQuery(); });
     connect(m_ui->button2, &QPushButton::clicked, this, &QDialog::reject);
-    ShowValues();
+    showValues();
 }
 
 CReportsDlg::~CReportsDlg() = default;
@@ -45,7 +45,7 @@ void CReportsDlg::setValues(const ReportsValues& values) {
     m_nKind = kind == rv::kSubjectData || kind == rv::kInclusion ? kind : rv::kDemographics;
     m_strFrom = values.from;
     m_strTo = values.to;
-    ShowValues();
+    showValues();
 }
 
 ReportsValues CReportsDlg::values() {
@@ -61,24 +61,24 @@ void CReportsDlg::UpdateData() {
     m_strTo = m_ui->edit1138->text();
 }
 
-void CReportsDlg::ShowValues() {
+void CReportsDlg::showValues() {
     m_ui->static1116->setText(m_strIrb);
-    RebuildLists();
+    rebuildLists();
     (m_nKind == rv::kSubjectData ? m_ui->radio1141
      : m_nKind == rv::kInclusion ? m_ui->radioInclusion
                                  : m_ui->radio1142)
         ->setChecked(true);
     m_ui->edit1169->setText(m_strFrom);
     m_ui->edit1138->setText(m_strTo);
-    EnableDates();
+    enableDates();
 }
 
-void CReportsDlg::RebuildLists() {
-    FillReversed(m_ui->list1135, m_available);
-    FillReversed(m_ui->list1136, m_included);
+void CReportsDlg::rebuildLists() {
+    fillReversed(m_ui->list1135, m_available);
+    fillReversed(m_ui->list1136, m_included);
 }
 
-void CReportsDlg::EnableDates() {
+void CReportsDlg::enableDates() {
     // The subject list and the enrollment table cover every date: the range
     // is for the summary only.
     const bool demographics = m_ui->radio1142->isChecked();
@@ -88,14 +88,14 @@ void CReportsDlg::EnableDates() {
 }
 
 void CReportsDlg::OnDblClkAvailable() {
-    MoveChoices(m_ui->list1135, m_available, m_included);
+    moveChoices(m_ui->list1135, m_available, m_included);
 }
 
 void CReportsDlg::OnDblClkIncluded() {
-    MoveChoices(m_ui->list1136, m_included, m_available);
+    moveChoices(m_ui->list1136, m_included, m_available);
 }
 
-void CReportsDlg::MoveChoices(QTreeWidget* list, QStringList& from, QStringList& to) {
+void CReportsDlg::moveChoices(QTreeWidget* list, QStringList& from, QStringList& to) {
     // The selection mark: the current row while it is selected. The list makes
     // a row current when it gets the focus; only the user's choice selects it.
     QTreeWidgetItem* mark = list->currentItem();
@@ -110,7 +110,7 @@ void CReportsDlg::MoveChoices(QTreeWidget* list, QStringList& from, QStringList&
         return;
     UpdateData();
     to.append(from.takeAt(index));
-    RebuildLists();
+    rebuildLists();
 }
 
 void CReportsDlg::OnQuery() {

@@ -54,11 +54,11 @@ protected:
 
 private:
     void UpdateData();
-    void ShowValues();
-    void RebuildLists();
-    void EnableDates();
+    void showValues();
+    void rebuildLists();
+    void enableDates();
     // Moves the entry at from's selection mark to the end of the other array.
-    void MoveChoices(QTreeWidget* list, QStringList& from, QStringList& to);
+    void moveChoices(QTreeWidget* list, QStringList& from, QStringList& to);
 
     std::unique_ptr<Ui::ReportsDlg> m_ui;
     Frontend* m_frontend;

@@ -202,7 +202,7 @@ private slots:
         // Refused, and the login asked again (cancelled here).
         QVERIFY(!doc.OnNewDocument());
         QCOMPARE(fe.dialogsRun, (QStringList{"login", "login"}));
-        QCOMPARE(fe.texts(), QStringList{CDoc::NoPersonText(TestRegistry::user())});
+        QCOMPARE(fe.texts(), QStringList{CDoc::noPersonText(TestRegistry::user())});
         QVERIFY(fe.texts().first().contains("\"" + TestRegistry::user() + "\""));
         QCOMPARE(fe.messages.first().icon, Frontend::Error);
         QVERIFY(doc.m_strIrb.isEmpty());
@@ -244,7 +244,7 @@ private slots:
         QVERIFY(doc.m_strMatchingSubjects.isEmpty());
         QCOMPARE(doc.m_bCohortLoaded, 0);
         QCOMPARE(doc.m_cohort.total, 0);
-        QVERIFY(!doc.LoadCohort()); // no query, no cohort
+        QVERIFY(!doc.loadCohort()); // no query, no cohort
         QCOMPARE(doc.m_nLastResultIndex, -1);
         QCOMPARE(doc.m_nCheckedCount, 0);
         QCOMPARE(doc.m_bJoinAud, 0);
@@ -327,7 +327,7 @@ private slots:
         // The count and the cohort cover the same subjects: every one that matched.
         QVERIFY(doc.m_nMatchCount >= doc.m_nResultCount);
         QCOMPARE(doc.m_bCohortLoaded, 0);
-        QVERIFY(doc.LoadCohort());
+        QVERIFY(doc.loadCohort());
         QCOMPARE(doc.m_cohort.total, doc.m_nMatchCount);
         QCOMPARE(doc.m_cohort.genders.size(), 1);
         QCOMPARE(doc.m_cohort.genders.first().sex, QString("Female"));
@@ -627,7 +627,7 @@ private slots:
             fe.dialogs["login"].enqueue(login(TestRegistry::user(), TestRegistry::password(), server));
             CDoc doc(&fe);
             QVERIFY(doc.OnNewDocument());
-            const bool embedded = doc.m_adoCore.IsEmbedded();
+            const bool embedded = doc.m_adoCore.isEmbedded();
             QCOMPARE(embedded, server == servers.first());
             // On a server "Aud" is being opened in the background, not yet the document's.
             QCOMPARE(doc.m_audOpening.valid(), !embedded);
@@ -661,7 +661,7 @@ private slots:
         core.Close();
         QVERIFY(subject > 0);
         QStringList reports;
-        MyADO::SetErrorSink([&](const QString& text) { reports << text; });
+        MyADO::setErrorSink([&](const QString& text) { reports << text; });
         FakeFrontend fe;
         fe.dialogs["login"].enqueue(
             login(TestRegistry::user(), TestRegistry::password(), pg.serverText(database)));
@@ -669,7 +669,7 @@ private slots:
         const bool loggedIn = doc.OnNewDocument();
         doc.SelectResultSubject(QString::number(subject));
         doc.OnAudPrev();
-        MyADO::SetErrorSink(nullptr);
+        MyADO::setErrorSink(nullptr);
         QVERIFY(loggedIn);
         QVERIFY(!doc.m_adoAud.IsConnected());
         QCOMPARE(fe.texts(), QStringList{"Unable to connect to Database Aud!"});
@@ -687,7 +687,7 @@ private slots:
         doc.m_strPassword.detach();
         const int length = int(doc.m_strPassword.size());
         const QChar* held = doc.m_strPassword.constData();
-        doc.EndSession();
+        doc.endSession();
         QVERIFY(doc.m_strPassword.isEmpty());
         // The buffer that held it is still this string's, and holds zeros.
         QCOMPARE(doc.m_strPassword.constData(), held);

@@ -34,7 +34,7 @@ struct Members {
     QString time;
 };
 
-bool Exchange(CDataExchange& dx, const QString& kind, Members& m) {
+bool exchangeAll(CDataExchange& dx, const QString& kind, Members& m) {
     if (kind == "int")
         return DDX_IntField(dx, 1001, m.number);
     if (kind == "float")
@@ -44,11 +44,11 @@ bool Exchange(CDataExchange& dx, const QString& kind, Members& m) {
     return DDX_TimeField(dx, 1004, m.time);
 }
 
-int ControlOf(const QString& kind) {
+int controlOf(const QString& kind) {
     return kind == "int" ? 1001 : kind == "float" ? 1002 : kind == "date" ? 1003 : 1004;
 }
 
-void SetMember(Members& m, const QString& kind, const QString& value) {
+void setMember(Members& m, const QString& kind, const QString& value) {
     if (kind == "int")
         m.number = value.toInt();
     else if (kind == "float")
@@ -240,19 +240,19 @@ void TestFieldExchange::exchange() {
 
     FieldsDialog dlg;
     FakeFrontend fe;
-    QLineEdit* edit = dlg.edit(ControlOf(kind));
+    QLineEdit* edit = dlg.edit(controlOf(kind));
     edit->setText(text);
     dlg.edit(kind == "int" ? 1004 : 1001)->setFocus(); // start on another control
     Members m;
-    SetMember(m, kind, member);
+    setMember(m, kind, member);
 
     CDataExchange dx(&dlg, save, &fe);
-    QCOMPARE(Exchange(dx, kind, m), ok);
+    QCOMPARE(exchangeAll(dx, kind, m), ok);
     QCOMPARE(dx.failed, !ok);
     QCOMPARE(edit->text(), expectText);
 
     Members expected;
-    SetMember(expected, kind, expectMember);
+    setMember(expected, kind, expectMember);
     QCOMPARE(m.number, expected.number);
     QCOMPARE(m.decimal, expected.decimal);
     QCOMPARE(m.date, expected.date);

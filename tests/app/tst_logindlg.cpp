@@ -18,12 +18,12 @@
 
 namespace {
 
-QLineEdit* Edit(QWidget& dlg, int id) {
+QLineEdit* edit(QWidget& dlg, int id) {
     return dlg.findChild<QLineEdit*>(QStringLiteral("edit%1").arg(id));
 }
 
 // Acts on the login dialog once it is open modally (the test's stand-in for a person).
-void WhenLoginOpens(std::function<void(CLoginDlg&)> act) {
+void whenLoginOpens(std::function<void(CLoginDlg&)> act) {
     QTimer::singleShot(0, [act] {
         auto* dlg = qobject_cast<CLoginDlg*>(QApplication::activeModalWidget());
         QVERIFY(dlg);
@@ -31,7 +31,7 @@ void WhenLoginOpens(std::function<void(CLoginDlg&)> act) {
     });
 }
 
-void Click(QWidget& dlg, const char* button) {
+void click(QWidget& dlg, const char* button) {
     auto* b = dlg.findChild<QPushButton*>(button);
     QVERIFY(b);
     QTest::mouseClick(b, Qt::LeftButton);
@@ -75,21 +75,21 @@ void TestLoginDlg::controls() {
         labels << label->text();
     for (const char* text : {"Kestwick.", "Username:", "Password:", "Server"})
         QVERIFY2(labels.contains(text), text);
-    QCOMPARE(Edit(dlg, 1115)->echoMode(), QLineEdit::Password);
-    QCOMPARE(Edit(dlg, 1114)->echoMode(), QLineEdit::Normal);
-    QCOMPARE(Edit(dlg, 1177)->echoMode(), QLineEdit::Normal);
+    QCOMPARE(edit(dlg, 1115)->echoMode(), QLineEdit::Password);
+    QCOMPARE(edit(dlg, 1114)->echoMode(), QLineEdit::Normal);
+    QCOMPARE(edit(dlg, 1177)->echoMode(), QLineEdit::Normal);
 
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QCOMPARE(dlg.focusWidget(), Edit(dlg, 1114));
+    QCOMPARE(dlg.focusWidget(), edit(dlg, 1114));
     // Top to bottom: user, password, server; "Kestwick." right of them, at the top.
-    QVERIFY(Edit(dlg, 1114)->y() < Edit(dlg, 1115)->y());
-    QVERIFY(Edit(dlg, 1115)->y() < Edit(dlg, 1177)->y());
+    QVERIFY(edit(dlg, 1114)->y() < edit(dlg, 1115)->y());
+    QVERIFY(edit(dlg, 1115)->y() < edit(dlg, 1177)->y());
     auto* kestwick = dlg.findChild<QLabel*>("labelKestwick");
-    QVERIFY(kestwick->x() > Edit(dlg, 1114)->x() + Edit(dlg, 1114)->width() / 2);
-    QVERIFY(kestwick->y() < Edit(dlg, 1114)->y());
+    QVERIFY(kestwick->x() > edit(dlg, 1114)->x() + edit(dlg, 1114)->width() / 2);
+    QVERIFY(kestwick->y() < edit(dlg, 1114)->y());
     // The logo's corner is left free for the painting.
-    QVERIFY(Edit(dlg, 1114)->x() >= LogoSize().width() - 10);
+    QVERIFY(edit(dlg, 1114)->x() >= logoSize().width() - 10);
 }
 
 void TestLoginDlg::okChecks_data() {
@@ -133,10 +133,10 @@ void TestLoginDlg::okChecks() {
     FakeFrontend fe;
     CLoginDlg dlg(&fe);
     dlg.show();
-    Edit(dlg, 1114)->setText(user);
-    Edit(dlg, 1115)->setText(password);
-    Edit(dlg, 1177)->setText(server);
-    Click(dlg, "button1");
+    edit(dlg, 1114)->setText(user);
+    edit(dlg, 1115)->setText(password);
+    edit(dlg, 1177)->setText(server);
+    click(dlg, "button1");
 
     const bool ok = message.isEmpty();
     QCOMPARE(dlg.isVisible(), !ok);
@@ -150,9 +150,9 @@ void TestLoginDlg::okChecks() {
         QCOMPARE(fe.texts(), QStringList{message});
         QCOMPARE(fe.messages.first().icon, Frontend::Error);
         // Nothing typed is lost for the next try.
-        QCOMPARE(Edit(dlg, 1114)->text(), user);
-        QCOMPARE(Edit(dlg, 1115)->text(), password);
-        QCOMPARE(Edit(dlg, 1177)->text(), server);
+        QCOMPARE(edit(dlg, 1114)->text(), user);
+        QCOMPARE(edit(dlg, 1115)->text(), password);
+        QCOMPARE(edit(dlg, 1177)->text(), server);
     }
 }
 
@@ -164,7 +164,7 @@ void TestLoginDlg::logoLetsBackgroundThrough() {
     const QImage image = dlg.grab().toImage();
     const QColor background = dlg.palette().color(QPalette::Window);
 
-    const QRect logo(QPoint(0, 0), LogoSize());
+    const QRect logo(QPoint(0, 0), logoSize());
     int red = 0, blue = 0, other = 0;
     for (int y = logo.top(); y <= logo.bottom(); ++y) {
         for (int x = logo.left(); x <= logo.right(); ++x) {
@@ -192,12 +192,12 @@ void TestLoginDlg::runDialogUsesDefaultsAndReturnsValues() {
     FakeFrontend fe;
     LoginValues values;
     QString shownUser, shownServer, shownPassword;
-    WhenLoginOpens([&](CLoginDlg& dlg) {
-        shownUser = Edit(dlg, 1114)->text();
-        shownPassword = Edit(dlg, 1115)->text();
-        shownServer = Edit(dlg, 1177)->text();
-        Edit(dlg, 1115)->setText("typed pw");
-        Click(dlg, "button1");
+    whenLoginOpens([&](CLoginDlg& dlg) {
+        shownUser = edit(dlg, 1114)->text();
+        shownPassword = edit(dlg, 1115)->text();
+        shownServer = edit(dlg, 1177)->text();
+        edit(dlg, 1115)->setText("typed pw");
+        click(dlg, "button1");
     });
     QVERIFY(runLoginDialog(nullptr, &fe, values));
     QCOMPARE(shownUser, "ann");
@@ -214,13 +214,13 @@ void TestLoginDlg::runDialogKeepsPreviousValues() {
     FakeFrontend fe;
     LoginValues values{"bob", "old pw", " other "};
     QStringList shown;
-    WhenLoginOpens([&](CLoginDlg& dlg) {
-        shown << Edit(dlg, 1114)->text() << Edit(dlg, 1115)->text() << Edit(dlg, 1177)->text();
-        Edit(dlg, 1114)->clear();
-        Click(dlg, "button1"); // refused: stays open
+    whenLoginOpens([&](CLoginDlg& dlg) {
+        shown << edit(dlg, 1114)->text() << edit(dlg, 1115)->text() << edit(dlg, 1177)->text();
+        edit(dlg, 1114)->clear();
+        click(dlg, "button1"); // refused: stays open
         shown << QString::number(dlg.isVisible());
-        Edit(dlg, 1114)->setText("carl");
-        Click(dlg, "button1");
+        edit(dlg, 1114)->setText("carl");
+        click(dlg, "button1");
     });
     QVERIFY(runLoginDialog(nullptr, &fe, values));
     QCOMPARE(shown, (QStringList{"bob", "old pw", " other ", "1"}));
@@ -232,9 +232,9 @@ void TestLoginDlg::runDialogKeepsPreviousValues() {
 void TestLoginDlg::runDialogCancel() {
     FakeFrontend fe;
     LoginValues values{"bob", QString(), QString()};
-    WhenLoginOpens([&](CLoginDlg& dlg) {
-        Edit(dlg, 1114)->setText("changed");
-        Click(dlg, "button2");
+    whenLoginOpens([&](CLoginDlg& dlg) {
+        edit(dlg, 1114)->setText("changed");
+        click(dlg, "button2");
     });
     QVERIFY(!runLoginDialog(nullptr, &fe, values));
     QCOMPARE(values.user, "bob");
@@ -246,11 +246,11 @@ void TestLoginDlg::settingsRememberServerAndUserOnly() {
     const QString password = "Sup3r-Secret";
     FakeFrontend fe;
     LoginValues values;
-    WhenLoginOpens([&](CLoginDlg& dlg) {
-        Edit(dlg, 1114)->setText("dora");
-        Edit(dlg, 1115)->setText(password);
-        Edit(dlg, 1177)->setText("registry-host");
-        Click(dlg, "button1");
+    whenLoginOpens([&](CLoginDlg& dlg) {
+        edit(dlg, 1114)->setText("dora");
+        edit(dlg, 1115)->setText(password);
+        edit(dlg, 1177)->setText("registry-host");
+        click(dlg, "button1");
     });
     QVERIFY(runLoginDialog(nullptr, &fe, values));
     CLoginDlg::storeDefaults(values.user, values.server);

@@ -85,18 +85,18 @@ private slots:
         int ran = -1;
         frontend.runLong(
             QStringLiteral("Running the query..."), [&] { ran = ado.RunTextQuery(kEndless); },
-            [&ado] { ado.Cancel(); });
+            [&ado] { ado.cancel(); });
         timer.stop();
 
         QVERIFY(ticks >= 5);
         QVERIFY(sawCancel);
         QVERIFY(viewsDisabled);
         QCOMPARE(ran, 0);
-        QVERIFY(ado.IsCancelled());
+        QVERIFY(ado.isCancelled());
         // The progress goes with the work, and the window is usable again.
         QVERIFY(!cancelButton(frame));
         QVERIFY(frame.centralWidget()->isEnabled());
-        ado.ClearCancel();
+        ado.clearCancel();
         QVERIFY(ado.RunTextQuery("SELECT 1 AS v"));
         QCOMPARE(ado.GetIntField("v"), 1);
     }
@@ -127,7 +127,7 @@ private slots:
         fake.cancelLongWork = true;
         doc.RunQuery();
         QCOMPARE(fake.longWork, QStringList{QStringLiteral("Running the query...")});
-        QVERIFY(!doc.m_adoCore.IsCancelled());
+        QVERIFY(!doc.m_adoCore.isCancelled());
         QCOMPARE(doc.m_nResultCount, 2);
         QCOMPARE(doc.m_results[0].m_nSubjectId, 11);
         QCOMPARE(doc.m_results[1].m_nMonths, 6);
@@ -172,7 +172,7 @@ private slots:
         CListRelease list(s.doc.get());
         s.fe.dialogs["selectDataset"].enqueue(answer({{"name", kFixture}}));
         list.AskNewDataset();
-        QCOMPARE(list.ListModel().rows(), kMembers.size());
+        QCOMPARE(list.listModel().rows(), kMembers.size());
         const QString title = s.doc->GetTitle();
         const int audits = s.scalar("select count(*) as n from AuditTrail");
         QVERIFY(audits > 0);
@@ -181,9 +181,9 @@ private slots:
         s.fe.dialogs["selectDataset"].enqueue(answer({{"name", QStringLiteral("Adults with CI")}}));
         list.AskNewDataset();
         QCOMPARE(s.fe.longWork.last(), CListRelease::kLoadingDataset);
-        QCOMPARE(list.DatasetName(), kFixture);
-        QCOMPARE(list.ListModel().rows(), kMembers.size());
-        QCOMPARE(list.RowSubject(0)->m_nSubjectId, int(A));
+        QCOMPARE(list.datasetName(), kFixture);
+        QCOMPARE(list.listModel().rows(), kMembers.size());
+        QCOMPARE(list.rowSubject(0)->m_nSubjectId, int(A));
         QCOMPARE(s.doc->GetTitle(), title);
         QCOMPARE(s.scalar("select count(*) as n from AuditTrail"), audits); // nothing was loaded
         QVERIFY(s.fe.messages.isEmpty());
@@ -193,7 +193,7 @@ private slots:
         s.fe.cancelLongWork = false;
         s.fe.dialogs["selectDataset"].enqueue(answer({{"name", QStringLiteral("Adults with CI")}}));
         list.AskNewDataset();
-        QCOMPARE(list.DatasetName(), QStringLiteral("Adults with CI"));
+        QCOMPARE(list.datasetName(), QStringLiteral("Adults with CI"));
         QVERIFY(!list.IsInDataset(int(C)));
     }
 
@@ -207,7 +207,7 @@ private slots:
         // transaction waits for it on the worker thread.
         MyADO other;
         QVERIFY(s.registry.connect(other));
-        QVERIFY(other.BeginTrans());
+        QVERIFY(other.beginTrans());
 
         int ticks = 0;
         QString shown;
@@ -220,7 +220,7 @@ private slots:
                 return;
             shown = longWorkText(frame);
             cancel->click();
-            other.RollbackTrans(); // the request may go on: it must stop by itself
+            other.rollbackTrans(); // the request may go on: it must stop by itself
         });
         timer.start();
         ReleaseRequest::Input input;
@@ -230,7 +230,7 @@ private slots:
         input.name = QStringLiteral("Cancelled request");
         input.description = QStringLiteral("QUERY PARAMETERS\r\n");
         input.date = QDate(2026, 3, 7);
-        const ReleaseRequest::Result result = ReleaseRequest::Submit(s.core(), &frontend, input);
+        const ReleaseRequest::Result result = ReleaseRequest::submit(s.core(), &frontend, input);
         timer.stop();
 
         QVERIFY(ticks >= 1);
@@ -246,7 +246,7 @@ private slots:
 
         // The same request without Cancel is written.
         FakeFrontend fake;
-        const ReleaseRequest::Result again = ReleaseRequest::Submit(s.core(), &fake, input);
+        const ReleaseRequest::Result again = ReleaseRequest::submit(s.core(), &fake, input);
         QVERIFY2(again.outcome == ReleaseRequest::Outcome::Released,
                  qPrintable(s.dbErrors.join('\n') + fake.texts().join('\n')));
         QCOMPARE(s.scalar("select count(*) as n from request where Irb = ? and Title = ?", name), 3);
@@ -289,7 +289,7 @@ private slots:
                 ado.RunTextQuery("select nonsense from nowhere"); // reported by the route
                 ado.RunTextQuery(kEndless);
             },
-            [&ado] { ado.Cancel(); });
+            [&ado] { ado.cancel(); });
         timer.stop();
 
         QVERIFY(!boxDuringWork);

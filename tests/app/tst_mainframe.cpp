@@ -90,11 +90,11 @@ public:
         return target.OnCmdMsg(id);
     }
     bool OnUpdateCmdUI(int id, CmdUI& ui) override { return target.OnUpdateCmdUI(id, ui); }
-    bool PrintTo(QPrinter* printer) override {
+    bool printTo(QPrinter* printer) override {
         printedOn = printer;
         return printable;
     }
-    void connectToDocument() { ConnectDocument(this); }
+    void connectToDocument() { connectDocument(this); }
 
     QString cls;
     ChainTarget target;
@@ -299,7 +299,7 @@ private slots:
         frame.resize(1400, 900);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        frame.ActivateView("Results");
+        frame.activateView("Results");
         auto* splitter = qobject_cast<QSplitter*>(frame.view("Results"));
         QVERIFY(splitter);
         QTRY_COMPARE(splitter->sizes().value(0), 200);
@@ -537,7 +537,7 @@ private slots:
         QFETCH(bool, appHandles);
         QFETCH(QString, receiver);
         CMainFrame& frame = probeFrame();
-        QVERIFY(frame.ActivateView("Query/Audiometrics"));
+        QVERIFY(frame.activateView("Query/Audiometrics"));
         ProbeView* view = probe("Query/Audiometrics");
         const int id = cmd::Query;
         if (viewHandles)
@@ -585,7 +585,7 @@ private slots:
         QFETCH(bool, enabled);
         QFETCH(bool, checked);
         CMainFrame& frame = probeFrame();
-        frame.ActivateView("Query/Audiometrics");
+        frame.activateView("Query/Audiometrics");
         const int id = cmd::SymbolAcMin;
         auto setUp = [id](ChainTarget& target, int state) {
             if (state < 0)
@@ -608,10 +608,10 @@ private slots:
     void stateFollowsTheActiveView() {
         CMainFrame& frame = probeFrame();
         probe("Released Data/Audiogram")->target.handles << cmd::FilePrint;
-        frame.ActivateView("Released Data/Audiogram");
+        frame.activateView("Released Data/Audiogram");
         QVERIFY(frame.commandState(cmd::FilePrint).enabled);
         QVERIFY(frame.commandState(cmd::FilePrintPreview).enabled);
-        frame.ActivateView("Results/Audiogram");
+        frame.activateView("Results/Audiogram");
         QVERIFY(!frame.action(cmd::FilePrint)->isEnabled());
         QVERIFY(!frame.action(cmd::FilePrintPreview)->isEnabled());
     }
@@ -705,7 +705,7 @@ private slots:
         CMainFrame& frame = probeFrame();
         frame.InitialUpdateFrame();
         g_log.clear();
-        QVERIFY(frame.ActivateView(path));
+        QVERIFY(frame.activateView(path));
         for (const QString& pair : selected)
             QCOMPARE(tabs(pair.section('=', 0, 0))->currentWidget(), frame.view(pair.section('=', 1, 1)));
         QCOMPARE(frame.GetActiveView(), frame.view(activeView));
@@ -716,16 +716,16 @@ private slots:
 
     void unknownPathIsRefused() {
         CMainFrame frame(nullptr, probeViews);
-        QVERIFY(!frame.ActivateView("Results/Nothing"));
-        QVERIFY(!frame.SelectTab("Nothing"));
+        QVERIFY(!frame.activateView("Results/Nothing"));
+        QVERIFY(!frame.selectTab("Nothing"));
         QCOMPARE(frame.GetActiveView(), frame.view("Query/General Data"));
     }
 
     void initialUpdateThenActivation() {
         CMainFrame& frame = probeFrame();
-        frame.ActivateView("Results/Data");
+        frame.activateView("Results/Data");
         QVERIFY(g_log.isEmpty()); // nothing is told before the initial update
-        frame.ActivateView("Query/General Data");
+        frame.activateView("Query/General Data");
         frame.InitialUpdateFrame();
         QStringList expected;
         for (QWidget* view : frame.tabTree()->views())
@@ -756,7 +756,7 @@ private slots:
 
     void selectTabStaysInItsTabWindow() {
         CMainFrame& frame = probeFrame();
-        QVERIFY(frame.SelectTab("Released Data/Data"));
+        QVERIFY(frame.selectTab("Released Data/Data"));
         QCOMPARE(tabs("Released Data")->currentWidget(), frame.view("Released Data/Data"));
         QCOMPARE(frame.tabTree()->root()->currentWidget(), frame.view("Query"));
         QCOMPARE(frame.GetActiveView(), frame.view("Query/General Data"));
@@ -767,7 +767,7 @@ private slots:
         frame.resize(1400, 900);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        frame.ActivateView("Results/Audiogram");
+        frame.activateView("Results/Audiogram");
         QTest::mouseClick(frame.view("Results/List"), Qt::LeftButton, {}, QPoint(50, 50));
         QCOMPARE(frame.GetActiveView(), frame.view("Results/List"));
         QTest::mouseClick(frame.view("Results/Audiogram"), Qt::LeftButton, {}, QPoint(50, 50));
@@ -779,7 +779,7 @@ private slots:
         frame.show();
         frame.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&frame));
-        frame.ActivateView("Results/Audiogram");
+        frame.activateView("Results/Audiogram");
         QVERIFY(frame.view("Results/Audiogram")->hasFocus());
         frame.view("Results/List")->setFocus();
         QCOMPARE(frame.GetActiveView(), frame.view("Results/List"));
@@ -802,7 +802,7 @@ private slots:
         ProbeView* view = probe("Released Data/Audiogram");
         view->target.handles << cmd::FilePrint;
         view->printable = true;
-        frame.ActivateView("Released Data/Audiogram");
+        frame.activateView("Released Data/Audiogram");
         QTimer::singleShot(0, [] {
             if (QWidget* dialog = QApplication::activeModalWidget())
                 dialog->close();
@@ -815,9 +815,9 @@ private slots:
     void viewMayPassActivationOn() {
         CMainFrame& frame = probeFrame();
         frame.InitialUpdateFrame();
-        probe("Results/Cochlear Implant")->redirect = [&frame] { frame.ActivateView("Released Data/List"); };
+        probe("Results/Cochlear Implant")->redirect = [&frame] { frame.activateView("Released Data/List"); };
         g_log.clear();
-        frame.ActivateView("Results/Cochlear Implant");
+        frame.activateView("Results/Cochlear Implant");
         QCOMPARE(frame.GetActiveView(), frame.view("Released Data/List"));
         QCOMPARE(frame.tabTree()->root()->currentWidget(), frame.view("Released Data"));
         QCOMPARE(g_log, QStringList({"off:Query/General Data", "on:Results/Cochlear Implant",
@@ -826,7 +826,7 @@ private slots:
 
     void nextPaneCyclesTheShownViews() {
         CMainFrame& frame = probeFrame();
-        frame.ActivateView("Results/Feedback");
+        frame.activateView("Results/Feedback");
         QVERIFY(frame.routeCommand(CMainFrame::kNextPane));
         QCOMPARE(frame.GetActiveView(), frame.view("Results/List"));
         QVERIFY(frame.routeCommand(CMainFrame::kNextPane));

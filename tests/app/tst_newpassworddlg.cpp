@@ -11,7 +11,7 @@
 
 namespace {
 
-QLineEdit* Edit(QWidget& dlg, int id) {
+QLineEdit* edit(QWidget& dlg, int id) {
     return dlg.findChild<QLineEdit*>(QStringLiteral("edit%1").arg(id));
 }
 
@@ -35,17 +35,17 @@ void TestNewPasswordDlg::layout() {
     QCOMPARE(dlg.windowTitle(), "New Password");
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QCOMPARE(dlg.focusWidget(), Edit(dlg, 1116));
+    QCOMPARE(dlg.focusWidget(), ::edit(dlg, 1116));
 
     // Old, New, Confirm from top to bottom, each masked, each with its label.
     const QList<int> ids{1116, 1117, 1118};
     const QStringList labels{"Old Password", "New Password", "Confirm Password"};
     for (int i = 0; i < ids.size(); ++i) {
-        QLineEdit* edit = Edit(dlg, ids[i]);
+        QLineEdit* edit = ::edit(dlg, ids[i]);
         QVERIFY(edit);
         QCOMPARE(edit->echoMode(), QLineEdit::Password);
         if (i > 0)
-            QVERIFY(Edit(dlg, ids[i - 1])->y() < edit->y());
+            QVERIFY(::edit(dlg, ids[i - 1])->y() < edit->y());
         bool labelled = false;
         for (auto* label : dlg.findChildren<QLabel*>())
             labelled = labelled || (label->text() == labels[i] && label->buddy() == edit);
@@ -56,7 +56,7 @@ void TestNewPasswordDlg::layout() {
     auto* cancel = dlg.findChild<QPushButton*>("button2");
     QCOMPARE(ok->text(), "OK");
     QCOMPARE(cancel->text(), "Cancel");
-    const int editsRight = Edit(dlg, 1116)->geometry().right();
+    const int editsRight = ::edit(dlg, 1116)->geometry().right();
     QVERIFY(ok->x() > editsRight);
     QVERIFY(cancel->x() > editsRight);
 }
@@ -131,10 +131,10 @@ void TestNewPasswordDlg::okChecks() {
     dlg.setCurrentPassword(current);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    Edit(dlg, 1116)->setText(oldPw);
-    Edit(dlg, 1117)->setText(newPw);
-    Edit(dlg, 1118)->setText(confirm);
-    Edit(dlg, 1118)->setFocus(); // the focus is where the person last typed
+    ::edit(dlg, 1116)->setText(oldPw);
+    ::edit(dlg, 1117)->setText(newPw);
+    ::edit(dlg, 1118)->setText(confirm);
+    ::edit(dlg, 1118)->setFocus(); // the focus is where the person last typed
     QTest::mouseClick(dlg.findChild<QPushButton*>("button1"), Qt::LeftButton);
 
     QCOMPARE(dlg.isVisible(), !closes);
@@ -146,7 +146,7 @@ void TestNewPasswordDlg::okChecks() {
         QCOMPARE(fe.messages.first().icon, Frontend::Error);
     }
     if (focus)
-        QCOMPARE(dlg.focusWidget(), Edit(dlg, focus));
+        QCOMPARE(dlg.focusWidget(), ::edit(dlg, focus));
     if (closes)
         QCOMPARE(dlg.newPassword(), newPw);
 }
@@ -157,9 +157,9 @@ void TestNewPasswordDlg::runDialogReturnsNewPassword() {
     QTimer::singleShot(0, [] {
         QWidget* dlg = QApplication::activeModalWidget();
         QVERIFY(dlg);
-        Edit(*dlg, 1116)->setText("Secret1");
-        Edit(*dlg, 1117)->setText("Fresh2");
-        Edit(*dlg, 1118)->setText("Fresh2");
+        ::edit(*dlg, 1116)->setText("Secret1");
+        ::edit(*dlg, 1117)->setText("Fresh2");
+        ::edit(*dlg, 1118)->setText("Fresh2");
         QTest::mouseClick(dlg->findChild<QPushButton*>("button1"), Qt::LeftButton);
     });
     QVERIFY(runNewPasswordDialog(nullptr, &fe, "Secret1", chosen));
@@ -172,9 +172,9 @@ void TestNewPasswordDlg::runDialogCancelChangesNothing() {
     QTimer::singleShot(0, [] {
         QWidget* dlg = QApplication::activeModalWidget();
         QVERIFY(dlg);
-        Edit(*dlg, 1116)->setText("Secret1");
-        Edit(*dlg, 1117)->setText("Fresh2");
-        Edit(*dlg, 1118)->setText("Fresh2");
+        ::edit(*dlg, 1116)->setText("Secret1");
+        ::edit(*dlg, 1117)->setText("Fresh2");
+        ::edit(*dlg, 1118)->setText("Fresh2");
         QTest::mouseClick(dlg->findChild<QPushButton*>("button2"), Qt::LeftButton);
     });
     QVERIFY(!runNewPasswordDialog(nullptr, &fe, "Secret1", chosen));

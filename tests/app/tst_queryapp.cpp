@@ -41,7 +41,7 @@ private slots:
             ++logins;
             return false;
         };
-        QCOMPARE(app.Run({"query"}), 1);
+        QCOMPARE(app.run({"query"}), 1);
         QCOMPARE(logins, 1);
         QVERIFY(!app.m_pMainFrame);
     }
@@ -60,7 +60,7 @@ private slots:
             }
             QApplication::exit(0);
         });
-        QCOMPARE(app.Run({"query"}), 0);
+        QCOMPARE(app.run({"query"}), 0);
         QVERIFY(shown);
         QVERIFY(maximised);
         QCOMPARE(caption, QString("Zelvar Query Demo - Query"));
@@ -88,7 +88,7 @@ private slots:
             }
             QApplication::exit(0);
         });
-        QCOMPARE(app.Run({"query"}), 0);
+        QCOMPARE(app.run({"query"}), 0);
         QCOMPARE(ran, 0);
         QVERIFY2(!boxes.isEmpty() && boxes.join("\n").contains("NoSuchTable"), qPrintable(boxes.join("\n")));
     }
@@ -107,7 +107,7 @@ private slots:
                     caption = w->windowTitle();
             QApplication::exit(0);
         });
-        QCOMPARE(app.Run({"query", "/tmp/some-query.qry"}), 0);
+        QCOMPARE(app.run({"query", "/tmp/some-query.qry"}), 0);
         QCOMPARE(logins, 0);
         QCOMPARE(caption, QString("some-query.qry - Query"));
     }
@@ -142,18 +142,18 @@ void TestQueryApp::fileNewAsksForNoDataset() {
         // New from the Query tab, then again from Results.
         frame->action(cmd::FileNew)->trigger();
         QTest::qWait(50);
-        frame->ActivateView("Results/Audiogram");
+        frame->activateView("Results/Audiogram");
         frame->action(cmd::FileNew)->trigger();
         QTest::qWait(50);
         asked = selectDataset;
         queryInFront = frame->GetActiveView() == frame->view("Query/General Data");
         // The user's next visit to the released list asks.
-        frame->ActivateView("Released Data/List");
+        frame->activateView("Released Data/List");
         QTest::qWait(50);
         askedOnVisit = selectDataset;
         QApplication::exit(0);
     });
-    QCOMPARE(app.Run({"query"}), 0);
+    QCOMPARE(app.run({"query"}), 0);
     QCOMPARE(logins, 1);
     QCOMPARE(asked, 0);
     QVERIFY(queryInFront);
@@ -178,7 +178,7 @@ void TestQueryApp::fileNewAfterStartWithFileFillsTheQueryForm() {
         }
         QApplication::exit(0);
     });
-    QCOMPARE(app.Run({"query", "/tmp/started-with.qry"}), 0);
+    QCOMPARE(app.run({"query", "/tmp/started-with.qry"}), 0);
     QCOMPARE(logins, 1);
     QVERIFY(fields > 0);
 }

@@ -50,7 +50,7 @@ struct Session {
     }
     // Adds the catalogue field with one value, as the parameter form does.
     void addParam(const QString& expr, const QString& value, bool negate) {
-        const CQueryField* entry = FieldCatalogue::FindByExpr(doc.m_fieldCatalogue, expr);
+        const CQueryField* entry = FieldCatalogue::findByExpr(doc.m_fieldCatalogue, expr);
         QVERIFY(entry);
         CQueryField param = *entry;
         param.m_values = QStringList{value};
@@ -66,7 +66,7 @@ struct Session {
     }
 };
 
-QSet<int> SubjectsWhere(const QString& condition) {
+QSet<int> subjectsWhere(const QString& condition) {
     MyADO core;
     if (!TestRegistry::shared().connect(core) ||
         !core.RunTextQuery(("select SubjectId from Subjects where Status = 0 and " + condition).toUtf8()))
@@ -77,20 +77,20 @@ QSet<int> SubjectsWhere(const QString& condition) {
     return ids;
 }
 
-QString QueryBinary() {
+QString queryBinary() {
     return qEnvironmentVariable("QUERY_BUILD_DIR") + "/query";
 }
 
 // Runs a batch sub-command (with the test login, except "sql", which needs
 // none); returns the exit code, -2 for a crash.
-int RunBatch(const QStringList& args, QString* out, QString* err) {
+int runBatch(const QStringList& args, QString* out, QString* err) {
     const TestRegistry& reg = TestRegistry::shared();
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QUERY_PASSWORD", TestRegistry::password());
     p.setProcessEnvironment(env);
     const QStringList login{"--server", reg.dir(), "--user", reg.user()};
-    p.start(QueryBinary(), args + (args.value(0) == "sql" ? QStringList() : login));
+    p.start(queryBinary(), args + (args.value(0) == "sql" ? QStringList() : login));
     if (!p.waitForFinished(60000))
         return -1;
     *out = QString::fromUtf8(p.readAllStandardOutput());
@@ -98,27 +98,27 @@ int RunBatch(const QStringList& args, QString* out, QString* err) {
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
 }
 
-QString Regression(const QString& name) {
+QString regression(const QString& name) {
     return QStringLiteral(QUERY_TESTS_SOURCE_DIR "/query/qry-regressions/") + name;
 }
 
-QByteArray ReadAll(const QString& path) {
+QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
+void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
 
 // Answers the next message box of the windowed program with the button.
-void AnswerNextBox(QMessageBox::StandardButton button, QString* text) {
+void answerNextBox(QMessageBox::StandardButton button, QString* text) {
     QTimer::singleShot(50, [=] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) {
-            AnswerNextBox(button, text);
+            answerNextBox(button, text);
             return;
         }
         *text = box->text();
@@ -151,12 +151,12 @@ private slots:
         s.doc.RunQuery();
         QVERIFY(s.fe.messages.isEmpty());
         const QSet<int> before = s.results();
-        QCOMPARE(before, SubjectsWhere("Sex != 'Female'"));
+        QCOMPARE(before, subjectsWhere("Sex != 'Female'"));
 
         const QString path = m_dir.filePath("not-female.qry");
         s.fe.fileNames.enqueue(path);
         QVERIFY(s.doc.OnCmdMsg(cmd::FileSaveAs));
-        QCOMPARE(ReadAll(path), QByteArray("V1.2\n0;1;Subjects.Sex;Gender;;;1;Female;\nDATA POINTS\n.\n"));
+        QCOMPARE(readAll(path), QByteArray("V1.2\n0;1;Subjects.Sex;Gender;;;1;Female;\nDATA POINTS\n.\n"));
         s.fe.fileNames.enqueue(path);
         QVERIFY(s.doc.OnCmdMsg(cmd::FileOpen));
         QCOMPARE(s.doc.m_queryParams.size(), 1);
@@ -188,7 +188,7 @@ private slots:
         s.doc.RunQuery();
         const int count = s.doc.m_nResultCount;
         QVERIFY(count > 0);
-        QVERIFY(s.doc.ReadQueryFile(Regression(file)));
+        QVERIFY(s.doc.ReadQueryFile(regression(file)));
         s.fe.tabsShown.clear();
         s.doc.RunQuery();
         QCOMPARE(s.fe.messages.size(), 1);
@@ -198,7 +198,7 @@ private slots:
         QString out;
         QString err;
         for (const char* command : {"sql", "run"}) {
-            QCOMPARE(RunBatch({command, Regression(file)}, &out, &err), 1);
+            QCOMPARE(runBatch({command, regression(file)}, &out, &err), 1);
             // On one line (sql) or the box's lines (run).
             QVERIFY2(err.simplified().startsWith(QString(message).replace("\r\n", " ")), qPrintable(err));
             QVERIFY(out.isEmpty());
@@ -210,21 +210,21 @@ private slots:
         QString out;
         QString err;
         for (const char* command : {"sql", "run"}) {
-            QCOMPARE(RunBatch({command, Regression("invalid-index-overflow.qry")}, &out, &err), 1);
+            QCOMPARE(runBatch({command, regression("invalid-index-overflow.qry")}, &out, &err), 1);
             QCOMPARE(err.trimmed(), QString("Invalid File Format!"));
         }
         Session s;
-        QVERIFY(!s.doc.ReadQueryFile(Regression("invalid-index-overflow.qry")));
+        QVERIFY(!s.doc.ReadQueryFile(regression("invalid-index-overflow.qry")));
         QCOMPARE(s.fe.texts(), QStringList{"Invalid File Format!"});
         QVERIFY(s.doc.m_queryParams.isEmpty());
     }
 
     void oldEightBitFileMatchesItsText() {
         const QString path = m_dir.filePath("cafe.qry");
-        WriteFile(path, "V1.1\n0;1;Subjects.School;School District;;;Caf\xe9 District;\nDATA POINTS\n.\n");
+        writeFile(path, "V1.1\n0;1;Subjects.School;School District;;;Caf\xe9 District;\nDATA POINTS\n.\n");
         QString out;
         QString err;
-        QCOMPARE(RunBatch({"sql", path}, &out, &err), 0);
+        QCOMPARE(runBatch({"sql", path}, &out, &err), 0);
         QVERIFY2(out.contains(QString::fromUtf8("Subjects.School = 'Caf\u00e9 District'")), qPrintable(out));
     }
 
@@ -243,12 +243,12 @@ private slots:
         QFETCH(bool, goesOn);
         QFETCH(bool, saved);
         Session s;
-        QVERIFY(!s.doc.IsQueryModified());
+        QVERIFY(!s.doc.isQueryModified());
         const QString other = m_dir.filePath("other.qry");
-        WriteFile(other, "V1.1\n0;1;Subjects.Race;Race;;;Asian;\nDATA POINTS\n.\n");
+        writeFile(other, "V1.1\n0;1;Subjects.Race;Race;;;Asian;\nDATA POINTS\n.\n");
         const QString mine = m_dir.filePath(QString("mine-%1.qry").arg(answer));
         s.addParam("Subjects.Sex", "Male", false);
-        QVERIFY(s.doc.IsQueryModified());
+        QVERIFY(s.doc.isQueryModified());
 
         s.fe.answers.enqueue(Frontend::Answer(answer));
         if (saved)
@@ -258,10 +258,10 @@ private slots:
         QCOMPARE(s.fe.questions, QStringList{kSaveQuestion});
         QCOMPARE(QFile::exists(mine), saved);
         if (saved)
-            QCOMPARE(ReadAll(mine), QByteArray("V1.1\n0;1;Subjects.Sex;Gender;;;Male;\nDATA POINTS\n.\n"));
+            QCOMPARE(readAll(mine), QByteArray("V1.1\n0;1;Subjects.Sex;Gender;;;Male;\nDATA POINTS\n.\n"));
         QCOMPARE(s.doc.m_queryParams.size(), 1);
         QCOMPARE(s.doc.m_queryParams[0].m_strSqlExpr, QString(goesOn ? "Subjects.Race" : "Subjects.Sex"));
-        QCOMPARE(s.doc.IsQueryModified(), !goesOn);
+        QCOMPARE(s.doc.isQueryModified(), !goesOn);
     }
 
     void onlyRealChangesAsk() {
@@ -275,27 +275,27 @@ private slots:
         min.m_x = 600;
         min.m_y = 200;
         s.doc.m_criteriaPoints.append(min);
-        QVERIFY(s.doc.IsQueryModified());
+        QVERIFY(s.doc.isQueryModified());
         const QString path = m_dir.filePath("points.qry");
         s.fe.fileNames.enqueue(path);
         QVERIFY(s.doc.OnCmdMsg(cmd::FileSaveAs));
-        QVERIFY(!s.doc.IsQueryModified());
+        QVERIFY(!s.doc.isQueryModified());
         s.doc.m_criteriaPoints[0].m_x = 700;
         s.doc.m_criteriaPoints[0].m_y = 250;
-        QVERIFY(!s.doc.IsQueryModified());
+        QVERIFY(!s.doc.isQueryModified());
         // NOT alone is a change.
         s.addParam("Subjects.Sex", "Male", false);
         QVERIFY(s.doc.OnCmdMsg(cmd::FileSave)); // to the file of the Save As
-        QVERIFY(!s.doc.IsQueryModified());
+        QVERIFY(!s.doc.isQueryModified());
         s.doc.m_queryParams[0].m_bNot = 1;
-        QVERIFY(s.doc.IsQueryModified());
+        QVERIFY(s.doc.isQueryModified());
         // A Save As that is cancelled leaves it changed, and so stops Open.
         s.doc.m_strQueryFile.clear();
         s.fe.answers.enqueue(Frontend::Yes);
         QVERIFY(s.doc.OnCmdMsg(cmd::FileOpen));
         QCOMPARE(s.fe.questions, QStringList{kSaveQuestion});
         QCOMPARE(s.doc.m_queryParams[0].m_bNot, 1);
-        QVERIFY(s.doc.IsQueryModified());
+        QVERIFY(s.doc.isQueryModified());
     }
 
     void closingTheWindowAsks() {
@@ -322,8 +322,8 @@ private slots:
 
     void recentFilesKeepFourNewestFirst() {
         for (const char* name : {"a.qry", "b.qry", "c.qry", "d.qry", "b.qry", "e.qry"})
-            RecentFiles::Add(m_dir.filePath(name));
-        QCOMPARE(RecentFiles::List(), QStringList({m_dir.filePath("e.qry"), m_dir.filePath("b.qry"),
+            RecentFiles::add(m_dir.filePath(name));
+        QCOMPARE(RecentFiles::list(), QStringList({m_dir.filePath("e.qry"), m_dir.filePath("b.qry"),
                                                    m_dir.filePath("d.qry"), m_dir.filePath("c.qry")}));
     }
 
@@ -338,7 +338,7 @@ private slots:
         };
         const QString saved = m_dir.filePath("saved.qry");
         const QString opened = m_dir.filePath("opened.qry");
-        WriteFile(opened, "V1.1\n0;1;Subjects.Race;Race;;;Asian;\nDATA POINTS\n.\n");
+        writeFile(opened, "V1.1\n0;1;Subjects.Race;Race;;;Asian;\nDATA POINTS\n.\n");
         QStringList recentAfterOpen;
         QStringList recentAfterSave;
         QString firstParamAfterMru;
@@ -348,11 +348,11 @@ private slots:
         QTimer::singleShot(0, [&] {
             CDoc* doc = app.m_pMainFrame->GetDocument();
             doc->ReadQueryFile(opened);
-            recentAfterOpen = RecentFiles::List();
+            recentAfterOpen = RecentFiles::list();
             doc->m_strQueryFile = saved;
             doc->m_queryParams[0].m_bNot = 1;
             doc->WriteQueryFile();
-            recentAfterSave = RecentFiles::List();
+            recentAfterSave = RecentFiles::list();
             // The second entry is the file opened first.
             doc->ResetQuery();
             app.OnCmdMsg(cmd::FileMru + 1);
@@ -360,16 +360,16 @@ private slots:
                 doc->m_queryParams.isEmpty() ? QString() : doc->m_queryParams[0].m_strSqlExpr;
             // Changed, then New: Cancel keeps the query, No discards it.
             doc->m_queryParams[0].m_values = QStringList{"White"};
-            AnswerNextBox(QMessageBox::Cancel, &question);
+            answerNextBox(QMessageBox::Cancel, &question);
             app.OnCmdMsg(cmd::FileNew);
             paramsAfterCancelledNew = doc->m_queryParams.size();
             QString second;
-            AnswerNextBox(QMessageBox::No, &second);
+            answerNextBox(QMessageBox::No, &second);
             app.OnCmdMsg(cmd::FileNew);
             paramsAfterNew = doc->m_queryParams.size();
             QApplication::exit(0);
         });
-        QCOMPARE(app.Run({"query"}), 0);
+        QCOMPARE(app.run({"query"}), 0);
         QCOMPARE(recentAfterOpen, QStringList{opened});
         QCOMPARE(recentAfterSave, QStringList({saved, opened}));
         QCOMPARE(firstParamAfterMru, QString("Subjects.Race"));

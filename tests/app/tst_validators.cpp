@@ -149,7 +149,7 @@ void TestValidators::leadingInt_data() {
 void TestValidators::leadingInt() {
     QFETCH(QString, text);
     QFETCH(int, value);
-    QCOMPARE(LeadingIntValue(text), value);
+    QCOMPARE(leadingIntValue(text), value);
 }
 
 void TestValidators::leadingDecimal_data() {
@@ -171,7 +171,7 @@ void TestValidators::leadingDecimal_data() {
 void TestValidators::leadingDecimal() {
     QFETCH(QString, text);
     QFETCH(double, value);
-    QCOMPARE(LeadingDecimalValue(text), value);
+    QCOMPARE(leadingDecimalValue(text), value);
 }
 
 QTEST_APPLESS_MAIN(TestValidators)

@@ -24,9 +24,9 @@ public:
     QStringList reports;
 
     PindleFixture() {
-        MyADO::SetErrorSink([this](const QString& text) { reports.append(text); });
+        MyADO::setErrorSink([this](const QString& text) { reports.append(text); });
     }
-    ~PindleFixture() { MyADO::SetErrorSink(nullptr); }
+    ~PindleFixture() { MyADO::setErrorSink(nullptr); }
 
     QString dir() const { return m_dir.path(); }
     QByteArray dirBytes() const { return m_dir.path().toUtf8(); }

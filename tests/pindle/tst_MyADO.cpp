@@ -152,9 +152,9 @@ void TestMyADO::loginOutcomes() {
              expected);
     QCOMPARE(ado.IsConnected(), expected);
     if (cause.isEmpty())
-        QCOMPARE(ado.ConnectFailureCause(), QString());
+        QCOMPARE(ado.connectFailureCause(), QString());
     else
-        QVERIFY2(ado.ConnectFailureCause().contains(cause), qPrintable(ado.ConnectFailureCause()));
+        QVERIFY2(ado.connectFailureCause().contains(cause), qPrintable(ado.connectFailureCause()));
     // A first attempt shows nothing from the library: the login dialog has its own message.
     QCOMPARE(m_fx->reports, QStringList());
     // A missing database must not have been created by the attempt.
@@ -830,13 +830,13 @@ void TestMyADO::everyLoginCostsOnePasswordCheck() {
 
 void TestMyADO::proceduresAreLookedUpQuietly() {
     MyADO ado;
-    QCOMPARE(ado.HasProcedure("uspWhoAmI"), 0); // not connected
+    QCOMPARE(ado.hasProcedure("uspWhoAmI"), 0); // not connected
     QVERIFY(m_fx->connect(ado, "Core"));
     QCOMPARE(ado.RunTextQuery("SELECT SubjectId FROM Subjects ORDER BY SubjectId"), 1);
-    QCOMPARE(ado.HasProcedure("uspWhoAmI"), 1);
-    QCOMPARE(ado.HasProcedure("USPWHOAMI"), 1);
-    QCOMPARE(ado.HasProcedure("uspNoSuchThing"), 0);
-    QCOMPARE(ado.HasProcedure("uspWhoAmI' OR 1=1 --"), 0);
+    QCOMPARE(ado.hasProcedure("uspWhoAmI"), 1);
+    QCOMPARE(ado.hasProcedure("USPWHOAMI"), 1);
+    QCOMPARE(ado.hasProcedure("uspNoSuchThing"), 0);
+    QCOMPARE(ado.hasProcedure("uspWhoAmI' OR 1=1 --"), 0);
     QCOMPARE(m_fx->reports, QStringList());
     // The rows read before are still there.
     QCOMPARE(ado.GetIntField("SubjectId"), 1);

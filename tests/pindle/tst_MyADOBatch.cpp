@@ -73,21 +73,21 @@ void TestMyADOBatch::batchEqualsOneCallAtATime() {
         single.append(readRows(ado, columns));
         ado.RemoveParams();
     }
-    const long before = ado.Statements();
+    const long before = ado.statements();
     for (int id : ids) {
         ado.BindIntParam(QStringLiteral("@subjectid"), id);
-        ado.AddBatchCall("uspLoadSubjectbyId");
+        ado.addBatchCall("uspLoadSubjectbyId");
     }
-    QCOMPARE(ado.BatchCallCount(), int(ids.size()));
-    QCOMPARE(ado.RunBatch(), 1);
-    QCOMPARE(ado.BatchCallCount(), 0);
-    QCOMPARE(ado.Statements() - before, long(ids.size()));
+    QCOMPARE(ado.batchCallCount(), int(ids.size()));
+    QCOMPARE(ado.runBatch(), 1);
+    QCOMPARE(ado.batchCallCount(), 0);
+    QCOMPARE(ado.statements() - before, long(ids.size()));
     for (int i = 0; i < ids.size(); ++i) {
-        QVERIFY(ado.SelectBatchResult(i));
+        QVERIFY(ado.selectBatchResult(i));
         QCOMPARE(readRows(ado, columns), single[i]);
     }
-    QVERIFY(!ado.SelectBatchResult(int(ids.size())));
-    QVERIFY(!ado.SelectBatchResult(-1));
+    QVERIFY(!ado.selectBatchResult(int(ids.size())));
+    QVERIFY(!ado.selectBatchResult(-1));
     QVERIFY(m_fx->reports.isEmpty());
 }
 
@@ -95,16 +95,16 @@ void TestMyADOBatch::differentProceduresInOneBatch() {
     MyADO ado;
     QVERIFY(m_fx->connect(ado, "Core"));
     ado.BindIntParam(QStringLiteral("@subjectid"), 1);
-    ado.AddBatchCall("uspAge");
-    ado.AddBatchCall("uspWhoAmI");
-    ado.AddBatchCall("uspTwoResults");
+    ado.addBatchCall("uspAge");
+    ado.addBatchCall("uspWhoAmI");
+    ado.addBatchCall("uspTwoResults");
     // Each call took its own parameters: nothing is left bound for the next statement.
-    QVERIFY(ado.RunBatch());
-    QVERIFY(ado.SelectBatchResult(0));
+    QVERIFY(ado.runBatch());
+    QVERIFY(ado.selectBatchResult(0));
     QCOMPARE(ado.GetIntField("months"), 322);
-    QVERIFY(ado.SelectBatchResult(2));
+    QVERIFY(ado.selectBatchResult(2));
     QCOMPARE(ado.GetIntField("b"), 2);
-    QVERIFY(ado.SelectBatchResult(1));
+    QVERIFY(ado.selectBatchResult(1));
     QCOMPARE(ado.GetStringField("login"), QStringLiteral("Investigator"));
     QVERIFY(ado.RunStoredProcedure("uspWhoAmI"));
     QVERIFY(m_fx->reports.isEmpty());
@@ -115,18 +115,18 @@ void TestMyADOBatch::failingCallIsReportedOnceAndOthersArrive() {
     QVERIFY(m_fx->connect(ado, "Core"));
     QVERIFY(ado.RunTextQuery("SELECT 'before' AS v"));
     ado.BindIntParam(QStringLiteral("@subjectid"), 1);
-    ado.AddBatchCall("uspLoadSubjectbyId");
-    ado.AddBatchCall("uspNoSuchProcedure");
+    ado.addBatchCall("uspLoadSubjectbyId");
+    ado.addBatchCall("uspNoSuchProcedure");
     ado.BindStringParam(QStringLiteral("@name"), QStringLiteral("Z1"));
-    ado.AddBatchCall("uspFailsHalfway");
+    ado.addBatchCall("uspFailsHalfway");
     ado.BindStringParam(QStringLiteral("@irb"), QStringLiteral("I1"));
     ado.BindIntParam(QStringLiteral("@subjectid"), 4);
     ado.BindStringParam(QStringLiteral("@caller"), QStringLiteral("Kept"));
     ado.BindStringParam(QStringLiteral("@calldate"), QStringLiteral("3/7/2024"));
-    ado.AddBatchCall("uspAddCall");
+    ado.addBatchCall("uspAddCall");
     ado.BindIntParam(QStringLiteral("@subjectid"), 3);
-    ado.AddBatchCall("uspLoadSubjectbyId");
-    QCOMPARE(ado.RunBatch(), 0);
+    ado.addBatchCall("uspLoadSubjectbyId");
+    QCOMPARE(ado.runBatch(), 0);
 
     QCOMPARE(m_fx->reports.size(), 2);
     QVERIFY2(m_fx->reports[0].contains(QStringLiteral("Call 2 of 5 (uspNoSuchProcedure)")) &&
@@ -137,13 +137,13 @@ void TestMyADOBatch::failingCallIsReportedOnceAndOthersArrive() {
              qPrintable(m_fx->reports[1]));
 
     // A failed call leaves the current result set as it was.
-    QVERIFY(!ado.SelectBatchResult(1));
+    QVERIFY(!ado.selectBatchResult(1));
     QCOMPARE(ado.GetStringField("v"), QStringLiteral("before"));
-    QVERIFY(ado.SelectBatchResult(0));
+    QVERIFY(ado.selectBatchResult(0));
     QCOMPARE(ado.GetStringField("LastName"), QStringLiteral("Smith"));
-    QVERIFY(ado.SelectBatchResult(4));
+    QVERIFY(ado.selectBatchResult(4));
     QCOMPARE(ado.GetStringField("LastName"), QStringLiteral("Brown"));
-    QVERIFY(ado.SelectBatchResult(3));
+    QVERIFY(ado.selectBatchResult(3));
     QVERIFY(ado.GetIntField("CallId") > 0);
 
     // The failed call's write is undone, the other call's write is kept.
@@ -161,10 +161,10 @@ void TestMyADOBatch::emptyBatch() {
     MyADO ado;
     QVERIFY(m_fx->connect(ado, "Core"));
     QVERIFY(ado.RunTextQuery("SELECT 7 AS v"));
-    const long before = ado.Statements();
-    QCOMPARE(ado.RunBatch(), 1);
-    QCOMPARE(ado.Statements(), before);
-    QVERIFY(!ado.SelectBatchResult(0));
+    const long before = ado.statements();
+    QCOMPARE(ado.runBatch(), 1);
+    QCOMPARE(ado.statements(), before);
+    QVERIFY(!ado.selectBatchResult(0));
     QCOMPARE(ado.GetIntField("v"), 7);
     QVERIFY(m_fx->reports.isEmpty());
 }
@@ -174,9 +174,9 @@ void TestMyADOBatch::batchOnClosedConnectionIsRefused() {
     QVERIFY(m_fx->connect(ado, "Core"));
     ado.Close();
     ado.BindIntParam(QStringLiteral("@subjectid"), 1);
-    ado.AddBatchCall("uspLoadSubjectbyId");
-    QCOMPARE(ado.RunBatch(), 0);
-    QVERIFY(!ado.SelectBatchResult(0));
+    ado.addBatchCall("uspLoadSubjectbyId");
+    QCOMPARE(ado.runBatch(), 0);
+    QVERIFY(!ado.selectBatchResult(0));
     QCOMPARE(m_fx->reports.size(), 1);
     QVERIFY(m_fx->reports[0].contains(QStringLiteral("closed")));
 }
@@ -252,7 +252,7 @@ void TestMyADOBatch::keptStatementsAreNotPreparedAgain() {
         for (const auto& c : cases) {
             ado.BindStringParam(QStringLiteral("@pattern"), c.first);
             if (batched) {
-                ado.AddBatchCall("uspFindByName");
+                ado.addBatchCall("uspFindByName");
             } else {
                 QVERIFY(ado.RunStoredProcedure("uspFindByName"));
                 QCOMPARE(ids(), c.second);
@@ -260,20 +260,20 @@ void TestMyADOBatch::keptStatementsAreNotPreparedAgain() {
             }
         }
         if (batched) {
-            QVERIFY(ado.RunBatch());
+            QVERIFY(ado.runBatch());
             for (int i = 0; i < cases.size(); ++i) {
-                QVERIFY(ado.SelectBatchResult(i));
+                QVERIFY(ado.selectBatchResult(i));
                 QCOMPARE(ids(), cases[i].second);
             }
         }
     }
-    QCOMPARE(ado.PreparedAgain(), 0L);
+    QCOMPARE(ado.preparedAgain(), 0L);
     // The count does count: a schema change on the connection expires its statements.
     QVERIFY(ado.RunTextQuery("CREATE TABLE Scratch(x INTEGER)"));
     ado.BindStringParam(QStringLiteral("@pattern"), QStringLiteral("Y%"));
     QVERIFY(ado.RunStoredProcedure("uspFindByName"));
     QCOMPARE(ids(), QStringList{QStringLiteral("4")});
-    QVERIFY(ado.PreparedAgain() > 0);
+    QVERIFY(ado.preparedAgain() > 0);
     QVERIFY(m_fx->reports.isEmpty());
 }
 
@@ -293,7 +293,7 @@ void TestMyADOBatch::cancelStopsARunningStatement() {
     std::atomic<bool> done{false};
     std::thread canceller([&] {
         while (!done) {
-            ado.Cancel();
+            ado.cancel();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
@@ -301,14 +301,14 @@ void TestMyADOBatch::cancelStopsARunningStatement() {
     done = true;
     canceller.join();
     QCOMPARE(ran, 0);
-    QVERIFY(ado.IsCancelled());
+    QVERIFY(ado.isCancelled());
     // A cancelled statement shows nothing, and the previous rows stay current.
     QVERIFY2(m_fx->reports.isEmpty(), qPrintable(m_fx->reports.join(QLatin1Char('|'))));
     QCOMPARE(ado.GetStringField("v"), QStringLiteral("before"));
     // Until the cancel is cleared, statements are refused.
     QCOMPARE(ado.RunTextQuery("SELECT 1 AS v"), 0);
-    ado.ClearCancel();
-    QVERIFY(!ado.IsCancelled());
+    ado.clearCancel();
+    QVERIFY(!ado.isCancelled());
     QVERIFY(ado.RunTextQuery("SELECT 'after' AS v"));
     QCOMPARE(ado.GetStringField("v"), QStringLiteral("after"));
 }
@@ -316,20 +316,20 @@ void TestMyADOBatch::cancelStopsARunningStatement() {
 void TestMyADOBatch::cancelStopsTheRestOfABatch() {
     MyADO ado;
     QVERIFY(m_fx->connect(ado, "Core"));
-    ado.Cancel();
+    ado.cancel();
     for (int id = 1; id <= 3; ++id) {
         ado.BindIntParam(QStringLiteral("@subjectid"), id);
-        ado.AddBatchCall("uspLoadSubjectbyId");
+        ado.addBatchCall("uspLoadSubjectbyId");
     }
-    QCOMPARE(ado.RunBatch(), 0);
+    QCOMPARE(ado.runBatch(), 0);
     for (int i = 0; i < 3; ++i)
-        QVERIFY(!ado.SelectBatchResult(i));
+        QVERIFY(!ado.selectBatchResult(i));
     QVERIFY(m_fx->reports.isEmpty());
-    ado.ClearCancel();
+    ado.clearCancel();
     ado.BindIntParam(QStringLiteral("@subjectid"), 2);
-    ado.AddBatchCall("uspLoadSubjectbyId");
-    QVERIFY(ado.RunBatch());
-    QVERIFY(ado.SelectBatchResult(0));
+    ado.addBatchCall("uspLoadSubjectbyId");
+    QVERIFY(ado.runBatch());
+    QVERIFY(ado.selectBatchResult(0));
     QCOMPARE(ado.GetStringField("LastName"), QStringLiteral("Jones"));
 }
 
@@ -337,9 +337,9 @@ void TestMyADOBatch::secondDatabaseWithTheSessionLogin() {
     MyADO core;
     MyADO aud;
     // Nothing to take the login from yet.
-    QCOMPARE(aud.SetDataSourceFrom(core, "Aud"), 0);
+    QCOMPARE(aud.setDataSourceFrom(core, "Aud"), 0);
     QVERIFY(m_fx->connect(core, "Core"));
-    QCOMPARE(aud.SetDataSourceFrom(core, "Aud"), 1);
+    QCOMPARE(aud.setDataSourceFrom(core, "Aud"), 1);
     QVERIFY(aud.RunTextQuery("SELECT count(*) AS n FROM Info"));
     QCOMPARE(aud.GetIntField("n"), 2);
     QVERIFY(aud.RunTextQuery("SELECT suser_sname() AS login"));
@@ -348,11 +348,11 @@ void TestMyADOBatch::secondDatabaseWithTheSessionLogin() {
     QCOMPARE(aud.RunTextQuery("DELETE FROM Info"), 0);
     m_fx->reports.clear();
     MyADO missing;
-    QCOMPARE(missing.SetDataSourceFrom(core, "NoSuchDatabase"), 0);
+    QCOMPARE(missing.setDataSourceFrom(core, "NoSuchDatabase"), 0);
     // A closed session lends no login.
     core.Close();
     MyADO late;
-    QCOMPARE(late.SetDataSourceFrom(core, "Aud"), 0);
+    QCOMPARE(late.setDataSourceFrom(core, "Aud"), 0);
 }
 
 void TestMyADOBatch::closeRecordsetDropsUnreadRows() {
@@ -360,7 +360,7 @@ void TestMyADOBatch::closeRecordsetDropsUnreadRows() {
     QVERIFY(m_fx->connect(ado, "Core"));
     QVERIFY(ado.RunTextQuery("SELECT SubjectId FROM Subjects ORDER BY SubjectId"));
     QCOMPARE(ado.GetIntField("SubjectId"), 1);
-    ado.CloseRecordset();
+    ado.closeRecordset();
     QVERIFY(ado.IsEOF());
     // A write by another connection is seen at once: nothing held the old snapshot.
     MyADO writer;
@@ -388,20 +388,20 @@ void TestMyADOBatch::countRemainingRowsWithoutReadingThem() {
     QFETCH(qint64, remaining);
     MyADO ado;
     QVERIFY(m_fx->connect(ado, "Core"));
-    QCOMPARE(ado.CountRemainingRows(), qint64(-1)); // nothing run yet
+    QCOMPARE(ado.countRemainingRows(), qint64(-1)); // nothing run yet
     QVERIFY(ado.RunTextQuery("SELECT SubjectId FROM Subjects ORDER BY SubjectId"));
     for (int i = 0; i < read; ++i)
         ado.MoveNext();
     // Starting a transaction reads the pending rows into memory first.
     if (settled)
-        QVERIFY(ado.BeginTrans());
-    QCOMPARE(ado.CountRemainingRows(), remaining);
+        QVERIFY(ado.beginTrans());
+    QCOMPARE(ado.countRemainingRows(), remaining);
     QVERIFY(ado.IsEOF());
     // The statement is finished: the connection takes the next one.
     QVERIFY(ado.RunTextQuery("SELECT count(*) AS n FROM Subjects"));
     QCOMPARE(ado.GetIntField("n"), 4);
     if (settled)
-        QVERIFY(ado.RollbackTrans());
+        QVERIFY(ado.rollbackTrans());
 }
 
 QTEST_GUILESS_MAIN(TestMyADOBatch)

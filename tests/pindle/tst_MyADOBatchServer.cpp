@@ -27,12 +27,12 @@ void addRequest(MyADO& ado, int subjectId, const QString& title) {
     ado.BindIntParam(QStringLiteral("@SubjectId"), subjectId);
     ado.BindStringParam(QStringLiteral("@RequestDate"), QStringLiteral("3/7/2024"));
     ado.BindStringParam(QStringLiteral("@Title"), title);
-    ado.AddBatchCall("uspDoRequest");
+    ado.addBatchCall("uspDoRequest");
 }
 
 void addSubject(MyADO& ado, int subjectId) {
     ado.BindIntParam(QStringLiteral("@subjectid"), subjectId);
-    ado.AddBatchCall("uspLoadSubjectbyId");
+    ado.addBatchCall("uspLoadSubjectbyId");
 }
 
 } // namespace
@@ -43,9 +43,9 @@ class TestMyADOBatchServer : public QObject {
 private slots:
     void init() {
         m_reports.clear();
-        MyADO::SetErrorSink([this](const QString& text) { m_reports.append(text); });
+        MyADO::setErrorSink([this](const QString& text) { m_reports.append(text); });
     }
-    void cleanup() { MyADO::SetErrorSink(nullptr); }
+    void cleanup() { MyADO::setErrorSink(nullptr); }
 
     void batchEqualsOneCallAtATime_data();
     void batchEqualsOneCallAtATime();
@@ -89,18 +89,18 @@ void TestMyADOBatchServer::batchEqualsOneCallAtATime() {
         ado.RemoveParams();
     }
     QVERIFY2(single.first().size() == 1, "the first subject exists");
-    const long statements = ado.Statements();
-    const long trips = ado.RoundTrips();
+    const long statements = ado.statements();
+    const long trips = ado.roundTrips();
     for (int id : ids)
         addSubject(ado, id);
-    QCOMPARE(ado.RunBatch(), 1);
-    QCOMPARE(ado.Statements() - statements, long(ids.size()));
-    QCOMPARE(ado.RoundTrips() - trips, long(roundTrips));
+    QCOMPARE(ado.runBatch(), 1);
+    QCOMPARE(ado.statements() - statements, long(ids.size()));
+    QCOMPARE(ado.roundTrips() - trips, long(roundTrips));
     for (int i = 0; i < ids.size(); ++i) {
-        QVERIFY(ado.SelectBatchResult(i));
+        QVERIFY(ado.selectBatchResult(i));
         QCOMPARE(readRows(ado, kSubjectColumns), single[i]);
     }
-    QVERIFY(!ado.SelectBatchResult(int(ids.size())));
+    QVERIFY(!ado.selectBatchResult(int(ids.size())));
     QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join(QLatin1Char('|'))));
 }
 
@@ -114,15 +114,15 @@ void TestMyADOBatchServer::differentProceduresInOneBatch() {
     ado.RemoveParams();
     addSubject(ado, kFirstId + 1);
     ado.BindStringParam(QStringLiteral("@name"), TestRegistry::user());
-    ado.AddBatchCall("uspLoadPersbyUsername");
+    ado.addBatchCall("uspLoadPersbyUsername");
     ado.BindStringParam(QStringLiteral("@Irb"), irb);
-    ado.AddBatchCall("uspLoadDatasetbyIRB");
-    QVERIFY(ado.RunBatch());
-    QVERIFY(ado.SelectBatchResult(1));
+    ado.addBatchCall("uspLoadDatasetbyIRB");
+    QVERIFY(ado.runBatch());
+    QVERIFY(ado.selectBatchResult(1));
     QCOMPARE(ado.GetStringField("Irb"), irb);
-    QVERIFY(ado.SelectBatchResult(0));
+    QVERIFY(ado.selectBatchResult(0));
     QCOMPARE(ado.GetIntField("SubjectId"), kFirstId + 1);
-    QVERIFY(ado.SelectBatchResult(2));
+    QVERIFY(ado.selectBatchResult(2));
     QVERIFY(!ado.IsEOF());
     // Each call took its own parameters: nothing is left bound for the next statement.
     QVERIFY(ado.RunTextQuery("SELECT 1 AS one"));
@@ -161,25 +161,25 @@ void TestMyADOBatchServer::failingCallIsReportedOnceAndOthersArrive() {
         addRequest(ado, subjectId, title);
     } else {
         ado.BindIntParam(QStringLiteral("@subjectid"), subjectId);
-        ado.AddBatchCall(procedure.constData());
+        ado.addBatchCall(procedure.constData());
     }
     addRequest(ado, kFirstId + 2, title);
     addSubject(ado, kFirstId + 3);
-    QCOMPARE(ado.RunBatch(), 0);
+    QCOMPARE(ado.runBatch(), 0);
 
     QCOMPARE(m_reports.size(), 1);
     QVERIFY2(m_reports[0].contains(QStringLiteral("Call 3 of 5 (%1)").arg(QLatin1String(procedure))) &&
                  m_reports[0].contains(reason),
              qPrintable(m_reports[0]));
     // The failed call leaves the current result set as it was.
-    QVERIFY(!ado.SelectBatchResult(2));
+    QVERIFY(!ado.selectBatchResult(2));
     QCOMPARE(ado.GetStringField("v"), QStringLiteral("before"));
-    QVERIFY(ado.SelectBatchResult(1));
+    QVERIFY(ado.selectBatchResult(1));
     QCOMPARE(ado.GetIntField("SubjectId"), kFirstId + 1);
-    QVERIFY(ado.SelectBatchResult(4));
+    QVERIFY(ado.selectBatchResult(4));
     QCOMPARE(ado.GetIntField("SubjectId"), kFirstId + 3);
-    QVERIFY(ado.SelectBatchResult(0));
-    QVERIFY(ado.SelectBatchResult(3));
+    QVERIFY(ado.selectBatchResult(0));
+    QVERIFY(ado.selectBatchResult(3));
     // The other calls' writes are kept, once each; the failed one wrote nothing.
     QCOMPARE(server.adminValue(
                  database, QStringLiteral("SELECT count(*) FROM core.request WHERE Title = '%1'").arg(title)),
@@ -198,12 +198,12 @@ void TestMyADOBatchServer::emptyBatch() {
     MyADO ado;
     QVERIFY(server.connect(ado, server.registry()));
     QVERIFY(ado.RunTextQuery("SELECT 7 AS v"));
-    const long statements = ado.Statements();
-    const long trips = ado.RoundTrips();
-    QCOMPARE(ado.RunBatch(), 1);
-    QCOMPARE(ado.Statements(), statements);
-    QCOMPARE(ado.RoundTrips(), trips);
-    QVERIFY(!ado.SelectBatchResult(0));
+    const long statements = ado.statements();
+    const long trips = ado.roundTrips();
+    QCOMPARE(ado.runBatch(), 1);
+    QCOMPARE(ado.statements(), statements);
+    QCOMPARE(ado.roundTrips(), trips);
+    QVERIFY(!ado.selectBatchResult(0));
     QCOMPARE(ado.GetIntField("v"), 7);
     QVERIFY(m_reports.isEmpty());
 }
@@ -229,13 +229,13 @@ void TestMyADOBatchServer::boundTextsArriveAsWritten() {
     QCOMPARE(ado.GetStringField("v"), text);
     ado.RemoveParams();
     ado.BindStringParam(QStringLiteral("@name"), text);
-    ado.AddBatchCall("uspLoadPersbyUsername");
+    ado.addBatchCall("uspLoadPersbyUsername");
     ado.BindStringParam(QStringLiteral("@name"), TestRegistry::user());
-    ado.AddBatchCall("uspLoadPersbyUsername");
-    QVERIFY(ado.RunBatch());
-    QVERIFY(ado.SelectBatchResult(0));
+    ado.addBatchCall("uspLoadPersbyUsername");
+    QVERIFY(ado.runBatch());
+    QVERIFY(ado.selectBatchResult(0));
     QVERIFY(ado.IsEOF());
-    QVERIFY(ado.SelectBatchResult(1));
+    QVERIFY(ado.selectBatchResult(1));
     QCOMPARE(ado.GetStringField("Username"), TestRegistry::user());
     QVERIFY(ado.RunTextQuery("SELECT count(*) AS n FROM Subjects"));
     QCOMPARE(ado.GetIntField("n"), TestRegistry::kSubjects);
@@ -257,15 +257,15 @@ void TestMyADOBatchServer::cancelStopsALongStatement() {
     // Cancel repeats until the worker is out: the first one may come before the statement starts.
     while (!done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ado.Cancel();
+        ado.cancel();
     }
     worker.join();
     QCOMPARE(ran, 0);
-    QVERIFY(ado.IsCancelled());
+    QVERIFY(ado.isCancelled());
     QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join(QLatin1Char('|'))));
     QCOMPARE(ado.GetStringField("v"), QStringLiteral("before"));
     // Cleared, the same session goes on.
-    ado.ClearCancel();
+    ado.clearCancel();
     QVERIFY(ado.RunTextQuery("SELECT 'after' AS v"));
     QCOMPARE(ado.GetStringField("v"), QStringLiteral("after"));
 }

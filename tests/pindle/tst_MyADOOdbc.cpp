@@ -70,11 +70,11 @@ void TestMyADOOdbc::initTestCase() {
 void TestMyADOOdbc::init() {
     QSettings().setValue(QStringLiteral("odbc/driver"), QStringLiteral("SQLite3"));
     m_reports.clear();
-    MyADO::SetErrorSink([this](const QString& text) { m_reports.append(text); });
+    MyADO::setErrorSink([this](const QString& text) { m_reports.append(text); });
 }
 
 void TestMyADOOdbc::cleanup() {
-    MyADO::SetErrorSink(nullptr);
+    MyADO::setErrorSink(nullptr);
 }
 
 bool TestMyADOOdbc::connect(MyADO& ado) {
@@ -160,7 +160,7 @@ void TestMyADOOdbc::connectionString() {
     QFETCH(QString, password);
     QFETCH(QString, database);
     QFETCH(QString, expected);
-    QCOMPARE(MyADO::OdbcConnectionString(driver, server, user, password, database), expected);
+    QCOMPARE(MyADO::odbcConnectionString(driver, server, user, password, database), expected);
 }
 
 void TestMyADOOdbc::readsColumns_data() {
@@ -292,7 +292,7 @@ void TestMyADOOdbc::pendingRowsAreClosedBeforeTheNextStatement() {
     MyADO ado;
     QVERIFY(connect(ado));
     QStringList events;
-    MyADO::SetStatementTrace([&events](const char* event) { events.append(QString::fromLatin1(event)); });
+    MyADO::setStatementTrace([&events](const char* event) { events.append(QString::fromLatin1(event)); });
     QCOMPARE(ado.RunTextQuery("select Id, Name from People order by Id"), 1);
     QCOMPARE(ado.GetIntField("Id"), 1);
     ado.MoveNext();
@@ -301,7 +301,7 @@ void TestMyADOOdbc::pendingRowsAreClosedBeforeTheNextStatement() {
     ado.MoveNext();
     // Read to its end: nothing is pending, nothing to close before the next one.
     QCOMPARE(ado.RunTextQuery("select Name from People where Id = 3"), 1);
-    MyADO::SetStatementTrace(nullptr);
+    MyADO::setStatementTrace(nullptr);
     QCOMPARE(events, (QStringList{"run", "settle", "run", "run"}));
 
     // A failed statement leaves the settled rows of the previous one readable.
@@ -324,15 +324,15 @@ void TestMyADOOdbc::batchOnOdbcSource() {
     QVERIFY(connect(ado));
     QCOMPARE(ado.RunTextQuery("select 'before' as v"), 1);
     ado.BindIntParam(QStringLiteral("@id"), 1);
-    ado.AddBatchCall("uspMissing");
-    ado.AddBatchCall("bad name;drop table People");
-    QCOMPARE(ado.RunBatch(), 0);
+    ado.addBatchCall("uspMissing");
+    ado.addBatchCall("bad name;drop table People");
+    QCOMPARE(ado.runBatch(), 0);
     QCOMPARE(m_reports.size(), 2);
     QVERIFY2(m_reports[0].contains(QStringLiteral("Call 1 of 2 (uspMissing)")), qPrintable(m_reports[0]));
     QVERIFY2(m_reports[1].contains(QStringLiteral("Call 2 of 2 (bad name;drop table People)")) &&
                  m_reports[1].contains(QStringLiteral("Could not find stored procedure")),
              qPrintable(m_reports[1]));
-    QVERIFY(!ado.SelectBatchResult(0));
+    QVERIFY(!ado.selectBatchResult(0));
     QCOMPARE(ado.GetStringField("v"), QStringLiteral("before"));
     QCOMPARE(ado.RunTextQuery("select count(*) as n from People"), 1);
     QCOMPARE(ado.GetIntField("n"), 3);
@@ -345,7 +345,7 @@ void TestMyADOOdbc::remainingRowsAreNotCountedByFetching() {
     MyADO ado;
     QVERIFY(connect(ado));
     QCOMPARE(ado.RunTextQuery("select Id from People order by Id"), 1);
-    QCOMPARE(ado.CountRemainingRows(), qint64(-1));
+    QCOMPARE(ado.countRemainingRows(), qint64(-1));
 }
 
 QTEST_GUILESS_MAIN(TestMyADOOdbc)

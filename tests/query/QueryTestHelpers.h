@@ -12,9 +12,9 @@ namespace qt {
 
 // Adds the catalogue field with this expression as the parameter form would.
 inline void add(QueryFieldList& params, const QString& expr, const ParamInput& input) {
-    const CQueryField* entry = FieldCatalogue::FindByExpr(FieldCatalogue::Reference(), expr);
+    const CQueryField* entry = FieldCatalogue::findByExpr(FieldCatalogue::reference(), expr);
     QVERIFY2(entry, qPrintable(expr));
-    QVERIFY2(QueryParams::Add(params, entry, input, nullptr), qPrintable(expr));
+    QVERIFY2(QueryParams::add(params, entry, input, nullptr), qPrintable(expr));
 }
 
 inline ParamInput range(const QString& lower, const QString& upper, bool notFlag = false) {

@@ -31,8 +31,8 @@ private slots:
         QCOMPARE(kGrid.rowY(27), 646); // 130 dB line: No Response
         QCOMPARE(kGrid.lineY(13), 646);
         QCOMPARE(kGrid.panelEnd(EAR_LEFT), 45 + 12 * 31);
-        QVERIFY(CriteriaGrid::IsHalfOctave(3));
-        QVERIFY(!CriteriaGrid::IsHalfOctave(4));
+        QVERIFY(CriteriaGrid::isHalfOctave(3));
+        QVERIFY(!CriteriaGrid::isHalfOctave(4));
     }
 
     void snapping_data() {
@@ -83,7 +83,7 @@ private slots:
         QFETCH(int, ear);
         QFETCH(int, response);
         CriteriaPointList points;
-        QVERIFY(CriteriaEditor::Click(points, kGrid, x, y, AC_MIN));
+        QVERIFY(CriteriaEditor::click(points, kGrid, x, y, AC_MIN));
         QCOMPARE(points.size(), 1);
         QCOMPARE(points[0].m_nCode, code);
         QCOMPARE(points[0].m_nEar, ear);
@@ -94,94 +94,94 @@ private slots:
 
     void clickBeyondTheRightPanelIsIgnored() {
         CriteriaPointList points;
-        QVERIFY(CriteriaEditor::Click(points, kGrid, 841 + 25, 217, AC_MIN));
+        QVERIFY(CriteriaEditor::click(points, kGrid, 841 + 25, 217, AC_MIN));
         QCOMPARE(points.size(), 1);
-        QVERIFY(!CriteriaEditor::Click(points, kGrid, 841 + 26, 217, AC_MAX));
+        QVERIFY(!CriteriaEditor::click(points, kGrid, 841 + 26, 217, AC_MAX));
         QCOMPARE(points.size(), 1);
     }
 
     void clickNearTheEdgePlacesNothing() {
         CriteriaPointList points;
-        QVERIFY(CriteriaEditor::Click(points, kGrid, 10, 217, AC_MIN));
-        QVERIFY(CriteriaEditor::Click(points, kGrid, 655, 20, AC_MIN));
+        QVERIFY(CriteriaEditor::click(points, kGrid, 10, 217, AC_MIN));
+        QVERIFY(CriteriaEditor::click(points, kGrid, 655, 20, AC_MIN));
         QVERIFY(points.isEmpty());
     }
 
     void placingMovesPerTypeAndColumn() {
         CriteriaPointList points;
-        CriteriaEditor::Click(points, kGrid, 655, 217, AC_MIN);
-        CriteriaEditor::Click(points, kGrid, 655, 256, AC_MIN); // same column: moved
+        CriteriaEditor::click(points, kGrid, 655, 217, AC_MIN);
+        CriteriaEditor::click(points, kGrid, 655, 256, AC_MIN); // same column: moved
         QCOMPARE(points.size(), 1);
         QCOMPARE(points[0].m_nCode, 407);
         QCOMPARE(points[0].m_y, 256);
-        CriteriaEditor::Click(points, kGrid, 655, 646, AC_MAX); // a second point
+        CriteriaEditor::click(points, kGrid, 655, 646, AC_MAX); // a second point
         QCOMPARE(points.size(), 2);
-        CriteriaEditor::Click(points, kGrid, 655, 412, AC_MAX); // the maximum moves off No Response
+        CriteriaEditor::click(points, kGrid, 655, 412, AC_MAX); // the maximum moves off No Response
         QCOMPARE(points.size(), 2);
         QCOMPARE(points[1].m_nCode, 100 * 4 + 15);
         QCOMPARE(points[1].m_nResponse, int(RESPONSE_LEVEL));
-        CriteriaEditor::Click(points, kGrid, 200, 217, AC_MIN); // same frequency, other ear
+        CriteriaEditor::click(points, kGrid, 200, 217, AC_MIN); // same frequency, other ear
         QCOMPARE(points.size(), 3);
         QCOMPARE(points[2].m_nEar, int(EAR_LEFT));
     }
 
     void eraserRemovesEveryPointOnTheSpot() {
         CriteriaPointList points;
-        CriteriaEditor::Click(points, kGrid, 655, 217, AC_MIN);
-        CriteriaEditor::Click(points, kGrid, 655, 217, BC_MAX);
-        CriteriaEditor::Click(points, kGrid, 655, 256, AC_MAX);
+        CriteriaEditor::click(points, kGrid, 655, 217, AC_MIN);
+        CriteriaEditor::click(points, kGrid, 655, 217, BC_MAX);
+        CriteriaEditor::click(points, kGrid, 655, 256, AC_MAX);
         QCOMPARE(points.size(), 3);
-        CriteriaEditor::Click(points, kGrid, 652, 220, ERASER);
+        CriteriaEditor::click(points, kGrid, 652, 220, ERASER);
         QCOMPARE(points.size(), 1);
         QCOMPARE(points[0].m_nType, int(AC_MAX));
     }
 
     void relayoutFollowsTheView() {
         CriteriaPointList points;
-        CriteriaEditor::Click(points, kGrid, 655, 217, AC_MIN);
-        CriteriaEditor::Click(points, kGrid, 76, 646, BC_MAX);
+        CriteriaEditor::click(points, kGrid, 655, 217, AC_MIN);
+        CriteriaEditor::click(points, kGrid, 76, 646, BC_MAX);
         const CriteriaGrid small(600, 420);
-        CriteriaEditor::Relayout(points, small);
+        CriteriaEditor::relayout(points, small);
         QCOMPARE(QPoint(points[0].m_x, points[0].m_y), QPoint(small.columnX(EAR_RIGHT, 4), small.rowY(5)));
         QCOMPARE(QPoint(points[1].m_x, points[1].m_y), QPoint(small.columnX(EAR_LEFT, 1), small.rowY(27)));
         // A click on the relaid point now moves it instead of adding one.
-        CriteriaEditor::Click(points, small, points[0].m_x, small.rowY(9), AC_MIN);
+        CriteriaEditor::click(points, small, points[0].m_x, small.rowY(9), AC_MIN);
         QCOMPARE(points.size(), 2);
         QCOMPARE(points[0].m_nCode, 409);
         // A code that names no grid point keeps its pixels.
         points[1].m_nCode = 1105;
         points[1].m_x = 7;
-        CriteriaEditor::Relayout(points, kGrid);
+        CriteriaEditor::relayout(points, kGrid);
         QCOMPARE(points[1].m_x, 7);
     }
 
     void textFieldsFromPoints() {
         CriteriaPointList points;
-        CriteriaEditor::Click(points, kGrid, 655, 217, AC_MIN); // right 1000 Hz min 20
-        CriteriaEditor::Click(points, kGrid, 655, 646, AC_MAX); // right 1000 Hz max No Response
-        CriteriaEditor::Click(points, kGrid, 76, 139, AC_MIN);  // left 250 Hz min 0
-        CriteriaEditor::Click(points, kGrid, 386, 256, BC_MIN); // bone conduction is not shown
-        const TextAudiogramFields fields = CriteriaEditor::ToTextFields(points);
-        QCOMPARE(fields[CriteriaEditor::TextFieldIndex(EAR_RIGHT, AC_MIN, 4)], 20);
-        QCOMPARE(fields[CriteriaEditor::TextFieldIndex(EAR_RIGHT, AC_MAX, 4)], 135);
-        QCOMPARE(fields[CriteriaEditor::TextFieldIndex(EAR_LEFT, AC_MIN, 1)], 0);
-        QCOMPARE(CriteriaEditor::TextFieldIndex(EAR_RIGHT, AC_MIN, 1), 0);
-        QCOMPARE(CriteriaEditor::TextFieldIndex(EAR_LEFT, AC_MAX, 10), 39);
-        QCOMPARE(CriteriaEditor::TextFieldIndex(EAR_LEFT, BC_MAX, 10), -1);
+        CriteriaEditor::click(points, kGrid, 655, 217, AC_MIN); // right 1000 Hz min 20
+        CriteriaEditor::click(points, kGrid, 655, 646, AC_MAX); // right 1000 Hz max No Response
+        CriteriaEditor::click(points, kGrid, 76, 139, AC_MIN);  // left 250 Hz min 0
+        CriteriaEditor::click(points, kGrid, 386, 256, BC_MIN); // bone conduction is not shown
+        const TextAudiogramFields fields = CriteriaEditor::toTextFields(points);
+        QCOMPARE(fields[CriteriaEditor::textFieldIndex(EAR_RIGHT, AC_MIN, 4)], 20);
+        QCOMPARE(fields[CriteriaEditor::textFieldIndex(EAR_RIGHT, AC_MAX, 4)], 135);
+        QCOMPARE(fields[CriteriaEditor::textFieldIndex(EAR_LEFT, AC_MIN, 1)], 0);
+        QCOMPARE(CriteriaEditor::textFieldIndex(EAR_RIGHT, AC_MIN, 1), 0);
+        QCOMPARE(CriteriaEditor::textFieldIndex(EAR_LEFT, AC_MAX, 10), 39);
+        QCOMPARE(CriteriaEditor::textFieldIndex(EAR_LEFT, BC_MAX, 10), -1);
         QCOMPARE(std::count(fields.begin(), fields.end(), -1), 37);
     }
 
     void textFieldsToPoints() {
         CriteriaPointList points;
-        CriteriaEditor::Click(points, kGrid, 386, 256, BC_MIN);
+        CriteriaEditor::click(points, kGrid, 386, 256, BC_MIN);
         TextAudiogramFields fields;
         fields.fill(-1);
-        fields[CriteriaEditor::TextFieldIndex(EAR_RIGHT, AC_MIN, 4)] = 22;  // k = 5: 20 dB
-        fields[CriteriaEditor::TextFieldIndex(EAR_RIGHT, AC_MAX, 4)] = 135; // No Response
-        fields[CriteriaEditor::TextFieldIndex(EAR_LEFT, AC_MIN, 10)] = -5;
-        fields[CriteriaEditor::TextFieldIndex(EAR_LEFT, AC_MAX, 10)] = 130;
+        fields[CriteriaEditor::textFieldIndex(EAR_RIGHT, AC_MIN, 4)] = 22;  // k = 5: 20 dB
+        fields[CriteriaEditor::textFieldIndex(EAR_RIGHT, AC_MAX, 4)] = 135; // No Response
+        fields[CriteriaEditor::textFieldIndex(EAR_LEFT, AC_MIN, 10)] = -5;
+        fields[CriteriaEditor::textFieldIndex(EAR_LEFT, AC_MAX, 10)] = 130;
         FakeFrontend fe;
-        QVERIFY(CriteriaEditor::FromTextFields(points, kGrid, fields, &fe));
+        QVERIFY(CriteriaEditor::fromTextFields(points, kGrid, fields, &fe));
         QVERIFY(fe.messages.isEmpty());
         QCOMPARE(points.size(), 4); // the bone-conduction point is gone
         const CCriteriaPoint& min = points[0];
@@ -201,8 +201,8 @@ private slots:
         // The No Response maximum survives a second round through the dialog;
         // 22 dB comes back as the 20 dB it was stored as.
         TextAudiogramFields expected = fields;
-        expected[CriteriaEditor::TextFieldIndex(EAR_RIGHT, AC_MIN, 4)] = 20;
-        QCOMPARE(CriteriaEditor::ToTextFields(points), expected);
+        expected[CriteriaEditor::textFieldIndex(EAR_RIGHT, AC_MIN, 4)] = 20;
+        QCOMPARE(CriteriaEditor::toTextFields(points), expected);
     }
 
     void textLevelsOutsideTheGridAreRefused_data() {
@@ -216,13 +216,13 @@ private slots:
     void textLevelsOutsideTheGridAreRefused() {
         QFETCH(int, level);
         CriteriaPointList points;
-        CriteriaEditor::Click(points, kGrid, 655, 217, AC_MIN);
+        CriteriaEditor::click(points, kGrid, 655, 217, AC_MIN);
         TextAudiogramFields fields;
         fields.fill(-1);
         fields[3] = 40;
         fields[12] = level;
         FakeFrontend fe;
-        QVERIFY(!CriteriaEditor::FromTextFields(points, kGrid, fields, &fe));
+        QVERIFY(!CriteriaEditor::fromTextFields(points, kGrid, fields, &fe));
         QCOMPARE(fe.texts(), QStringList{"Levels must be between -5 and 130 dB, or 135 for No Response."});
         QCOMPARE(points.size(), 1); // unchanged
         QCOMPARE(points[0].m_nCode, 405);
@@ -230,10 +230,10 @@ private slots:
 
     void emptyDialogClearsThePoints() {
         CriteriaPointList points;
-        CriteriaEditor::Click(points, kGrid, 655, 217, BC_MIN);
+        CriteriaEditor::click(points, kGrid, 655, 217, BC_MIN);
         TextAudiogramFields fields;
         fields.fill(-1);
-        QVERIFY(CriteriaEditor::FromTextFields(points, kGrid, fields, nullptr));
+        QVERIFY(CriteriaEditor::fromTextFields(points, kGrid, fields, nullptr));
         QVERIFY(points.isEmpty());
     }
 };

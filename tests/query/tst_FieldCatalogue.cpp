@@ -10,7 +10,7 @@
 
 namespace {
 const CQueryField* find(const QueryFieldList& list, const QString& expr) {
-    return FieldCatalogue::FindByExpr(list, expr);
+    return FieldCatalogue::findByExpr(list, expr);
 }
 } // namespace
 
@@ -24,13 +24,13 @@ private slots:
         QCoreApplication::setOrganizationName("QueryTests");
         QCoreApplication::setApplicationName("tst_FieldCatalogue");
         QSettings().remove("catalogue/schoolDistricts");
-        FieldCatalogue::BuildFieldCatalogue(m_catalogue, FieldCatalogue::TodayText(QDate(2025, 3, 5)),
+        FieldCatalogue::BuildFieldCatalogue(m_catalogue, FieldCatalogue::todayText(QDate(2025, 3, 5)),
                                             {"2004-117", "2011-09"});
     }
 
     void todayHasNoLeadingZeros() {
-        QCOMPARE(FieldCatalogue::TodayText(QDate(2025, 3, 5)), QString("3/5/2025"));
-        QCOMPARE(FieldCatalogue::TodayText(QDate(1999, 12, 31)), QString("12/31/1999"));
+        QCOMPARE(FieldCatalogue::todayText(QDate(2025, 3, 5)), QString("3/5/2025"));
+        QCOMPARE(FieldCatalogue::todayText(QDate(1999, 12, 31)), QString("12/31/1999"));
     }
 
     void categoriesAndCounts_data() {
@@ -64,7 +64,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(QString, firstLabel);
         QFETCH(QString, lastLabel);
-        const auto entries = FieldCatalogue::EntriesOfCategory(m_catalogue, category);
+        const auto entries = FieldCatalogue::entriesOfCategory(m_catalogue, category);
         QCOMPARE(entries.size(), count);
         QCOMPARE(entries.first()->m_strLabel, firstLabel);
         QCOMPARE(entries.last()->m_strLabel, lastLabel);
@@ -72,7 +72,7 @@ private slots:
 
     void wholeCatalogue() {
         QCOMPARE(m_catalogue.size(), 97);
-        QCOMPARE(FieldCatalogue::Categories(),
+        QCOMPARE(FieldCatalogue::categories(),
                  QStringList({"Demographics", "Hearing Test Results", "Hearing Status",
                               "Hearing - Immittance", "Hearing - Speech", "Cochlear Implant", "CI Speech",
                               "Speech/Language/Learning", "Miscellaneous"}));
@@ -80,7 +80,7 @@ private slots:
         for (const CQueryField& e : m_catalogue) {
             QVERIFY2(!exprs.contains(e.m_strSqlExpr), qPrintable(e.m_strSqlExpr));
             exprs.insert(e.m_strSqlExpr);
-            QVERIFY(FieldCatalogue::Categories().contains(e.m_strCategory));
+            QVERIFY(FieldCatalogue::categories().contains(e.m_strCategory));
             QCOMPARE(e.m_bNot, 0);
             const bool choice = e.m_nKind == KIND_LIST_TEXT || e.m_nKind == KIND_LIST_INDEX;
             if (!choice)
@@ -223,8 +223,8 @@ private slots:
     }
 
     void twoTestDatesInTheirCategories() {
-        const auto hearing = FieldCatalogue::EntriesOfCategory(m_catalogue, "Hearing Test Results");
-        const auto speech = FieldCatalogue::EntriesOfCategory(m_catalogue, "Speech/Language/Learning");
+        const auto hearing = FieldCatalogue::entriesOfCategory(m_catalogue, "Hearing Test Results");
+        const auto speech = FieldCatalogue::entriesOfCategory(m_catalogue, "Speech/Language/Learning");
         QCOMPARE(hearing.at(0)->m_strSqlExpr, QString("Aud.TestDate"));
         QCOMPARE(speech.at(3)->m_strLabel, QString("Test Date"));
         QCOMPARE(speech.at(3)->m_strSqlExpr, QString("speech.TestDate"));
@@ -234,7 +234,7 @@ private slots:
         const CQueryField* school = find(m_catalogue, "Subjects.School");
         QCOMPARE(school->m_values.size(), 12);
         QCOMPARE(school->m_values.first(), QString("Home Schooled"));
-        QCOMPARE(school->m_values.mid(1), FieldCatalogue::DefaultSchoolDistricts());
+        QCOMPARE(school->m_values.mid(1), FieldCatalogue::defaultSchoolDistricts());
 
         QSettings().setValue("catalogue/schoolDistricts", QStringList{"Ridge", "Home Schooled", "Vale"});
         QueryFieldList other;

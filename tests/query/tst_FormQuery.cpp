@@ -104,7 +104,7 @@ private slots:
         Fixture f;
         QCOMPARE(f.doc.m_bCatalogueBuilt, 1);
         QCOMPARE(f.doc.m_fieldCatalogue.size(), 97);
-        QCOMPARE(f.labels(f.form.categoryList()), FieldCatalogue::Categories());
+        QCOMPARE(f.labels(f.form.categoryList()), FieldCatalogue::categories());
         QCOMPARE(f.form.categoryList()->headerItem()->text(0), QStringLiteral("Field Catagory"));
         QVERIFY(f.form.categoryList()->columnWidth(0) >= 250);
 
@@ -438,7 +438,7 @@ private slots:
 
     void updateRefreshesFromTheDocument() {
         Fixture f;
-        CQueryField param = *FieldCatalogue::FindByExpr(f.doc.m_fieldCatalogue, "Subjects.Race");
+        CQueryField param = *FieldCatalogue::findByExpr(f.doc.m_fieldCatalogue, "Subjects.Race");
         param.m_values = QStringList{"Asian"};
         f.doc.m_queryParams.append(param);
         f.doc.UpdateAllViews(nullptr, HINT_PLAIN);
@@ -476,7 +476,7 @@ private slots:
         QCOMPARE(f.doc.m_bCatalogueBuilt, 0);
         QTRY_COMPARE(f.doc.m_bCatalogueBuilt, 1);
         QCOMPARE(f.doc.m_fieldCatalogue.size(), 97);
-        QCOMPARE(f.labels(f.form.categoryList()), FieldCatalogue::Categories());
+        QCOMPARE(f.labels(f.form.categoryList()), FieldCatalogue::categories());
         QVERIFY(f.rows().isEmpty());
         QCOMPARE(f.doc.m_bHasParams, 0);
 

@@ -35,7 +35,7 @@ enum class Way { WriteAll, Streamed };
 
 bool writeOutput(const QString& path, const QByteArray& bytes, Way way) {
     if (way == Way::WriteAll)
-        return OutputFile::WriteAll(path, bytes);
+        return OutputFile::writeAll(path, bytes);
     OutputFile file(path);
     if (!file.open())
         return false;
@@ -93,9 +93,9 @@ private slots:
 
     void failureNamesTheFile() {
         QString error;
-        QVERIFY(!OutputFile::WriteAll("/nonexistent-directory/out.csv", "x", &error));
+        QVERIFY(!OutputFile::writeAll("/nonexistent-directory/out.csv", "x", &error));
         QVERIFY2(error.contains("/nonexistent-directory/out.csv"), qPrintable(error));
-        QVERIFY(!OutputFile::WriteAll("", "x", &error));
+        QVERIFY(!OutputFile::writeAll("", "x", &error));
     }
 
     void unfinishedFileLeavesTheTargetAlone() {
@@ -117,7 +117,7 @@ private slots:
         writeFile(path, kOld);
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                 QFileDevice::ReadGroup | QFileDevice::ReadOther));
-        QVERIFY(OutputFile::WriteAll(path, "select 1", nullptr, OutputFile::Access::Private));
+        QVERIFY(OutputFile::writeAll(path, "select 1", nullptr, OutputFile::Access::Private));
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, mode_t(0600));

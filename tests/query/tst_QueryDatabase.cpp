@@ -34,11 +34,11 @@ class TestQueryDatabase : public QObject {
     QTemporaryDir m_dir;
     MyADO m_ado;
     QSqlDatabase m_raw;
-    ResultEntry m_results[RESULT_CAPACITY];
+    ResultEntry m_results[kResultCapacity];
 
     // The subjects a generated query finds.
     QSet<int> run(const QueryFieldList& params, const CriteriaPointList& points, int* count = nullptr) {
-        const BuiltQuery built = SqlBuilder::Build(params, points);
+        const BuiltQuery built = SqlBuilder::build(params, points);
         [&] { QVERIFY2(built.ok, qPrintable(built.error)); }();
         const int n = QueryRunner::Execute(m_ado, built.sql, m_results, nullptr);
         if (count)
@@ -64,7 +64,7 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QCoreApplication::setOrganizationName("QueryTests");
         QCoreApplication::setApplicationName("tst_QueryDatabase");
-        MyADO::SetErrorSink([](const QString& text) { g_errors.append(text); });
+        MyADO::setErrorSink([](const QString& text) { g_errors.append(text); });
         QVERIFY(m_dir.isValid());
         registry::CreateOptions options;
         options.dir = m_dir.filePath("registry");
@@ -96,8 +96,8 @@ private slots:
         int count = 0;
         const QSet<int> found = run(QueryFieldList(), CriteriaPointList(), &count);
         const QSet<int> active = ids("select SubjectId from Subjects where Status = 0");
-        QVERIFY(active.size() > RESULT_CAPACITY); // the cap is exercised
-        QCOMPARE(count, RESULT_CAPACITY);
+        QVERIFY(active.size() > kResultCapacity); // the cap is exercised
+        QCOMPARE(count, kResultCapacity);
         QVERIFY(active.contains(found));
         for (int i = 1; i < count; ++i) {
             const int before = m_results[i - 1].m_nYears * 12 + m_results[i - 1].m_nMonths;
@@ -114,7 +114,7 @@ private slots:
         const QSet<int> expected =
             ids("select SubjectId from Subjects where Status = 0 and Sex = 'Female' and Race <> 'White'");
         QVERIFY(!expected.isEmpty());
-        QVERIFY(expected.size() < RESULT_CAPACITY);
+        QVERIFY(expected.size() < kResultCapacity);
         QCOMPARE(run(params, CriteriaPointList()), expected);
     }
 
@@ -140,7 +140,7 @@ private slots:
             "on p.TestId = a.TestId where s.Status = 0 and p.symbol in (1, 2, 129, 130) and p.xy between 405 "
             "and 428");
         QVERIFY(!expected.isEmpty());
-        QVERIFY(expected.size() < RESULT_CAPACITY);
+        QVERIFY(expected.size() < kResultCapacity);
         QCOMPARE(run(QueryFieldList(), points), expected);
     }
 
@@ -167,7 +167,7 @@ private slots:
     void everyFieldRuns_data() {
         QTest::addColumn<QString>("expr");
         QTest::addColumn<bool>("notFlag");
-        for (const CQueryField& e : FieldCatalogue::Reference()) {
+        for (const CQueryField& e : FieldCatalogue::reference()) {
             QTest::newRow(qPrintable(e.m_strLabel + " / " + e.m_strSqlExpr)) << e.m_strSqlExpr << false;
             QTest::newRow(qPrintable("NOT " + e.m_strLabel + " / " + e.m_strSqlExpr))
                 << e.m_strSqlExpr << true;
@@ -176,7 +176,7 @@ private slots:
     void everyFieldRuns() {
         QFETCH(QString, expr);
         QFETCH(bool, notFlag);
-        const CQueryField* e = FieldCatalogue::FindByExpr(FieldCatalogue::Reference(), expr);
+        const CQueryField* e = FieldCatalogue::findByExpr(FieldCatalogue::reference(), expr);
         ParamInput in;
         in.notFlag = notFlag;
         in.lower = e->m_strMin.isEmpty() ? "0" : e->m_strMin;
@@ -184,9 +184,9 @@ private slots:
         in.selectionText = e->m_values.value(0, "53705");
         in.selectionIndex = 0;
         QueryFieldList params;
-        QVERIFY(QueryParams::Add(params, e, in, nullptr));
+        QVERIFY(QueryParams::add(params, e, in, nullptr));
         CriteriaPointList points;
-        const BuiltQuery built = SqlBuilder::Build(params, points);
+        const BuiltQuery built = SqlBuilder::build(params, points);
         QVERIFY(built.ok);
         g_errors.clear();
         QVERIFY2(m_ado.RunTextQuery(built.sql.toUtf8().constData()), qPrintable(g_errors.join('\n')));
@@ -216,7 +216,7 @@ private slots:
         points.append(point(AC_MIN, EAR_LEFT, 405));
         FakeFrontend fe;
         m_results[0].m_nSubjectId = -77;
-        QueryOutcome out = QueryRunner::Run(params, points, m_ado, m_results, &fe);
+        QueryOutcome out = QueryRunner::run(params, points, m_ado, m_results, &fe);
         QVERIFY(!out.ran);
         QCOMPARE(fe.texts(), QStringList{"You must enter a min and max for each frequency you use!"});
         QCOMPARE(out.built.description, QString("QUERY PARAMETERS\r\nGender = Male\r\n"));
@@ -224,11 +224,11 @@ private slots:
         QVERIFY(!QFile::exists(trace));
 
         points.clear();
-        out = QueryRunner::Run(params, points, m_ado, m_results, &fe);
+        out = QueryRunner::run(params, points, m_ado, m_results, &fe);
         QVERIFY(out.ran);
         QCOMPARE(fe.messages.size(), 1);
         const QSet<int> expected = ids("select SubjectId from Subjects where Status = 0 and Sex = 'Male'");
-        QCOMPARE(out.resultCount, std::min<int>(expected.size(), RESULT_CAPACITY));
+        QCOMPARE(out.resultCount, std::min<int>(expected.size(), kResultCapacity));
         QFile file(trace);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), out.built.sql);

@@ -20,7 +20,7 @@ using namespace qt;
 
 namespace {
 const QueryFieldList& catalogue() {
-    return FieldCatalogue::Reference();
+    return FieldCatalogue::reference();
 }
 
 QByteArray readAll(const QString& path) {
@@ -58,13 +58,13 @@ private slots:
             "1;405;1;1;655;26;\n"
             "1;413;2;1;655;66;\n"
             ".\n");
-        QCOMPARE(QueryFile::Format(params, points), expected);
+        QCOMPARE(QueryFile::format(params, points), expected);
 
         // With NOT on one parameter the file is "V1.2", every parameter line
         // holding its NOT flag after the upper value.
         params[0].m_bNot = 1;
         QCOMPARE(
-            QueryFile::Format(params, points),
+            QueryFile::format(params, points),
             QByteArray(
                 "V1.2\n"
                 "0;1;Subjects.Sex;Gender;;;1;Female;\n"
@@ -79,12 +79,12 @@ private slots:
             params[0].m_bNot = negate ? 1 : 0;
             QueryFieldList read;
             CriteriaPointList readPoints;
-            QVERIFY(QueryFile::Parse(QueryFile::Format(params, points), catalogue(), read, readPoints));
+            QVERIFY(QueryFile::parse(QueryFile::format(params, points), catalogue(), read, readPoints));
             QCOMPARE(read.size(), 3);
             QCOMPARE(read[0].m_bNot, negate ? 1 : 0);
             QCOMPARE(read[1].m_bNot, 0);
             QCOMPARE(read[1].m_values, params[1].m_values);
-            QCOMPARE(SqlBuilder::Build(read, readPoints).sql, SqlBuilder::Build(params, points).sql);
+            QCOMPARE(SqlBuilder::build(read, readPoints).sql, SqlBuilder::build(params, points).sql);
         }
     }
 
@@ -93,11 +93,11 @@ private slots:
     void notFieldIsNoValueOfTheFirstVersion() {
         QueryFieldList params;
         CriteriaPointList points;
-        QVERIFY(!QueryFile::Parse("V1.1\n0;1;Subjects.Sex;Gender;;;1;Female;\nDATA POINTS\n.\n", catalogue(),
+        QVERIFY(!QueryFile::parse("V1.1\n0;1;Subjects.Sex;Gender;;;1;Female;\nDATA POINTS\n.\n", catalogue(),
                                   params, points));
-        QVERIFY(!QueryFile::Parse("V1.2\n0;1;Subjects.Sex;Gender;;;Female;\nDATA POINTS\n.\n", catalogue(),
+        QVERIFY(!QueryFile::parse("V1.2\n0;1;Subjects.Sex;Gender;;;Female;\nDATA POINTS\n.\n", catalogue(),
                                   params, points));
-        QVERIFY(QueryFile::Parse("V1.2\n0;1;Subjects.Sex;Gender;;;1;Female;\nDATA POINTS\n.\n", catalogue(),
+        QVERIFY(QueryFile::parse("V1.2\n0;1;Subjects.Sex;Gender;;;1;Female;\nDATA POINTS\n.\n", catalogue(),
                                  params, points));
         QCOMPARE(params.size(), 1);
         QCOMPARE(params[0].m_bNot, 1);
@@ -124,15 +124,15 @@ private slots:
         QueryFieldList params;
         CriteriaPointList points;
         QVERIFY(
-            QueryFile::Parse("V1.1\n0;1;Subjects.School;School District;;;" + bytes + ";\nDATA POINTS\n.\n",
+            QueryFile::parse("V1.1\n0;1;Subjects.School;School District;;;" + bytes + ";\nDATA POINTS\n.\n",
                              catalogue(), params, points));
         QCOMPARE(params[0].m_values, QStringList{value});
-        QVERIFY(SqlBuilder::Build(params, points).sql.contains("Subjects.School = '" + value + "'"));
+        QVERIFY(SqlBuilder::build(params, points).sql.contains("Subjects.School = '" + value + "'"));
     }
 
     void emptyQuery() {
         const QString path = m_dir.filePath("empty.qry");
-        QVERIFY(QueryFile::Write(path, QueryFieldList(), CriteriaPointList(), nullptr));
+        QVERIFY(QueryFile::write(path, QueryFieldList(), CriteriaPointList(), nullptr));
         QCOMPARE(readAll(path), QByteArray("V1.1\nDATA POINTS\n.\n"));
     }
 
@@ -148,13 +148,13 @@ private slots:
         points.append(point(AC_MAX, EAR_LEFT, 328, 175));
         const QString path = m_dir.filePath("round.qry");
         FakeFrontend fe;
-        QVERIFY(QueryFile::Write(path, params, points, &fe));
+        QVERIFY(QueryFile::write(path, params, points, &fe));
 
         QByteArray text;
-        QVERIFY(QueryFile::Load(path, &text, &fe));
+        QVERIFY(QueryFile::load(path, &text, &fe));
         QueryFieldList readParams;
         CriteriaPointList readPoints;
-        QVERIFY(QueryFile::Read(text, catalogue(), readParams, readPoints, &fe));
+        QVERIFY(QueryFile::read(text, catalogue(), readParams, readPoints, &fe));
         QVERIFY(fe.messages.isEmpty());
         QCOMPARE(readParams.size(), params.size());
         for (int i = 0; i < params.size(); ++i) {
@@ -182,7 +182,7 @@ private slots:
             QCOMPARE(readPoints[i].m_y, points[i].m_y);
         }
         // A query read back builds the statement of the original.
-        QCOMPARE(SqlBuilder::Build(readParams, readPoints).sql, SqlBuilder::Build(params, points).sql);
+        QCOMPARE(SqlBuilder::build(readParams, readPoints).sql, SqlBuilder::build(params, points).sql);
     }
 
     void joinNeedsComeFromTheCatalogue() {
@@ -191,19 +191,19 @@ private slots:
                                 "1;1;cidata.EtiologyL;Etiology - Left Ear;;;CMV;\nDATA POINTS\n.\n";
         QueryFieldList params;
         CriteriaPointList points;
-        QVERIFY(QueryFile::Parse(text, catalogue(), params, points));
+        QVERIFY(QueryFile::parse(text, catalogue(), params, points));
         QCOMPARE(params[0].m_bNeedsAud, 1);
         QCOMPARE(params[1].m_bNeedsAud, 0);
         QCOMPARE(params[1].m_bNeedsCi, 1);
-        QCOMPARE(SqlBuilder::Build(params, points).joins.m_bJoinCi, 1);
+        QCOMPARE(SqlBuilder::build(params, points).joins.m_bJoinCi, 1);
     }
 
     void lastLineWithoutLineFeed() {
         QueryFieldList params;
         CriteriaPointList points;
-        QVERIFY(QueryFile::Parse("V1.1\nDATA POINTS\n.", catalogue(), params, points));
+        QVERIFY(QueryFile::parse("V1.1\nDATA POINTS\n.", catalogue(), params, points));
         QVERIFY(
-            QueryFile::Parse("V1.1\nDATA POINTS\n.\nignored after the end\n", catalogue(), params, points));
+            QueryFile::parse("V1.1\nDATA POINTS\n.\nignored after the end\n", catalogue(), params, points));
     }
 
     void malformed_data() {
@@ -302,7 +302,7 @@ private slots:
         QueryFieldList params;
         CriteriaPointList points;
         FakeFrontend fe;
-        QVERIFY(!QueryFile::Read(text, catalogue(), params, points, &fe));
+        QVERIFY(!QueryFile::read(text, catalogue(), params, points, &fe));
         QCOMPARE(fe.texts(), QStringList{"Invalid File Format!"});
         QCOMPARE(fe.messages.first().icon, Frontend::Error);
         QCOMPARE(params.size(), paramsKept);
@@ -326,9 +326,9 @@ private slots:
     void cannotOpen() {
         FakeFrontend fe;
         QByteArray text = "before";
-        QVERIFY(!QueryFile::Load(m_dir.filePath("missing.qry"), &text, &fe));
+        QVERIFY(!QueryFile::load(m_dir.filePath("missing.qry"), &text, &fe));
         QCOMPARE(text, QByteArray("before"));
-        QVERIFY(!QueryFile::Write(m_dir.filePath("no/such/dir/x.qry"), QueryFieldList(), CriteriaPointList(),
+        QVERIFY(!QueryFile::write(m_dir.filePath("no/such/dir/x.qry"), QueryFieldList(), CriteriaPointList(),
                                   &fe));
         QCOMPARE(fe.texts(),
                  QStringList({"Error: Can't open input file.", "Error: Can't open output file."}));
@@ -338,11 +338,11 @@ private slots:
 
     void valueThatCannotBeStored() {
         const QString path = m_dir.filePath("kept.qry");
-        QVERIFY(QueryFile::Write(path, QueryFieldList(), CriteriaPointList(), nullptr));
+        QVERIFY(QueryFile::write(path, QueryFieldList(), CriteriaPointList(), nullptr));
         QueryFieldList params;
         add(params, "Subjects.Zip", text("12;34"));
         FakeFrontend fe;
-        QVERIFY(!QueryFile::Write(path, params, CriteriaPointList(), &fe));
+        QVERIFY(!QueryFile::write(path, params, CriteriaPointList(), &fe));
         QCOMPARE(fe.texts().size(), 1);
         QVERIFY(fe.texts().first().contains("cannot hold"));
         QCOMPARE(readAll(path), QByteArray("V1.1\nDATA POINTS\n.\n")); // the old file stays whole
@@ -351,17 +351,17 @@ private slots:
     void traceFile() {
         const QString path = m_dir.filePath("trace/query.txt");
         QSettings().setValue("query/traceFile", path);
-        QCOMPARE(TraceFile::Path(), path);
-        QVERIFY(TraceFile::Write("select 1"));
-        QVERIFY(TraceFile::Write("select 2"));
+        QCOMPARE(TraceFile::path(), path);
+        QVERIFY(TraceFile::write("select 1"));
+        QVERIFY(TraceFile::write("select 2"));
         QCOMPARE(readAll(path), QByteArray("select 2"));
         QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
                                              QFileDevice::WriteGroup | QFileDevice::WriteOther),
                  QFileDevice::Permissions());
         QSettings().remove("query/traceFile");
         QVERIFY(
-            TraceFile::Path().startsWith(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
-        QVERIFY(!TraceFile::Write(m_dir.filePath("trace/query.txt/below a file"), "x"));
+            TraceFile::path().startsWith(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+        QVERIFY(!TraceFile::write(m_dir.filePath("trace/query.txt/below a file"), "x"));
     }
 
     void traceFileNeverFollowsALink() {
@@ -375,22 +375,22 @@ private slots:
         QVERIFY(QFile::setPermissions(target, before));
         const QString link = m_dir.filePath("linked-trace.txt");
         QVERIFY(QFile::link(target, link));
-        QVERIFY(!TraceFile::Write(link, "select 3"));
+        QVERIFY(!TraceFile::write(link, "select 3"));
         QCOMPARE(readAll(target), QByteArray("keep me"));
         QCOMPARE(QFile::permissions(target), before);
         QVERIFY(QFileInfo(link).isSymLink());
         // Nor does a dangling link create the file it names.
         const QString dangling = m_dir.filePath("dangling-trace.txt");
         QVERIFY(QFile::link(m_dir.filePath("nowhere.txt"), dangling));
-        QVERIFY(!TraceFile::Write(dangling, "select 4"));
+        QVERIFY(!TraceFile::write(dangling, "select 4"));
         QVERIFY(!QFile::exists(m_dir.filePath("nowhere.txt")));
     }
 
     void viewerText() {
-        QCOMPARE(QueryParamsText::DisplayText("QUERY PARAMETERS\r\nGender = Female\r\nRace = Asian\r\n"),
+        QCOMPARE(QueryParamsText::displayText("QUERY PARAMETERS\r\nGender = Female\r\nRace = Asian\r\n"),
                  QString("QUERY PARAMETERS\nGender = Female\nRace = Asian\n"));
-        QCOMPARE(QueryParamsText::DisplayText("Query Error!\rPlease"), QString("Query Error!\nPlease"));
-        QCOMPARE(QueryParamsText::DisplayText(QString()), QString());
+        QCOMPARE(QueryParamsText::displayText("Query Error!\rPlease"), QString("Query Error!\nPlease"));
+        QCOMPARE(QueryParamsText::displayText(QString()), QString());
     }
 };
 

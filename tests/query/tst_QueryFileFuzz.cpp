@@ -58,18 +58,18 @@ const char* const kEdgeTexts[] = {";",    "\n",       "\r",   "'",    "''",     
 
 // The valid files the mutations start from: every catalogue field with a
 // value of its kind, criteria of every type and ear, both versions.
-QList<QByteArray> Seeds() {
+QList<QByteArray> seedTexts() {
     QList<QByteArray> seeds;
     QueryFieldList all;
-    for (const CQueryField& entry : FieldCatalogue::Reference()) {
+    for (const CQueryField& entry : FieldCatalogue::reference()) {
         ParamInput in;
-        in.lower = FieldCatalogue::IsDateField(entry) ? QStringLiteral("1/1/1990") : QStringLiteral("2,6");
-        in.upper = FieldCatalogue::IsDateField(entry) ? QStringLiteral("12/31/2010") : QStringLiteral("30");
+        in.lower = FieldCatalogue::isDateField(entry) ? QStringLiteral("1/1/1990") : QStringLiteral("2,6");
+        in.upper = FieldCatalogue::isDateField(entry) ? QStringLiteral("12/31/2010") : QStringLiteral("30");
         in.selectionText = entry.m_values.value(0, QStringLiteral("53705"));
         in.selectionIndex = entry.m_values.isEmpty() ? -1 : int(entry.m_values.size()) - 1;
         if (entry.m_nKind == KIND_LIST_INDEX && entry.m_values.isEmpty())
             continue;
-        QueryParams::Add(all, &entry, in, nullptr);
+        QueryParams::add(all, &entry, in, nullptr);
     }
     CriteriaPointList points;
     for (int ear : {EAR_RIGHT, EAR_LEFT}) {
@@ -80,15 +80,15 @@ QList<QByteArray> Seeds() {
             points.append(point(BC_MAX, ear, 100 * f + 9));
         }
     }
-    seeds << QueryFile::Format(all, points);
+    seeds << QueryFile::format(all, points);
     all[3].m_bNot = 1;
     all[20].m_bNot = 1;
-    seeds << QueryFile::Format(all, CriteriaPointList());
+    seeds << QueryFile::format(all, CriteriaPointList());
     QueryFieldList few;
     add(few, "Subjects.Sex", text("Female", true));
     add(few, "Aud.Method", index(2));
-    seeds << QueryFile::Format(few, points);
-    seeds << QueryFile::Format(QueryFieldList(), CriteriaPointList());
+    seeds << QueryFile::format(few, points);
+    seeds << QueryFile::format(QueryFieldList(), CriteriaPointList());
     return seeds;
 }
 
@@ -168,7 +168,7 @@ private:
     QRandomGenerator m_random;
 };
 
-bool SameParams(const QueryFieldList& a, const QueryFieldList& b) {
+bool sameParams(const QueryFieldList& a, const QueryFieldList& b) {
     if (a.size() != b.size())
         return false;
     for (int i = 0; i < a.size(); ++i)
@@ -179,7 +179,7 @@ bool SameParams(const QueryFieldList& a, const QueryFieldList& b) {
     return true;
 }
 
-bool SamePoints(const CriteriaPointList& a, const CriteriaPointList& b) {
+bool samePoints(const CriteriaPointList& a, const CriteriaPointList& b) {
     if (a.size() != b.size())
         return false;
     for (int i = 0; i < a.size(); ++i)
@@ -192,27 +192,27 @@ bool SamePoints(const CriteriaPointList& a, const CriteriaPointList& b) {
 // Runs one input through everything that reads a query's numbers, as the
 // document does after File > Open (which keeps what was read before a bad
 // line). Returns an empty text, or what went wrong.
-QString Exercise(const QByteArray& text, bool* parsed = nullptr) {
+QString exercise(const QByteArray& text, bool* parsed = nullptr) {
     QueryFieldList params;
     CriteriaPointList points;
-    const bool ok = QueryFile::Parse(text, FieldCatalogue::Reference(), params, points);
+    const bool ok = QueryFile::parse(text, FieldCatalogue::reference(), params, points);
     if (parsed)
         *parsed = ok;
     if (ok) {
         // What was read is written and read back unchanged.
         QueryFieldList again;
         CriteriaPointList againPoints;
-        if (!QueryFile::Parse(QueryFile::Format(params, points), FieldCatalogue::Reference(), again,
+        if (!QueryFile::parse(QueryFile::format(params, points), FieldCatalogue::reference(), again,
                               againPoints))
             return QStringLiteral("its own text does not read back");
-        if (!SameParams(params, again) || !SamePoints(points, againPoints))
+        if (!sameParams(params, again) || !samePoints(points, againPoints))
             return QStringLiteral("reads back differently");
         // Every point read names a grid point.
         for (const CCriteriaPoint& p : points)
             if (!kGrid.positionOf(p.m_nEar, p.m_nCode, nullptr))
                 return QStringLiteral("a point off the grid was read");
     }
-    const BuiltQuery built = SqlBuilder::Build(params, points);
+    const BuiltQuery built = SqlBuilder::build(params, points);
     if (!built.ok && built.error.isEmpty())
         return QStringLiteral("a refused statement without a message");
     if (built.ok) {
@@ -222,13 +222,13 @@ QString Exercise(const QByteArray& text, bool* parsed = nullptr) {
         if (built.sql.count(QLatin1Char('\'')) % 2 != 0)
             return QStringLiteral("a literal left open");
     }
-    QueryParams::SelectedRows(params);
-    CriteriaEditor::ToTextFields(points);
-    CriteriaEditor::Relayout(points, kGrid);
+    QueryParams::selectedRows(params);
+    CriteriaEditor::toTextFields(points);
+    CriteriaEditor::relayout(points, kGrid);
     return QString();
 }
 
-QString Escaped(const QByteArray& text) {
+QString escaped(const QByteArray& text) {
     return QString::fromLatin1(text.toPercentEncoding(" ;./,-=()'"));
 }
 
@@ -239,14 +239,14 @@ class TestQueryFileFuzz : public QObject {
 
 private slots:
     void seedsAreValid() {
-        for (const QByteArray& seed : Seeds()) {
+        for (const QByteArray& seed : seedTexts()) {
             bool parsed = false;
-            QCOMPARE(Exercise(seed, &parsed), QString());
-            QVERIFY2(parsed, qPrintable(Escaped(seed)));
+            QCOMPARE(exercise(seed, &parsed), QString());
+            QVERIFY2(parsed, qPrintable(escaped(seed)));
             QueryFieldList params;
             CriteriaPointList points;
-            QVERIFY(QueryFile::Parse(seed, FieldCatalogue::Reference(), params, points));
-            const BuiltQuery built = SqlBuilder::Build(params, points);
+            QVERIFY(QueryFile::parse(seed, FieldCatalogue::reference(), params, points));
+            const BuiltQuery built = SqlBuilder::build(params, points);
             QVERIFY2(built.ok, qPrintable(built.error));
         }
     }
@@ -259,7 +259,7 @@ private slots:
                                  ? quint32(qEnvironmentVariableIntValue("QUERY_FUZZ_SEED"))
                                  : 1;
         const QString last = qEnvironmentVariable("QUERY_FUZZ_LAST");
-        const QList<QByteArray> seeds = Seeds();
+        const QList<QByteArray> seeds = seedTexts();
         Mutator mutator(seed);
         int read = 0;
         int refused = 0;
@@ -271,9 +271,9 @@ private slots:
                 file.write(input);
             }
             bool parsed = false;
-            const QString problem = Exercise(input, &parsed);
+            const QString problem = exercise(input, &parsed);
             QVERIFY2(problem.isEmpty(),
-                     qPrintable(QStringLiteral("iteration %1: %2: %3").arg(i).arg(problem, Escaped(input))));
+                     qPrintable(QStringLiteral("iteration %1: %2: %3").arg(i).arg(problem, escaped(input))));
             (parsed ? read : refused)++;
         }
         // The mutations reach both sides of the reader.
@@ -300,7 +300,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
         bool parsed = false;
-        QCOMPARE(Exercise(text, &parsed), QString());
+        QCOMPARE(exercise(text, &parsed), QString());
         const QString name = QFileInfo(path).fileName();
         QueryFieldList params;
         CriteriaPointList points;
@@ -308,8 +308,8 @@ private slots:
             QVERIFY(!parsed);
         } else {
             QVERIFY(parsed);
-            QVERIFY(QueryFile::Parse(text, FieldCatalogue::Reference(), params, points));
-            QCOMPARE(SqlBuilder::Build(params, points).ok, name.startsWith("valid-"));
+            QVERIFY(QueryFile::parse(text, FieldCatalogue::reference(), params, points));
+            QCOMPARE(SqlBuilder::build(params, points).ok, name.startsWith("valid-"));
         }
     }
 };

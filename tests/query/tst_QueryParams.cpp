@@ -12,7 +12,7 @@ using namespace qt;
 
 namespace {
 const CQueryField* entry(const QString& expr) {
-    return FieldCatalogue::FindByExpr(FieldCatalogue::Reference(), expr);
+    return FieldCatalogue::findByExpr(FieldCatalogue::reference(), expr);
 }
 } // namespace
 
@@ -36,20 +36,20 @@ private slots:
     void yearsMonths() {
         QFETCH(QString, text);
         QFETCH(int, months);
-        QCOMPARE(QueryParams::YearsMonthsToMonths(text), months);
+        QCOMPARE(QueryParams::yearsMonthsToMonths(text), months);
     }
 
     void addStoresValuesByKind() {
         QueryFieldList params;
         FakeFrontend fe;
         ParamInput in = range("2,6", "3");
-        QVERIFY(QueryParams::Add(params, entry("datediff(mm,birthdate,GetDate())"), in, &fe));
+        QVERIFY(QueryParams::add(params, entry("datediff(mm,birthdate,GetDate())"), in, &fe));
         in = index(2);
-        QVERIFY(QueryParams::Add(params, entry("Aud.Method"), in, &fe));
+        QVERIFY(QueryParams::add(params, entry("Aud.Method"), in, &fe));
         in = text("53705");
-        QVERIFY(QueryParams::Add(params, entry("Subjects.Zip"), in, &fe));
+        QVERIFY(QueryParams::add(params, entry("Subjects.Zip"), in, &fe));
         QVERIFY(
-            QueryParams::Add(params, entry("Subjects.BirthDate"), "1/1/1900", "1/1/2000", "", -1, true, &fe));
+            QueryParams::add(params, entry("Subjects.BirthDate"), "1/1/1900", "1/1/2000", "", -1, true, &fe));
         QVERIFY(fe.messages.isEmpty());
         QCOMPARE(params.size(), 4);
 
@@ -58,28 +58,28 @@ private slots:
         QCOMPARE(age.m_strMax, QString("36"));
         QVERIFY(age.m_values.isEmpty());
         QCOMPARE(age.m_strCategory, QString()); // the category is not copied
-        QCOMPARE(QueryParams::ValueText(age), QString("between 2,6 and 3,0"));
+        QCOMPARE(QueryParams::valueText(age), QString("between 2,6 and 3,0"));
 
         const CQueryField& method = params[1];
         QCOMPARE(method.m_values, QStringList({"2", "VRA", "CPA - Traditional", "CPA - Computer",
                                                "Conventional", "ABR", "OAE"}));
         QCOMPARE(method.m_bNeedsAud, 1);
-        QCOMPARE(QueryParams::ValueText(method), QString("= CPA - Computer"));
+        QCOMPARE(QueryParams::valueText(method), QString("= CPA - Computer"));
 
         QCOMPARE(params[2].m_strMin, QString("53705"));
-        QCOMPARE(QueryParams::ValueText(params[2]), QString(" equals 53705"));
+        QCOMPARE(QueryParams::valueText(params[2]), QString(" equals 53705"));
 
         QCOMPARE(params[3].m_bNot, 1);
-        QCOMPARE(QueryParams::ValueText(params[3]), QString("between 1/1/1900 and 1/1/2000"));
+        QCOMPARE(QueryParams::valueText(params[3]), QString("between 1/1/1900 and 1/1/2000"));
     }
 
     void kindThreePrefillsGiveZero() {
         QueryFieldList params;
         const CQueryField* age = entry("cidevice.AgeAtImplant");
-        QVERIFY(QueryParams::Add(params, age, range(age->m_strMin, age->m_strMax), nullptr));
+        QVERIFY(QueryParams::add(params, age, range(age->m_strMin, age->m_strMax), nullptr));
         QCOMPARE(params[0].m_strMin, QString("0"));
         QCOMPARE(params[0].m_strMax, QString("0"));
-        QCOMPARE(QueryParams::ValueText(params[0]), QString("between 0,0 and 0,0"));
+        QCOMPARE(QueryParams::valueText(params[0]), QString("between 0,0 and 0,0"));
     }
 
     void missingValues_data() {
@@ -107,7 +107,7 @@ private slots:
         ParamInput in;
         in.selectionText = selection;
         in.selectionIndex = selectionIndex;
-        QVERIFY(!QueryParams::Add(params, entry(expr), in, &fe));
+        QVERIFY(!QueryParams::add(params, entry(expr), in, &fe));
         QCOMPARE(fe.texts(), QStringList{message});
         QCOMPARE(fe.messages.first().icon, Frontend::NoIcon);
         QCOMPARE(params.size(), 1);
@@ -117,7 +117,7 @@ private slots:
     void noFieldChosenDoesNothing() {
         QueryFieldList params;
         FakeFrontend fe;
-        QVERIFY(!QueryParams::Add(params, nullptr, text("x"), &fe));
+        QVERIFY(!QueryParams::add(params, nullptr, text("x"), &fe));
         QVERIFY(params.isEmpty());
         QVERIFY(fe.messages.isEmpty());
     }
@@ -130,14 +130,14 @@ private slots:
         QCOMPARE(params.size(), 2);
         QCOMPARE(params[0].m_values, QStringList{"Male"});
         QCOMPARE(params[0].m_bNot, 1);
-        QCOMPARE(QueryParams::ValueText(params[0]), QString("= Male"));
+        QCOMPARE(QueryParams::valueText(params[0]), QString("= Male"));
 
         add(params, "Aud.Method", index(0));
         add(params, "Aud.Method", index(4));
         QCOMPARE(params.size(), 3);
         QCOMPARE(params[2].m_values.size(), 7);
         QCOMPARE(params[2].m_values.first(), QString("4"));
-        QCOMPARE(QueryParams::ValueText(params[2]), QString("= ABR"));
+        QCOMPARE(QueryParams::valueText(params[2]), QString("= ABR"));
 
         add(params, "Subjects.BirthDate", range("1/1/1900", "1/1/2000"));
         add(params, "Subjects.BirthDate", range("2/2/1990", "3/3/2000", true));
@@ -150,7 +150,7 @@ private slots:
     void typedValueOutsideTheListIsAccepted() {
         QueryFieldList params;
         add(params, "Subjects.Race", text("Martian"));
-        QCOMPARE(QueryParams::ValueText(params[0]), QString("= Martian"));
+        QCOMPARE(QueryParams::valueText(params[0]), QString("= Martian"));
     }
 
     void rowsNewestFirstAndRemove() {
@@ -158,7 +158,7 @@ private slots:
         add(params, "Subjects.Sex", text("Female"));
         add(params, "Subjects.Race", text("Asian", true));
         add(params, "Subjects.Zip", text("53705"));
-        const QList<SelectedParamRow> rows = QueryParams::SelectedRows(params);
+        const QList<SelectedParamRow> rows = QueryParams::selectedRows(params);
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0].label, QString("Zipcode"));
         QCOMPARE(rows[1].label, QString("Race"));
@@ -167,22 +167,22 @@ private slots:
         QVERIFY(!rows[2].notFlag);
         QCOMPARE(rows[2].label, QString("Gender"));
 
-        QVERIFY(QueryParams::Remove(params, 0)); // the newest, Zipcode
+        QVERIFY(QueryParams::remove(params, 0)); // the newest, Zipcode
         QCOMPARE(params.size(), 2);
         QCOMPARE(params.last()->m_strLabel, QString("Race"));
-        QVERIFY(QueryParams::Remove(params, 1)); // now the oldest, Gender
+        QVERIFY(QueryParams::remove(params, 1)); // now the oldest, Gender
         QCOMPARE(params.size(), 1);
         QCOMPARE(params[0].m_strLabel, QString("Race"));
-        QVERIFY(!QueryParams::Remove(params, 1));
-        QVERIFY(!QueryParams::Remove(params, -1));
+        QVERIFY(!QueryParams::remove(params, 1));
+        QVERIFY(!QueryParams::remove(params, -1));
         QCOMPARE(params.size(), 1);
     }
 
     void rangeEditsOfferedForEveryRangeKind() {
-        for (const CQueryField& e : FieldCatalogue::Reference()) {
+        for (const CQueryField& e : FieldCatalogue::reference()) {
             const bool range =
                 e.m_nKind == KIND_RANGE || e.m_nKind == KIND_YEARS_MONTHS || e.m_nKind == KIND_SCORE;
-            QCOMPARE(QueryParams::UsesRangeEdits(e), range);
+            QCOMPARE(QueryParams::usesRangeEdits(e), range);
             // Every range field but "Standard Deviation" has a lower prefill.
             if (e.m_strLabel != "Standard Deviation")
                 QCOMPARE(!e.m_strMin.isEmpty(), range);
@@ -193,9 +193,9 @@ private slots:
         CQueryField p;
         p.m_nKind = KIND_LIST_INDEX;
         p.m_values = QStringList{"7", "Yes", "No"};
-        QCOMPARE(QueryParams::ChosenText(p), QString("7"));
+        QCOMPARE(QueryParams::chosenText(p), QString("7"));
         p.m_values[0] = "1";
-        QCOMPARE(QueryParams::ChosenText(p), QString("No"));
+        QCOMPARE(QueryParams::chosenText(p), QString("No"));
     }
 };
 

@@ -13,18 +13,18 @@ using namespace qt;
 
 namespace {
 
-const QString H =
+const QString kH =
     "select distinct subjects.subjectid, datediff(mm,subjects.birthdate,GetDate())as age from subjects ";
-const QString W = "where subjects.status = 0 ";
-const QString O = " Order by age ";
-const QString JAud = "inner join aud on subjects.subjectid = aud.subjectid ";
-const QString JCi = "inner join cidata on subjects.subjectid = cidata.subjectid inner join cidevice on "
-                    "subjects.subjectid = cidevice.subjectid ";
-const QString JCiSpeech = "inner join cispeech on subjects.subjectid = cispeech.subjectid ";
-const QString JSpeech = "inner join speech on subjects.subjectid = speech.subjectid ";
-const QString JPart =
+const QString kW = "where subjects.status = 0 ";
+const QString kO = " Order by age ";
+const QString kJAud = "inner join aud on subjects.subjectid = aud.subjectid ";
+const QString kJCi = "inner join cidata on subjects.subjectid = cidata.subjectid inner join cidevice on "
+                     "subjects.subjectid = cidevice.subjectid ";
+const QString kJCiSpeech = "inner join cispeech on subjects.subjectid = cispeech.subjectid ";
+const QString kJSpeech = "inner join speech on subjects.subjectid = speech.subjectid ";
+const QString kJPart =
     "inner join ParticipationHistory on subjects.subjectid = ParticipationHistory.subjectid ";
-const QString Crit = "aud.testid in (select distinct testid from audpts where ";
+const QString kCrit = "aud.testid in (select distinct testid from audpts where ";
 
 struct Case {
     const char* name;
@@ -33,36 +33,36 @@ struct Case {
     QString description; // after the heading
 };
 
-QList<Case> Cases() {
+QList<Case> allCases() {
     return {
         {"gender and race",
          [](QueryFieldList& p, CriteriaPointList&) {
              add(p, "Subjects.Sex", text("Female"));
              add(p, "Subjects.Race", text("Asian"));
          },
-         H + W + "and Subjects.Sex = 'Female' and Subjects.Race = 'Asian' " + O,
+         kH + kW + "and Subjects.Sex = 'Female' and Subjects.Race = 'Asian' " + kO,
          "Gender = Female\r\nRace = Asian\r\n"},
-        {"nothing: all active subjects", [](QueryFieldList&, CriteriaPointList&) {}, H + W + O, ""},
+        {"nothing: all active subjects", [](QueryFieldList&, CriteriaPointList&) {}, kH + kW + kO, ""},
         {"criteria only, AC right 20..60 dB at 1000 Hz",
          [](QueryFieldList&, CriteriaPointList& c) {
              c.append(point(AC_MIN, EAR_RIGHT, 405));
              c.append(point(AC_MAX, EAR_RIGHT, 413));
          },
-         H + JAud + W + "and " + Crit +
+         kH + kJAud + kW + "and " + kCrit +
              "testid in (select testid from audpts where (symbol = 1 or symbol = 2) and (xy between 405 and "
              "413)) )" +
-             O,
+             kO,
          "Right Ear AC: between 20 dB and 60 dB at 1000 Hz\r\n"},
         {"No Response maximum",
          [](QueryFieldList&, CriteriaPointList& c) {
              c.append(point(AC_MIN, EAR_RIGHT, 405));
              c.append(point(AC_MAX, EAR_RIGHT, 428));
          },
-         H + JAud + W + "and " + Crit +
+         kH + kJAud + kW + "and " + kCrit +
              "testid in (select testid from audpts where (symbol = 1 or symbol = 2 or symbol = 129 or symbol "
              "= 130) "
              "and (xy between 405 and 428)) )" +
-             O,
+             kO,
          "Right Ear AC: between 20 dB and No Response at 1000 Hz\r\n"},
         {"left AC, right BC, left BC with No Response; pairs found by x and ear",
          [](QueryFieldList&, CriteriaPointList& c) {
@@ -73,7 +73,7 @@ QList<Case> Cases() {
              c.append(point(BC_MIN, EAR_LEFT, 203));
              c.append(point(BC_MAX, EAR_LEFT, 228));
          },
-         H + JAud + W + "and " + Crit +
+         kH + kJAud + kW + "and " + kCrit +
              "testid in (select testid from audpts where (symbol = 3 or symbol = 4) and (xy between 101 and "
              "112)) "
              "and testid in (select testid from audpts where (symbol = 5 or symbol = 6) and (xy between 1003 "
@@ -82,7 +82,7 @@ QList<Case> Cases() {
              "and testid in (select testid from audpts where (symbol = 6 or symbol = 7 or symbol = 134 or "
              "symbol = "
              "135) and (xy between 203 and 228)) )" +
-             O,
+             kO,
          "Left Ear AC: between 0 dB and 55 dB at 250 Hz\r\n"
          "Right Ear BC: between 10 dB and 40 dB at 8000 Hz\r\n"
          "Left Ear BC: between 10 dB and No Response at 500 Hz\r\n"},
@@ -92,10 +92,10 @@ QList<Case> Cases() {
              c.append(point(AC_MIN, EAR_RIGHT, 405));
              c.append(point(AC_MAX, EAR_RIGHT, 413));
          },
-         H + JAud + W + "and datediff(mm,birthdate,aud.testdate) between 30 and 36 and " + Crit +
+         kH + kJAud + kW + "and datediff(mm,birthdate,aud.testdate) between 30 and 36 and " + kCrit +
              "testid in (select testid from audpts where (symbol = 1 or symbol = 2) and (xy between 405 and "
              "413)) )" +
-             O,
+             kO,
          "Age At Time of Test (Years, Months) between 2.50 and 3.00\r\n"
          "Right Ear AC: between 20 dB and 60 dB at 1000 Hz\r\n"},
         {"exact value, no trailing space before the next and",
@@ -103,118 +103,118 @@ QList<Case> Cases() {
              add(p, "Subjects.Zip", text("53705"));
              add(p, "Subjects.Sex", text("Male", true));
          },
-         H + W + "and Subjects.Zip = '53705'and Subjects.Sex != 'Male' " + O,
+         kH + kW + "and Subjects.Zip = '53705'and Subjects.Sex != 'Male' " + kO,
          "Zipcode equals 53705\r\nGender != Male\r\n"},
         {"exact value with NOT",
          [](QueryFieldList& p, CriteriaPointList&) { add(p, "Subjects.Zip", text("53705", true)); },
-         H + W + "and Subjects.Zip != '53705'" + O, "Zipcode not equal 53705\r\n"},
+         kH + kW + "and Subjects.Zip != '53705'" + kO, "Zipcode not equal 53705\r\n"},
         {"ranges as text literals, with and without NOT",
          [](QueryFieldList& p, CriteriaPointList&) {
              add(p, "Subjects.BirthDate", range("1/1/1900", "3/5/2025"));
              add(p, "Aud.PeakPressR", range("-200", "800", true));
          },
-         H + JAud + W +
+         kH + kJAud + kW +
              "and Subjects.BirthDate between '1/1/1900' and '3/5/2025' and Aud.PeakPressR not between '-200' "
              "and "
              "'800' " +
-             O,
+             kO,
          "Birth Date between 1/1/1900 and 3/5/2025\r\nPeak Pressure - Right Ear not between -200 and "
          "800\r\n"},
         {"years and months as numbers; NOT",
          [](QueryFieldList& p, CriteriaPointList&) { add(p, "cidata.HaTimeL", range("1,15", "", true)); },
-         H + JCi + W + "and cidata.HaTimeL not between 27 and 0 " + O,
+         kH + kJCi + kW + "and cidata.HaTimeL not between 27 and 0 " + kO,
          "Length of Hearing Aid Use - Left Ear (Years, Months) not between 2.25 and 0.00\r\n"},
         {"scores: five columns of the ear, or / and with NOT",
          [](QueryFieldList& p, CriteriaPointList&) {
              add(p, "Aud.PcR", range("10", "90"));
              add(p, "Aud.PcL", range("0", "50", true));
          },
-         H + JAud + W +
+         kH + kJAud + kW +
              "and ( Aud.PC1R between '10' and '90' or Aud.PC2R between '10' and '90' or Aud.PC3R between "
              "'10' and "
              "'90' or Aud.PC4R between '10' and '90' or Aud.PC5R between '10' and '90' )"
              "and ( Aud.PC1L not between '0' and '50' and Aud.PC2L not between '0' and '50' and Aud.PC3L not "
              "between '0' and '50' and Aud.PC4L not between '0' and '50' and Aud.PC5L not between '0' and "
              "'50' )" +
-             O,
+             kO,
          "Scores - Right Ear between 10 and 90\r\nScores - Left Ear not between 0 and 50\r\n"},
         {"list index: the index is the value, the text the description",
          [](QueryFieldList& p, CriteriaPointList&) {
              add(p, "Aud.Method", index(0));
              add(p, "Aud.Reliability", index(3, true));
          },
-         H + JAud + W + "and Aud.Method = '0' and Aud.Reliability != '3' " + O,
+         kH + kJAud + kW + "and Aud.Method = '0' and Aud.Reliability != '3' " + kO,
          "Method = VRA\r\nReliability != Fair - Poor\r\n"},
         {"bilateral implant Any ignores NOT; other values use the compound expression",
          [](QueryFieldList& p, CriteriaPointList&) {
              add(p, "Subjects.CochlearImplant='Yes' and Subjects.Cochlear", text("Any", true));
          },
-         H + W +
+         kH + kW +
              "and (Subjects.CochlearImplant='Yes' and Subjects.Cochlear = 'Sequential' or "
              "Subjects.CochlearImplant='Yes' and Subjects.Cochlear = 'Simultaneous')" +
-             O,
+             kO,
          "Bilateral Cochlear Implant = Any\r\n"},
         {"bilateral implant None with NOT",
          [](QueryFieldList& p, CriteriaPointList&) {
              add(p, "Subjects.CochlearImplant='Yes' and Subjects.Cochlear", text("None", true));
          },
-         H + W + "and Subjects.CochlearImplant='Yes' and Subjects.Cochlear != 'None' " + O,
+         kH + kW + "and Subjects.CochlearImplant='Yes' and Subjects.Cochlear != 'None' " + kO,
          "Bilateral Cochlear Implant != None\r\n"},
         {"distance within", [](QueryFieldList& p, CriteriaPointList&) { add(p, "Subjects.DZone", index(1)); },
-         H + W + "and Subjects.DZone <= 1 " + O, "Distance from Kestwick = within 25 miles\r\n"},
+         kH + kW + "and Subjects.DZone <= 1 " + kO, "Distance from Kestwick = within 25 miles\r\n"},
         {"distance with NOT",
          [](QueryFieldList& p, CriteriaPointList&) { add(p, "Subjects.DZone", index(2, true)); },
-         H + W + "and Subjects.DZone > 2 " + O, "Distance from Kestwick != within 50 miles\r\n"},
+         kH + kW + "and Subjects.DZone > 2 " + kO, "Distance from Kestwick != within 50 miles\r\n"},
         {"availability Workday",
          [](QueryFieldList& p, CriteriaPointList&) { add(p, "Subjects.Availiability", text("Workday")); },
-         H + W + "and Subjects.Workday = 1 " + O, "Availiability = Workday\r\n"},
+         kH + kW + "and Subjects.Workday = 1 " + kO, "Availiability = Workday\r\n"},
         {"availability typed Longterm",
          [](QueryFieldList& p, CriteriaPointList&) { add(p, "Subjects.Availiability", text("Longterm")); },
-         H + W + "and Subjects.Longterm = 1 " + O, "Availiability = Longterm\r\n"},
+         kH + kW + "and Subjects.Longterm = 1 " + kO, "Availiability = Longterm\r\n"},
         {"availability with NOT",
          [](QueryFieldList& p, CriteriaPointList&) {
              add(p, "Subjects.Availiability", text("Weekends", true));
          },
-         H + W + "and coalesce(Subjects.Weekends, 0) <> 1 " + O, "Availiability != Weekends\r\n"},
+         kH + kW + "and coalesce(Subjects.Weekends, 0) <> 1 " + kO, "Availiability != Weekends\r\n"},
         {"participation Yes",
          [](QueryFieldList& p, CriteriaPointList&) { add(p, "ParticipationHistory.Participate", index(0)); },
-         H + JPart + W +
+         kH + kJPart + kW +
              "and  subjects.subjectid in (select subjectid from participationhistory where participate=0)" +
-             O,
+             kO,
          "Previous Participation in any IRB protocol = Yes\r\n"},
         {"participation No",
          [](QueryFieldList& p, CriteriaPointList&) { add(p, "ParticipationHistory.Participate", index(1)); },
-         H + JPart + W +
+         kH + kJPart + kW +
              "and  subjects.subjectid not in (select subjectid from participationhistory where "
              "participate=0)" +
-             O,
+             kO,
          "Previous Participation in any IRB protocol = No\r\n"},
         {"participation NOT Yes",
          [](QueryFieldList& p, CriteriaPointList&) {
              add(p, "ParticipationHistory.Participate", index(0, true));
          },
-         H + JPart + W +
+         kH + kJPart + kW +
              "and  subjects.subjectid not in (select subjectid from participationhistory where "
              "participate=0)" +
-             O,
+             kO,
          "Previous Participation in any IRB protocol != Yes\r\n"},
         {"participation in an IRB",
          [](QueryFieldList& p, CriteriaPointList&) {
              add(p, "ParticipationHistory.Participate='0' and ParticipationHistory.irb", text("2004-117"));
          },
-         H + JPart + W +
-             "and ParticipationHistory.Participate='0' and ParticipationHistory.irb = '2004-117' " + O,
+         kH + kJPart + kW +
+             "and ParticipationHistory.Participate='0' and ParticipationHistory.irb = '2004-117' " + kO,
          "Previous Participation in IRB # = 2004-117\r\n"},
         {"no participation in an IRB",
          [](QueryFieldList& p, CriteriaPointList&) {
              add(p, "ParticipationHistory.Participate='0' and ParticipationHistory.irb",
                  text("2004-117", true));
          },
-         H + JPart + W +
+         kH + kJPart + kW +
              "and subjects.subjectid not in (select subjectid from participationhistory where irb = "
              "'2004-117' and "
              "Participate = '0') " +
-             O,
+             kO,
          "Previous Participation in IRB # != 2004-117\r\n"},
         {"quotes doubled in every text literal",
          [](QueryFieldList& p, CriteriaPointList&) {
@@ -222,11 +222,11 @@ QList<Case> Cases() {
              add(p, "Subjects.School", text("O'Brien's"));
              add(p, "speech.RawScore", range("1'", "'2"));
          },
-         H + JSpeech + W +
+         kH + kJSpeech + kW +
              "and Subjects.Zip = 'x'' or ''1''=''1'and Subjects.School = 'O''Brien''s' and "
              "speech.RawScore "
              "between '1''' and '''2' " +
-             O,
+             kO,
          "Zipcode equals x' or '1'='1\r\nSchool District = O'Brien's\r\nRaw Score between 1' and '2\r\n"},
         {"every join, in the fixed order",
          [](QueryFieldList& p, CriteriaPointList&) {
@@ -236,12 +236,12 @@ QList<Case> Cases() {
              add(p, "cidevice.Device", text("Nucleus 22"));
              add(p, "Aud.TympL", index(1));
          },
-         H + JAud + JCi + JCiSpeech + JSpeech + JPart + W +
+         kH + kJAud + kJCi + kJCiSpeech + kJSpeech + kJPart + kW +
              "and  subjects.subjectid not in (select subjectid from participationhistory where participate=0)"
              "and speech.TestName = 'MLU' and cispeech.datatype = 'Pre Implant' and cidevice.Device = "
              "'Nucleus 22' "
              "and Aud.TympL = '1' " +
-             O,
+             kO,
          "Previous Participation in any IRB protocol = No\r\nSpeech Test Name = MLU\r\n"
          "Pre/Post Implant Type = Pre Implant\r\nInternal Device = Nucleus 22\r\nStatus - Left Ear = "
          "Abnormal\r\n"},
@@ -255,18 +255,18 @@ class TestSqlBuilder : public QObject {
 private slots:
     void statement_data() {
         QTest::addColumn<int>("index");
-        const auto cases = Cases();
+        const auto cases = allCases();
         for (int i = 0; i < cases.size(); ++i)
             QTest::newRow(cases[i].name) << i;
     }
 
     void statement() {
         QFETCH(int, index);
-        const Case c = Cases().at(index);
+        const Case c = allCases().at(index);
         QueryFieldList params;
         CriteriaPointList points;
         c.fill(params, points);
-        const BuiltQuery built = SqlBuilder::Build(params, points);
+        const BuiltQuery built = SqlBuilder::build(params, points);
         QVERIFY2(built.ok, qPrintable(built.error));
         QCOMPARE(built.sql, c.sql);
         QCOMPARE(built.description, QString("QUERY PARAMETERS\r\n") + c.description);
@@ -281,21 +281,21 @@ private slots:
         params[0].m_strMin = "30; drop table subjects";
         params[0].m_strMax = "abc";
         CriteriaPointList points;
-        const BuiltQuery built = SqlBuilder::Build(params, points);
-        QCOMPARE(built.sql, H + W + "and datediff(mm,birthdate,GetDate()) between 30 and 0 " + O);
+        const BuiltQuery built = SqlBuilder::build(params, points);
+        QCOMPARE(built.sql, kH + kW + "and datediff(mm,birthdate,GetDate()) between 30 and 0 " + kO);
     }
 
     void joinFlags() {
         QueryFieldList params;
         CriteriaPointList points;
         add(params, "speech.TestName", text("MLU"));
-        JoinFlags joins = SqlBuilder::ComputeJoins(params, points);
+        JoinFlags joins = SqlBuilder::computeJoins(params, points);
         QCOMPARE(joins.m_bJoinSpeech, 1);
         QCOMPARE(joins.m_bJoinAud + joins.m_bJoinCi + joins.m_bJoinCiSpeech + joins.m_bJoinParticipation, 0);
         // After the speech parameter is removed the join is gone.
         params.removeAt(0);
         points.append(point(AC_MAX, EAR_LEFT, 413));
-        joins = SqlBuilder::ComputeJoins(params, points);
+        joins = SqlBuilder::computeJoins(params, points);
         QCOMPARE(joins.m_bJoinSpeech, 0);
         QCOMPARE(joins.m_bJoinAud, 1);
     }
@@ -308,7 +308,7 @@ private slots:
         points.append(point(AC_MAX, EAR_RIGHT, 413, 600));
         points.append(point(AC_MIN, EAR_LEFT, 305, 300));
         points.append(point(AC_MAX, EAR_RIGHT, 313, 300)); // other ear: no pair
-        const BuiltQuery built = SqlBuilder::Build(params, points);
+        const BuiltQuery built = SqlBuilder::build(params, points);
         QVERIFY(!built.ok);
         QCOMPARE(built.error, QString("You must enter a min and max for each frequency you use!"));
         QCOMPARE(built.description, QString("QUERY PARAMETERS\r\nGender = Female\r\nRight Ear AC: between 20 "
@@ -373,7 +373,7 @@ private slots:
         } else if (problem == "emptyDate") {
             add(params, "cidevice.SurgeryDate", range("1/1/2000", " "));
         }
-        const BuiltQuery built = SqlBuilder::Build(params, points);
+        const BuiltQuery built = SqlBuilder::build(params, points);
         QVERIFY(!built.ok);
         QVERIFY(built.sql.isEmpty());
         QCOMPARE(built.error, message);
@@ -396,24 +396,24 @@ private slots:
     void datesTheRangesTake() {
         QFETCH(QString, text);
         QFETCH(bool, valid);
-        QCOMPARE(FieldCatalogue::IsDateText(text), valid);
+        QCOMPARE(FieldCatalogue::isDateText(text), valid);
         QueryFieldList params;
         add(params, "Subjects.LastDateofConsent", range("1/1/1900", text));
-        QCOMPARE(SqlBuilder::Build(params, CriteriaPointList()).ok, valid);
+        QCOMPARE(SqlBuilder::build(params, CriteriaPointList()).ok, valid);
     }
 
     void onlyDateRangesNeedDates() {
-        const QueryFieldList& catalogue = FieldCatalogue::Reference();
+        const QueryFieldList& catalogue = FieldCatalogue::reference();
         QStringList dates;
         for (const CQueryField& entry : catalogue)
-            if (FieldCatalogue::IsDateField(entry))
+            if (FieldCatalogue::isDateField(entry))
                 dates << entry.m_strSqlExpr;
         QCOMPARE(dates, QStringList({"Subjects.BirthDate", "Aud.TestDate", "cidevice.SurgeryDate",
                                      "cidevice.StimDate", "speech.TestDate", "Subjects.LastDateofConsent"}));
         // Other ranges are taken as typed.
         QueryFieldList params;
         add(params, "speech.RawScore", range("abc", ""));
-        QVERIFY(SqlBuilder::Build(params, CriteriaPointList()).ok);
+        QVERIFY(SqlBuilder::build(params, CriteriaPointList()).ok);
     }
 
     void bcMinimumNeedsBcMaximum() {
@@ -421,14 +421,14 @@ private slots:
         CriteriaPointList points;
         points.append(point(BC_MIN, EAR_RIGHT, 405, 600));
         points.append(point(AC_MAX, EAR_RIGHT, 413, 600));
-        QVERIFY(!SqlBuilder::Build(params, points).ok);
+        QVERIFY(!SqlBuilder::build(params, points).ok);
     }
 
     void unknownAvailabilityStops() {
         QueryFieldList params;
         add(params, "Subjects.Availiability", text("Sundays'"));
         CriteriaPointList points;
-        const BuiltQuery built = SqlBuilder::Build(params, points);
+        const BuiltQuery built = SqlBuilder::build(params, points);
         QVERIFY(!built.ok);
         QVERIFY(built.sql.isEmpty());
         QVERIFY(built.error.contains("\"Sundays'\" is not a known availability"));
@@ -463,11 +463,11 @@ private slots:
         add(params, "Subjects.CochlearImplant='Yes' and Subjects.Cochlear", text("Any"));
         params[0].m_strLabel = "BILATERAL cochlear implant";
         CriteriaPointList points;
-        QCOMPARE(SqlBuilder::Build(params, points).sql,
-                 H + W +
+        QCOMPARE(SqlBuilder::build(params, points).sql,
+                 kH + kW +
                      "and (Subjects.CochlearImplant='Yes' and Subjects.Cochlear = 'Sequential' or "
                      "Subjects.CochlearImplant='Yes' and Subjects.Cochlear = 'Simultaneous')" +
-                     O);
+                     kO);
     }
 };
 

@@ -215,8 +215,8 @@ private slots:
         f.fake.dialogs["textAudiogram"].enqueue([&](QVariantMap& values) {
             shown = values.value("fields").toList();
             QVariantList typed = shown;
-            typed[CriteriaEditor::TextFieldIndex(EAR_RIGHT, AC_MIN, 1)] = 22; // 250 Hz: k = 5
-            typed[CriteriaEditor::TextFieldIndex(EAR_LEFT, AC_MAX, 10)] = -5; // 8000 Hz
+            typed[CriteriaEditor::textFieldIndex(EAR_RIGHT, AC_MIN, 1)] = 22; // 250 Hz: k = 5
+            typed[CriteriaEditor::textFieldIndex(EAR_LEFT, AC_MAX, 10)] = -5; // 8000 Hz
             values.insert("fields", typed);
             return true;
         });
@@ -228,8 +228,8 @@ private slots:
         for (const QVariant& v : shown)
             filled += v.toInt() != -1;
         QCOMPARE(filled, 2);
-        QCOMPARE(shown.at(CriteriaEditor::TextFieldIndex(EAR_RIGHT, AC_MIN, 4)).toInt(), 20);
-        QCOMPARE(shown.at(CriteriaEditor::TextFieldIndex(EAR_RIGHT, AC_MAX, 4)).toInt(), 135);
+        QCOMPARE(shown.at(CriteriaEditor::textFieldIndex(EAR_RIGHT, AC_MIN, 4)).toInt(), 20);
+        QCOMPARE(shown.at(CriteriaEditor::textFieldIndex(EAR_RIGHT, AC_MAX, 4)).toInt(), 135);
 
         // The typed air-conduction points replace all points, in dialog order.
         QList<int> codes;
@@ -262,8 +262,8 @@ private slots:
         CTextAudiogramDlg dlg(&fake);
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Text Audiogram (AC Scores)"));
         TextAudiogramFields fields = emptyFields();
-        fields[CriteriaEditor::TextFieldIndex(EAR_RIGHT, AC_MIN, 9)] = 20; // 6000 Hz: control 1071
-        fields[CriteriaEditor::TextFieldIndex(EAR_LEFT, AC_MAX, 9)] = 135; // control 1091
+        fields[CriteriaEditor::textFieldIndex(EAR_RIGHT, AC_MIN, 9)] = 20; // 6000 Hz: control 1071
+        fields[CriteriaEditor::textFieldIndex(EAR_LEFT, AC_MAX, 9)] = 135; // control 1091
         dlg.setFields(fields);
         QCOMPARE(dlg.findChild<QLineEdit*>("edit1071")->text(), QStringLiteral("20"));
         QCOMPARE(dlg.findChild<QLineEdit*>("edit1091")->text(), QStringLiteral("135"));
@@ -278,9 +278,9 @@ private slots:
         QTest::keyClicks(dlg.findChild<QLineEdit*>("edit1062"), "22");
         QVERIFY(dlg.validate());
         QVERIFY(fake.messages.isEmpty());
-        QCOMPARE(dlg.fields()[CriteriaEditor::TextFieldIndex(EAR_RIGHT, AC_MIN, 1)], 22);
-        QCOMPARE(dlg.fields()[CriteriaEditor::TextFieldIndex(EAR_RIGHT, AC_MIN, 9)], -1);
-        QCOMPARE(dlg.fields()[CriteriaEditor::TextFieldIndex(EAR_LEFT, AC_MAX, 9)], 135);
+        QCOMPARE(dlg.fields()[CriteriaEditor::textFieldIndex(EAR_RIGHT, AC_MIN, 1)], 22);
+        QCOMPARE(dlg.fields()[CriteriaEditor::textFieldIndex(EAR_RIGHT, AC_MIN, 9)], -1);
+        QCOMPARE(dlg.fields()[CriteriaEditor::textFieldIndex(EAR_LEFT, AC_MAX, 9)], 135);
     }
 
     void textAudiogramDialogRefusesBadLevels_data() {
@@ -311,7 +311,7 @@ private slots:
         const bool ok = dlg.validate();
         QCOMPARE(ok, message.isEmpty());
         QCOMPARE(fake.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
-        const int field = CriteriaEditor::TextFieldIndex(EAR_LEFT, AC_MAX, 6);
+        const int field = CriteriaEditor::textFieldIndex(EAR_LEFT, AC_MAX, 6);
         QCOMPARE(dlg.fields()[field], ok ? typed.toInt() : -1); // a refusal keeps the old values
     }
 
@@ -411,8 +411,8 @@ private slots:
     void symbolShapes() {
         QFETCH(int, type);
         QFETCH(QPolygon, shape);
-        QCOMPARE(CriteriaGridPainter::SymbolShape(type, 50, 50, 8), shape);
-        QCOMPARE(CriteriaGridPainter::SymbolFill(type),
+        QCOMPARE(CriteriaGridPainter::symbolShape(type, 50, 50, 8), shape);
+        QCOMPARE(CriteriaGridPainter::symbolFill(type),
                  (type == AC_MIN || type == BC_MIN) ? QColor(0, 255, 0) : QColor(255, 255, 0));
     }
 };

@@ -12,7 +12,7 @@
 namespace {
 
 // A history audiogram tagged by its source ("C" core, "L" legacy) in TestedBy.
-std::unique_ptr<CAudiogram> Tagged(const QString& source, const QString& date) {
+std::unique_ptr<CAudiogram> tagged(const QString& source, const QString& date) {
     auto a = std::make_unique<CAudiogram>();
     a->m_bFound = 1;
     a->m_testInfo.TestDate = date;
@@ -20,7 +20,7 @@ std::unique_ptr<CAudiogram> Tagged(const QString& source, const QString& date) {
     return a;
 }
 
-QStringList Tags(const CAudiogramList& list) {
+QStringList tags(const CAudiogramList& list) {
     QStringList tags;
     for (const CAudiogram& a : list)
         tags << a.m_testInfo.TestedBy + QLatin1Char(':') + a.m_testInfo.TestDate;
@@ -29,11 +29,11 @@ QStringList Tags(const CAudiogramList& list) {
 
 // The state LoadAudHistory leaves for an active audiogram of activeDate and
 // the given earlier dates (newest first).
-void Gathered(AudHistory& h, const QString& activeDate, const QStringList& earlier) {
-    h.Clear();
-    h.m_audHistory.append(Tagged(QStringLiteral("A"), activeDate));
+void gathered(AudHistory& h, const QString& activeDate, const QStringList& earlier) {
+    h.clear();
+    h.m_audHistory.append(tagged(QStringLiteral("A"), activeDate));
     for (const QString& date : earlier)
-        h.m_audHistory.append(Tagged(QStringLiteral("C"), date));
+        h.m_audHistory.append(tagged(QStringLiteral("C"), date));
     h.m_bHistoryLoaded = 1;
     h.m_nHistoryCount = static_cast<int>(earlier.size());
     h.m_nAudiogramNumber = h.m_nHistoryCount + 1;
@@ -47,16 +47,16 @@ struct States {
     bool home;
 };
 
-QString Describe(const AudHistory& h) {
+QString describe(const AudHistory& h) {
     return QStringLiteral("%1 of %2 prev=%3 next=%4 home=%5")
         .arg(h.m_nAudiogramNumber)
         .arg(h.m_nHistoryCount + 1)
-        .arg(h.CanPrev())
-        .arg(h.CanNext())
-        .arg(h.CanHome());
+        .arg(h.canPrev())
+        .arg(h.canNext())
+        .arg(h.canHome());
 }
 
-QString Describe(const States& s) {
+QString describe(const States& s) {
     return QStringLiteral("%1 of %2 prev=%3 next=%4 home=%5")
         .arg(s.number)
         .arg(s.count)
@@ -113,16 +113,16 @@ private slots:
         QFETCH(QStringList, expected);
         CAudiogramList legacyList;
         for (const QString& date : legacy)
-            legacyList.append(Tagged(QStringLiteral("L"), date));
+            legacyList.append(tagged(QStringLiteral("L"), date));
         CAudiogramList coreList;
         for (const QString& date : core)
-            coreList.append(Tagged(QStringLiteral("C"), date));
+            coreList.append(tagged(QStringLiteral("C"), date));
         CAudiogramList out;
-        out.append(Tagged(QStringLiteral("A"), active)); // element 0 stays first
+        out.append(tagged(QStringLiteral("A"), active)); // element 0 stays first
 
-        const int appended = AudHistory::Merge(legacyList, coreList, active, out);
+        const int appended = AudHistory::merge(legacyList, coreList, active, out);
         QCOMPARE(appended, static_cast<int>(expected.size()));
-        QCOMPARE(Tags(out), QStringList{QStringLiteral("A:") + active} + expected);
+        QCOMPARE(tags(out), QStringList{QStringLiteral("A:") + active} + expected);
         QVERIFY(legacyList.isEmpty());
         QVERIFY(coreList.isEmpty());
     }
@@ -131,18 +131,18 @@ private slots:
 
     void freshState() {
         AudHistory h;
-        QVERIFY(h.CanPrev());
-        QVERIFY(!h.CanNext());
-        QVERIFY(!h.CanHome());
+        QVERIFY(h.canPrev());
+        QVERIFY(!h.canNext());
+        QVERIFY(!h.canHome());
         QCOMPARE(h.m_nAudiogramNumber, 1);
     }
 
     // Two earlier audiograms: Prev, Prev, Next, Home, then Prev again.
     void navigation() {
         AudHistory h;
-        Gathered(h, QStringLiteral("06/01/2010"),
+        gathered(h, QStringLiteral("06/01/2010"),
                  {QStringLiteral("05/01/2009"), QStringLiteral("04/01/2008")});
-        QCOMPARE(Describe(h), Describe(States{3, 3, true, false, false}));
+        QCOMPARE(describe(h), describe(States{3, 3, true, false, false}));
 
         CAudiogram active;
         active.CopyAudiogram(h.m_audHistory[0]);
@@ -178,7 +178,7 @@ private slots:
                 changed = h.OnAudHome(active);
             QCOMPARE(changed, step.changed);
             QCOMPARE(active.m_testInfo.TestDate, QString::fromLatin1(step.shownDate));
-            QCOMPARE(Describe(h), Describe(step.states));
+            QCOMPARE(describe(h), describe(step.states));
             QCOMPARE(h.m_nAudiogramNumber, h.m_nHistoryCount + 1 - h.m_posHistory);
             QCOMPARE(active.m_impression.CochImpL, 1);
         }
@@ -186,7 +186,7 @@ private slots:
 
     void missingUnitGathersNothing() {
         AudHistory h;
-        h.SetSubject(3, -1);
+        h.setSubject(3, -1);
         CAudiogram active;
         active.m_testInfo.TestDate = QStringLiteral("02/02/2002");
         MyADO core;
@@ -202,16 +202,16 @@ private slots:
         QCOMPARE(h.m_nAudiogramNumber, 1);
         QCOMPARE(h.m_audHistory.size(), 1);
         QCOMPARE(h.m_audHistory[0].m_testInfo.TestDate, QStringLiteral("02/02/2002"));
-        QVERIFY(!h.CanPrev());
-        QVERIFY(!h.CanNext());
-        QVERIFY(!h.CanHome());
+        QVERIFY(!h.canPrev());
+        QVERIFY(!h.canNext());
+        QVERIFY(!h.canHome());
         QVERIFY(frontend.messages.isEmpty());
     }
 
     void audConnectionFailure() {
         AudHistory h;
         CAudiogram active;
-        h.SetSubject(4, 17);
+        h.setSubject(4, 17);
         MyADO core;
         MyADO aud;
         int connects = 0;
@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(frontend.messages[0].icon, Frontend::Error);
         QCOMPARE(h.m_bHistoryLoaded, 1);
         QCOMPARE(h.m_nHistoryCount, 0);
-        QVERIFY(!h.CanPrev());
+        QVERIFY(!h.canPrev());
 
         // Gathered once per selection: no second attempt, no second message.
         QVERIFY(!h.OnAudPrev(active, sources));
@@ -232,9 +232,9 @@ private slots:
         QCOMPARE(frontend.messages.size(), 1);
 
         // A new selection clears it, and the next Prev tries again.
-        h.Clear();
-        h.SetSubject(5, 18);
-        QVERIFY(h.CanPrev());
+        h.clear();
+        h.setSubject(5, 18);
+        QVERIFY(h.canPrev());
         QVERIFY(!h.OnAudPrev(active, sources));
         QCOMPARE(connects, 2);
     }

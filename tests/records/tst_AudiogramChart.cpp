@@ -13,39 +13,39 @@
 
 namespace {
 
-QImage Render(const CAudiogramChart& chart, int w, int h, const ChartInput& input,
+QImage render(const CAudiogramChart& chart, int w, int h, const ChartInput& input,
               QList<ChartText>* texts = nullptr) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::magenta); // the chart must paint its own background
     QPainter painter(&image);
-    chart.Paint(painter, input, texts);
+    chart.paint(painter, input, texts);
     painter.end();
     return image;
 }
 
-QImage Render(int w, int h, const ChartInput& input, QList<ChartText>* texts = nullptr) {
-    return Render(CAudiogramChart(w, h), w, h, input, texts);
+QImage render(int w, int h, const ChartInput& input, QList<ChartText>* texts = nullptr) {
+    return render(CAudiogramChart(w, h), w, h, input, texts);
 }
 
-void AddPoint(CAudiogram& aud, int f, int k, int symbol, int recent = 1) {
+void addPoint(CAudiogram& aud, int f, int k, int symbol, int recent = 1) {
     CAudPoint& p = aud.m_points.append();
-    p.xy = LevelCode::Make(f, k);
+    p.xy = LevelCode::make(f, k);
     p.x = f;
     p.y = k;
     p.symbol = symbol;
     p.recent = recent;
 }
 
-bool IsDark(QRgb c) {
+bool isDark(QRgb c) {
     return qRed(c) < 90 && qGreen(c) < 90 && qBlue(c) < 90;
 }
-bool IsWhite(QRgb c) {
+bool isWhite(QRgb c) {
     return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245;
 }
 
 // Pixels of the colour (within a tolerance for smoothed edges) in the square
 // of the given radius around the point.
-int CountNear(const QImage& image, QPoint at, int radius, const QColor& colour, int tolerance = 40) {
+int countNear(const QImage& image, QPoint at, int radius, const QColor& colour, int tolerance = 40) {
     int count = 0;
     for (int y = at.y() - radius; y <= at.y() + radius; ++y)
         for (int x = at.x() - radius; x <= at.x() + radius; ++x) {
@@ -61,14 +61,14 @@ int CountNear(const QImage& image, QPoint at, int radius, const QColor& colour, 
 }
 
 // The input of a view showing the audiogram with the header, nothing else.
-ChartInput Showing(const CAudiogram* aud, const QString& header = QString()) {
+ChartInput showing(const CAudiogram* aud, const QString& header = QString()) {
     ChartInput input;
     input.audiogram = aud;
     input.header = header;
     return input;
 }
 
-const ChartText* FindText(const QList<ChartText>& texts, const QString& text) {
+const ChartText* findText(const QList<ChartText>& texts, const QString& text) {
     for (const ChartText& t : texts)
         if (t.text == text)
             return &t;
@@ -76,18 +76,18 @@ const ChartText* FindText(const QList<ChartText>& texts, const QString& text) {
 }
 
 // The rectangle of the pixels that are not white.
-QRect InkBounds(const QImage& image) {
+QRect inkBounds(const QImage& image) {
     QRect bounds;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (!IsWhite(image.pixel(x, y)))
+            if (!isWhite(image.pixel(x, y)))
                 bounds |= QRect(x, y, 1, 1);
     return bounds;
 }
 
 // The lengths of the runs of dark pixels along a row or a column of the
 // image, from one index to another.
-QList<int> DarkRuns(const QImage& image, bool alongColumn, int at, int from, int to) {
+QList<int> darkRuns(const QImage& image, bool alongColumn, int at, int from, int to) {
     QList<int> runs;
     int run = 0;
     for (int i = from; i <= to; ++i) {
@@ -106,7 +106,7 @@ QList<int> DarkRuns(const QImage& image, bool alongColumn, int at, int from, int
 
 // A right ear sloping to a severe loss, a left ear with a conductive gap, a
 // no-response at 8 kHz, and grey points of an earlier test.
-void FillExample(CAudiogram& aud) {
+void fillExample(CAudiogram& aud) {
     aud.m_bFound = 1;
     aud.m_testInfo.TestDate = QStringLiteral("03/14/2012");
     const int right[] = {3, 3, 4, 5, 6, 8, 10, 13, 15, 16, 18};
@@ -114,18 +114,18 @@ void FillExample(CAudiogram& aud) {
     for (int f = 1; f <= 10; ++f) {
         if (f == 3 || f == 5)
             continue;
-        AddPoint(aud, f, right[f], f == 10 ? 1 + AudSymbol::NoResponse : 1);
-        AddPoint(aud, f, left[f], 3);
+        addPoint(aud, f, right[f], f == 10 ? 1 + AudSymbol::kNoResponse : 1);
+        addPoint(aud, f, left[f], 3);
     }
     for (int f : {2, 4, 6, 8}) {
-        AddPoint(aud, f, right[f] - 1, 5);
-        AddPoint(aud, f, 2, 7);
+        addPoint(aud, f, right[f] - 1, 5);
+        addPoint(aud, f, 2, 7);
     }
-    AddPoint(aud, 9, 20, 10);
-    AddPoint(aud, 2, 24, 12);
-    AddPoint(aud, 1, 1, 11);
+    addPoint(aud, 9, 20, 10);
+    addPoint(aud, 2, 24, 12);
+    addPoint(aud, 1, 1, 11);
     for (int f : {2, 4, 6})
-        AddPoint(aud, f, right[f] - 2, 2, 0);
+        addPoint(aud, f, right[f] - 2, 2, 0);
 }
 
 } // namespace
@@ -191,53 +191,53 @@ void TestAudiogramChart::geometry() {
     QCOMPARE(chart.unitY(), unitY);
     QCOMPARE(chart.gridRight(), gridRight);
     QCOMPARE(chart.gridBottom(), gridBottom);
-    QCOMPARE(chart.PixelX(4), x1000);
-    QCOMPARE(chart.PixelY(LevelCode::LevelIndexOfDb(10)), y10dB);
-    QCOMPARE(chart.PixelY(LevelCode::LevelIndexOfDb(130)), y130dB);
-    QCOMPARE(chart.PixelY(LevelCode::LevelIndexOfDb(-10)), CAudiogramChart::kOrigin);
+    QCOMPARE(chart.pixelX(4), x1000);
+    QCOMPARE(chart.pixelY(LevelCode::levelIndexOfDb(10)), y10dB);
+    QCOMPARE(chart.pixelY(LevelCode::levelIndexOfDb(130)), y130dB);
+    QCOMPARE(chart.pixelY(LevelCode::levelIndexOfDb(-10)), CAudiogramChart::kOrigin);
     // Each 10 dB step is one grid line (the line i is at i * unitY + 60).
     for (int i = 1; i <= 14; ++i)
-        QCOMPARE(chart.PixelY(LevelCode::LevelIndexOfDb(10 * (i - 1))), i * unitY + 60);
-    QCOMPARE(chart.SymbolSize(1), s);
-    QCOMPARE(chart.SymbolSize(10), h / 110);
-    QCOMPARE(chart.SymbolSize(11), h / 84);
-    QCOMPARE(chart.SymbolSize(12), h / 60);
+        QCOMPARE(chart.pixelY(LevelCode::levelIndexOfDb(10 * (i - 1))), i * unitY + 60);
+    QCOMPARE(chart.symbolSize(1), s);
+    QCOMPARE(chart.symbolSize(10), h / 110);
+    QCOMPARE(chart.symbolSize(11), h / 84);
+    QCOMPARE(chart.symbolSize(12), h / 60);
 }
 
 void TestAudiogramChart::frequencyPositions() {
     const CAudiogramChart chart(800, 600);
     const int expected[] = {98, 174, 250, 295, 326, 371, 402, 447, 478, 523, 554};
     for (int f = 0; f < LevelCode::kFrequencyCount; ++f)
-        QCOMPARE(chart.PixelX(f), expected[f]);
-    QCOMPARE(chart.PixelX(3), int(6.2 * 38 + 60)); // 750 Hz, a half octave
-    QCOMPARE(CAudiogramChart::FrequencyPosition(11), 0.0);
-    QCOMPARE(CAudiogramChart::FrequencyPosition(-1), 0.0);
+        QCOMPARE(chart.pixelX(f), expected[f]);
+    QCOMPARE(chart.pixelX(3), int(6.2 * 38 + 60)); // 750 Hz, a half octave
+    QCOMPARE(CAudiogramChart::frequencyPosition(11), 0.0);
+    QCOMPARE(CAudiogramChart::frequencyPosition(-1), 0.0);
 }
 
 void TestAudiogramChart::gridLines() {
-    const QImage image = Render(800, 600, ChartInput{});
-    QVERIFY(IsWhite(image.pixel(700, 580))); // background painted over the magenta
+    const QImage image = render(800, 600, ChartInput{});
+    QVERIFY(isWhite(image.pixel(700, 580))); // background painted over the magenta
     // Level lines at y = 96 .. 564 from x 60 to 592; none half-way between them.
     for (int y : {96, 132, 348, 564}) {
-        QVERIFY2(IsDark(image.pixel(200, y)), qPrintable(QString::number(y)));
-        QVERIFY(IsWhite(image.pixel(200, y + 18)) || y == 564);
+        QVERIFY2(isDark(image.pixel(200, y)), qPrintable(QString::number(y)));
+        QVERIFY(isWhite(image.pixel(200, y + 18)) || y == 564);
     }
-    QVERIFY(IsWhite(image.pixel(595, 132))); // right of the grid's right edge
+    QVERIFY(isWhite(image.pixel(595, 132))); // right of the grid's right edge
     // Octave lines solid over their whole height, 1000 Hz at 326.
     for (int y = 61; y < 564; y += 7)
-        QVERIFY2(IsDark(image.pixel(326, y)), qPrintable(QString::number(y)));
-    QVERIFY(IsWhite(image.pixel(327, 150)));
+        QVERIFY2(isDark(image.pixel(326, y)), qPrintable(QString::number(y)));
+    QVERIFY(isWhite(image.pixel(327, 150)));
     // Half-octave lines dotted: some dark, some light pixels along 750 Hz.
     int dark = 0;
     for (int y = 100; y < 130; ++y)
-        dark += IsDark(image.pixel(295, y)) ? 1 : 0;
+        dark += isDark(image.pixel(295, y)) ? 1 : 0;
     QVERIFY2(dark > 5 && dark < 25, qPrintable(QString::number(dark)));
     // Frame: top and left edges.
-    QVERIFY(IsDark(image.pixel(400, 60)));
-    QVERIFY(IsDark(image.pixel(60, 400)));
-    QVERIFY(IsDark(image.pixel(592, 400)));
+    QVERIFY(isDark(image.pixel(400, 60)));
+    QVERIFY(isDark(image.pixel(60, 400)));
+    QVERIFY(isDark(image.pixel(592, 400)));
     // The picture for saving is the same chart.
-    QCOMPARE(CAudiogramChart(800, 600).RenderImage(ChartInput{}), image);
+    QCOMPARE(CAudiogramChart(800, 600).renderImage(ChartInput{}), image);
 }
 
 void TestAudiogramChart::symbolColours_data() {
@@ -271,37 +271,37 @@ void TestAudiogramChart::symbolColours() {
     CAudiogram aud;
     aud.m_bFound = 1;
     // 1500 Hz, 35 dB: between grid lines and away from the key.
-    AddPoint(aud, 5, 8, symbol, recent);
-    const QPoint at = chart.PointPixel(5, 8);
+    addPoint(aud, 5, 8, symbol, recent);
+    const QPoint at = chart.pointPixel(5, 8);
     QCOMPARE(at, QPoint(371, 222));
-    const QImage image = Render(chart, 800, 600, Showing(&aud));
-    const QImage blank = Render(chart, 800, 600, ChartInput{});
-    QCOMPARE(CountNear(blank, at + probe, 1, colour, 60), 0); // the probe is not on the grid
-    QVERIFY2(CountNear(image, at + probe, 1, colour, 60) > 0,
+    const QImage image = render(chart, 800, 600, showing(&aud));
+    const QImage blank = render(chart, 800, 600, ChartInput{});
+    QCOMPARE(countNear(blank, at + probe, 1, colour, 60), 0); // the probe is not on the grid
+    QVERIFY2(countNear(image, at + probe, 1, colour, 60) > 0,
              qPrintable(QStringLiteral("pixel %1").arg(image.pixel(at + probe), 0, 16)));
     // Nothing of another ear's colour.
     for (const QColor& other : {QColor(255, 0, 0), QColor(0, 0, 255)})
         if (other != colour)
-            QCOMPARE(CountNear(image, at, 20, other, 60), 0);
+            QCOMPARE(countNear(image, at, 20, other, 60), 0);
 }
 
 void TestAudiogramChart::noResponseArrow() {
     const CAudiogramChart chart(800, 600);
-    const QPoint at = chart.PointPixel(5, 8);
+    const QPoint at = chart.pointPixel(5, 8);
     const QPoint arrowTip = at + QPoint(-7, 14); // (x - s, y + 2s) of the circles
-    for (int symbol : {2, 2 + AudSymbol::NoResponse}) {
+    for (int symbol : {2, 2 + AudSymbol::kNoResponse}) {
         CAudiogram aud;
-        AddPoint(aud, 5, 8, symbol);
-        const QImage image = Render(chart, 800, 600, Showing(&aud));
-        const bool arrow = symbol > AudSymbol::NoResponse;
-        QCOMPARE(CountNear(image, arrowTip, 1, Qt::red, 60) > 0, arrow);
-        QVERIFY(CountNear(image, at + QPoint(2, 0), 0, Qt::red, 10) == 1); // the circle either way
+        addPoint(aud, 5, 8, symbol);
+        const QImage image = render(chart, 800, 600, showing(&aud));
+        const bool arrow = symbol > AudSymbol::kNoResponse;
+        QCOMPARE(countNear(image, arrowTip, 1, Qt::red, 60) > 0, arrow);
+        QVERIFY(countNear(image, at + QPoint(2, 0), 0, Qt::red, 10) == 1); // the circle either way
     }
     // The arrows alone ignore the flag: 8 and 136 look the same.
     CAudiogram plain, flagged;
-    AddPoint(plain, 5, 8, 8);
-    AddPoint(flagged, 5, 8, 8 + AudSymbol::NoResponse);
-    QCOMPARE(Render(chart, 800, 600, Showing(&plain)), Render(chart, 800, 600, Showing(&flagged)));
+    addPoint(plain, 5, 8, 8);
+    addPoint(flagged, 5, 8, 8 + AudSymbol::kNoResponse);
+    QCOMPARE(render(chart, 800, 600, showing(&plain)), render(chart, 800, 600, showing(&flagged)));
 }
 
 void TestAudiogramChart::codesThatDrawNothing_data() {
@@ -317,16 +317,16 @@ void TestAudiogramChart::codesThatDrawNothing() {
     QFETCH(int, symbol);
     CAudiogram empty, aud;
     empty.m_bFound = aud.m_bFound = 1;
-    AddPoint(aud, 5, 8, symbol);
-    QCOMPARE(Render(800, 600, Showing(&aud)), Render(800, 600, Showing(&empty)));
+    addPoint(aud, 5, 8, symbol);
+    QCOMPARE(render(800, 600, showing(&aud)), render(800, 600, showing(&empty)));
 }
 
 void TestAudiogramChart::pointOfUnknownFrequencyIsLeftOut() {
     CAudiogram empty, aud;
     empty.m_bFound = aud.m_bFound = 1;
-    AddPoint(aud, 11, 8, 2);
-    AddPoint(aud, -1, 8, 2);
-    QCOMPARE(Render(800, 600, Showing(&aud)), Render(800, 600, Showing(&empty)));
+    addPoint(aud, 11, 8, 2);
+    addPoint(aud, -1, 8, 2);
+    QCOMPARE(render(800, 600, showing(&aud)), render(800, 600, showing(&empty)));
 }
 
 void TestAudiogramChart::texts() {
@@ -334,7 +334,7 @@ void TestAudiogramChart::texts() {
     aud.m_bFound = 1;
     ChartInput input{&aud, QStringLiteral("42   Age at Test: 10"), true, 17, true, 2, 3};
     QList<ChartText> texts;
-    Render(800, 600, input, &texts);
+    render(800, 600, input, &texts);
     struct Expected {
         const char* text;
         QPoint anchor; // top-left corner, or top centre for centred texts
@@ -356,7 +356,7 @@ void TestAudiogramChart::texts() {
         {"Audiogram 2 of 4", {10, 12}, false, Qt::black},
     };
     for (const Expected& e : expected) {
-        const ChartText* t = FindText(texts, QString::fromLatin1(e.text));
+        const ChartText* t = findText(texts, QString::fromLatin1(e.text));
         QVERIFY2(t, e.text);
         QCOMPARE(t->colour, e.colour);
         QCOMPARE(t->cell.top(), e.anchor.y());
@@ -368,10 +368,10 @@ void TestAudiogramChart::texts() {
             QCOMPARE(t->cell.left(), e.anchor.x());
     }
     // The level axis starts labelling at 0 dB: no "-10".
-    QVERIFY(!FindText(texts, QStringLiteral("-10")));
-    QVERIFY(!FindText(texts, QStringLiteral("NO AUDIOGRAM")));
+    QVERIFY(!findText(texts, QStringLiteral("-10")));
+    QVERIFY(!findText(texts, QStringLiteral("NO AUDIOGRAM")));
     // The vertical title runs upwards along the left margin, centred on H / 2.
-    const ChartText* level = FindText(texts, QStringLiteral("Hearing Level (HL) in dB"));
+    const ChartText* level = findText(texts, QStringLiteral("Hearing Level (HL) in dB"));
     QVERIFY(level);
     QVERIFY(level->cell.height() > level->cell.width());
     QVERIFY(std::abs(level->cell.center().y() - 300) <= 1);
@@ -379,68 +379,68 @@ void TestAudiogramChart::texts() {
     // The released view writes no records-found line.
     texts.clear();
     input.showRecordsFound = false;
-    Render(800, 600, input, &texts);
-    QVERIFY(!FindText(texts, QStringLiteral("17 Records Found")));
+    render(800, 600, input, &texts);
+    QVERIFY(!findText(texts, QStringLiteral("17 Records Found")));
 }
 
 void TestAudiogramChart::noAudiogramIsRendered() {
     CAudiogram found, missing;
     found.m_bFound = 1;
     QList<ChartText> texts;
-    const QImage withAudiogram = Render(800, 600, Showing(&found, QStringLiteral("7   Age at Test: 0")));
-    const QImage without = Render(800, 600, Showing(&missing, QStringLiteral("7   Age at Test: 0")), &texts);
-    const ChartText* note = FindText(texts, QStringLiteral("NO AUDIOGRAM"));
+    const QImage withAudiogram = render(800, 600, showing(&found, QStringLiteral("7   Age at Test: 0")));
+    const QImage without = render(800, 600, showing(&missing, QStringLiteral("7   Age at Test: 0")), &texts);
+    const ChartText* note = findText(texts, QStringLiteral("NO AUDIOGRAM"));
     QVERIFY(note);
     QCOMPARE(note->cell.topLeft(), QPoint(200, 200));
     QCOMPARE(note->colour, QColor(Qt::red));
     // Red writing where the note stands, none there when the audiogram was found.
     const QRect area = note->cell;
-    QVERIFY(CountNear(without, area.center(), area.width() / 2, Qt::red, 90) > 20);
-    QCOMPARE(CountNear(withAudiogram, area.center(), area.width() / 2, Qt::red, 90), 0);
+    QVERIFY(countNear(without, area.center(), area.width() / 2, Qt::red, 90) > 20);
+    QCOMPARE(countNear(withAudiogram, area.center(), area.width() / 2, Qt::red, 90), 0);
     // Without any audiogram (no subject yet) there is no header either.
     texts.clear();
-    Render(800, 600, ChartInput{}, &texts);
-    QVERIFY(!FindText(texts, QStringLiteral("NO AUDIOGRAM")));
-    QVERIFY(!FindText(texts, QStringLiteral("7   Age at Test: 0")));
+    render(800, 600, ChartInput{}, &texts);
+    QVERIFY(!findText(texts, QStringLiteral("NO AUDIOGRAM")));
+    QVERIFY(!findText(texts, QStringLiteral("7   Age at Test: 0")));
 }
 
 void TestAudiogramChart::counterOnlyWhenHistoryLoaded() {
     CAudiogram aud;
     aud.m_bFound = 1;
     QList<ChartText> texts;
-    Render(800, 600, ChartInput{&aud, {}, false, 0, false, 1, 0}, &texts);
+    render(800, 600, ChartInput{&aud, {}, false, 0, false, 1, 0}, &texts);
     for (const ChartText& t : texts)
         QVERIFY2(!t.text.startsWith(QLatin1String("Audiogram ")), qPrintable(t.text));
     texts.clear();
     // Loaded with an empty history: "1 of 1".
-    Render(800, 600, ChartInput{&aud, {}, false, 0, true, 1, 0}, &texts);
-    QVERIFY(FindText(texts, QStringLiteral("Audiogram 1 of 1")));
+    render(800, 600, ChartInput{&aud, {}, false, 0, true, 1, 0}, &texts);
+    QVERIFY(findText(texts, QStringLiteral("Audiogram 1 of 1")));
 }
 
 void TestAudiogramChart::legibleAtSmallestSize() {
     CAudiogram aud;
-    FillExample(aud);
+    fillExample(aud);
     QList<ChartText> texts;
     const QImage image =
-        Render(640, 480, ChartInput{&aud, QStringLiteral("1   Age at Test: 5"), true, 3, true, 1, 2}, &texts);
+        render(640, 480, ChartInput{&aud, QStringLiteral("1   Age at Test: 5"), true, 3, true, 1, 2}, &texts);
     // Every text inside the picture, and the key's texts clear of the grid.
     const CAudiogramChart chart(640, 480);
     for (const ChartText& t : texts)
         QVERIFY2(image.rect().contains(t.cell), qPrintable(t.text));
-    QVERIFY(FindText(texts, QStringLiteral("Single Response"))->cell.left() > chart.gridRight());
+    QVERIFY(findText(texts, QStringLiteral("Single Response"))->cell.left() > chart.gridRight());
     // The level labels do not overlap each other.
-    const ChartText* ten = FindText(texts, QStringLiteral("10"));
-    const ChartText* twenty = FindText(texts, QStringLiteral("20"));
+    const ChartText* ten = findText(texts, QStringLiteral("10"));
+    const ChartText* twenty = findText(texts, QStringLiteral("20"));
     QVERIFY(ten && twenty && !ten->cell.intersects(twenty->cell));
 }
 
 void TestAudiogramChart::degenerateSizesDoNotFail() {
     CAudiogram aud;
-    FillExample(aud);
+    fillExample(aud);
     for (const QSize size : {QSize(100, 50), QSize(190, 90), QSize(1, 1)}) {
         const CAudiogramChart chart(size.width(), size.height());
         QVERIFY(chart.unitX() <= 0 || chart.unitY() <= 0);
-        const QImage image = Render(chart, size.width(), size.height(), Showing(&aud, QStringLiteral("x")));
+        const QImage image = render(chart, size.width(), size.height(), showing(&aud, QStringLiteral("x")));
         QCOMPARE(image.size(), size);
     }
 }
@@ -453,26 +453,26 @@ void TestAudiogramChart::headers() {
     subject.m_strBirth = QStringLiteral("01/15/1990");
     CAudiogram aud;
     aud.m_testInfo.TestDate = QStringLiteral("01/15/2000");
-    QCOMPARE(CAudiogramChart::ResultHeader(subject, aud), QStringLiteral("42   Age at Test: 10"));
-    QCOMPARE(CAudiogramChart::ReleaseHeader(subject, aud), QStringLiteral("Ann Lee %1   Age at Test: 10"));
+    QCOMPARE(CAudiogramChart::resultHeader(subject, aud), QStringLiteral("42   Age at Test: 10"));
+    QCOMPARE(CAudiogramChart::releaseHeader(subject, aud), QStringLiteral("Ann Lee %1   Age at Test: 10"));
     aud.m_testInfo.TestDate = QStringLiteral("01/14/2000");
-    QCOMPARE(CAudiogramChart::TestAge(subject, aud), 9);
+    QCOMPARE(CAudiogramChart::testAge(subject, aud), 9);
     // A missing date gives no age, shown empty as the data form shows it
     // (a "0" would read as a baby).
     aud.m_testInfo.TestDate.clear();
-    QCOMPARE(CAudiogramChart::TestAge(subject, aud), -1);
-    QCOMPARE(CAudiogramChart::ReleaseHeader(subject, aud), QStringLiteral("Ann Lee %1   Age at Test: "));
+    QCOMPARE(CAudiogramChart::testAge(subject, aud), -1);
+    QCOMPARE(CAudiogramChart::releaseHeader(subject, aud), QStringLiteral("Ann Lee %1   Age at Test: "));
     subject.m_strBirth.clear();
     aud.m_testInfo.TestDate = QStringLiteral("01/15/2000");
-    QCOMPARE(CAudiogramChart::ResultHeader(subject, aud), QStringLiteral("42   Age at Test: "));
+    QCOMPARE(CAudiogramChart::resultHeader(subject, aud), QStringLiteral("42   Age at Test: "));
     // Born on the day of the test: a real age of 0.
     subject.m_strBirth = QStringLiteral("01/15/2000");
-    QCOMPARE(CAudiogramChart::ResultHeader(subject, aud), QStringLiteral("42   Age at Test: 0"));
+    QCOMPARE(CAudiogramChart::resultHeader(subject, aud), QStringLiteral("42   Age at Test: 0"));
 }
 
 void TestAudiogramChart::symbolsAreSharedWithPrint() {
     // On a device of 600 dots per inch: s = X(1.5) = 35, a = X(1.0) = 24.
-    const SymbolStyle print = SymbolStyle::Print(600 / 25.4);
+    const SymbolStyle print = SymbolStyle::print(600 / 25.4);
     QCOMPARE(print.size, 35);
     QCOMPARE(print.arrowLeg, 24);
     QCOMPARE(print.soundField, 35);
@@ -481,12 +481,12 @@ void TestAudiogramChart::symbolsAreSharedWithPrint() {
     QImage image(200, 200, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    SymbolPainter::Paint(painter, {100, 100}, 1, Qt::black, false, print);
+    SymbolPainter::paint(painter, {100, 100}, 1, Qt::black, false, print);
     painter.end();
-    QVERIFY(IsDark(image.pixel(102 - 35 + 1, 100)));
-    QVERIFY(IsDark(image.pixel(102 + 35 - 2, 100)));
-    QVERIFY(IsWhite(image.pixel(102, 100)));
-    QVERIFY(IsWhite(image.pixel(102 - 35 - 6, 100)));
+    QVERIFY(isDark(image.pixel(102 - 35 + 1, 100)));
+    QVERIFY(isDark(image.pixel(102 + 35 - 2, 100)));
+    QVERIFY(isWhite(image.pixel(102, 100)));
+    QVERIFY(isWhite(image.pixel(102 - 35 - 6, 100)));
 }
 
 void TestAudiogramChart::keySymbolsStayInTheirRows_data() {
@@ -503,8 +503,8 @@ void TestAudiogramChart::keySymbolsStayInTheirRows() {
     QFETCH(QSize, size);
     const CAudiogramChart chart(size.width(), size.height());
     QList<ChartText> texts;
-    const QImage full = Render(chart, size.width(), size.height(), ChartInput{}, &texts);
-    const int k = chart.KeyX();
+    const QImage full = render(chart, size.width(), size.height(), ChartInput{}, &texts);
+    const int k = chart.keyX();
     QList<ChartText> keyTexts;
     for (const ChartText& t : texts)
         if (t.cell.left() > k)
@@ -512,7 +512,7 @@ void TestAudiogramChart::keySymbolsStayInTheirRows() {
     // The line across the key, below the rows of the two ears.
     int line = -1;
     for (int y = 100; y < 150 && line < 0; ++y)
-        if (DarkRuns(full, false, y, k + 8, k + 179) == QList<int>{172})
+        if (darkRuns(full, false, y, k + 8, k + 179) == QList<int>{172})
             line = y;
     QVERIFY(line > 0);
 
@@ -530,9 +530,9 @@ void TestAudiogramChart::keySymbolsStayInTheirRows() {
                                       {10, "SF Warble Tones"},
                                       {11, "Single Response"},
                                       {12, "Vibrotactile"}};
-    const QList<CAudiogramChart::KeySymbol> symbols = chart.KeySymbols();
+    const QList<CAudiogramChart::KeySymbol> symbols = chart.keySymbols();
     QCOMPARE(symbols.size(), 12);
-    const SymbolStyle style = chart.KeyStyle();
+    const SymbolStyle style = chart.keyStyle();
     QImage alone(size, QImage::Format_RGB32);
     alone.fill(Qt::white);
     QPainter together(&alone);
@@ -542,12 +542,12 @@ void TestAudiogramChart::keySymbolsStayInTheirRows() {
         QImage one(size, QImage::Format_RGB32);
         one.fill(Qt::white);
         QPainter painter(&one);
-        SymbolPainter::Paint(painter, symbol.at, symbol.code, CAudiogramChart::SymbolColour(symbol.code),
+        SymbolPainter::paint(painter, symbol.at, symbol.code, CAudiogramChart::symbolColour(symbol.code),
                              false, style);
         painter.end();
-        SymbolPainter::Paint(together, symbol.at, symbol.code, CAudiogramChart::SymbolColour(symbol.code),
+        SymbolPainter::paint(together, symbol.at, symbol.code, CAudiogramChart::symbolColour(symbol.code),
                              false, style);
-        const QRect ink = InkBounds(one);
+        const QRect ink = inkBounds(one);
         const QString what = QStringLiteral("symbol %1 at %2,%3: ink %4,%5 %6x%7")
                                  .arg(symbol.code)
                                  .arg(symbol.at.x())
@@ -557,7 +557,7 @@ void TestAudiogramChart::keySymbolsStayInTheirRows() {
                                  .arg(ink.width())
                                  .arg(ink.height());
         QVERIFY2(!ink.isEmpty(), qPrintable(what));
-        const ChartText* label = FindText(keyTexts, labelOf.value(symbol.code));
+        const ChartText* label = findText(keyTexts, labelOf.value(symbol.code));
         QVERIFY2(label, qPrintable(what));
         const int top = label->cell.top();
         const int bottom = (symbol.code == 8 || symbol.code == 9) ? line : top + 16; // exclusive
@@ -598,16 +598,16 @@ void TestAudiogramChart::gridLinesKeepOneWidthWhenScaled() {
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     QPainter painter(&image);
-    CAudiogramChart(800, 600).Paint(painter, ChartInput{});
+    CAudiogramChart(800, 600).paint(painter, ChartInput{});
     painter.end();
     const int width = std::max(1, qRound(ratio));
     const auto device = [ratio](double logical) { return qRound(logical * ratio); };
     // Down a column between 125 and 250 Hz: the top edge and the 14 level lines.
-    const QList<int> across = DarkRuns(image, true, device(60 + 2 * 38), device(55), device(570));
+    const QList<int> across = darkRuns(image, true, device(60 + 2 * 38), device(55), device(570));
     QCOMPARE(across.size(), 15);
     // Along a row half-way down the first step: frame, octaves and the dots
     // of the half octaves that fall on this row.
-    const QList<int> down = DarkRuns(image, false, device(60 + 18), device(55), device(597));
+    const QList<int> down = darkRuns(image, false, device(60 + 18), device(55), device(597));
     QVERIFY2(down.size() >= 9, qPrintable(QString::number(down.size())));
     for (const QList<int>& runs : {across, down})
         for (int run : runs)
@@ -620,10 +620,10 @@ void TestAudiogramChart::saveForLooking() {
     if (dir.isEmpty())
         QSKIP("QUERY_PAINT_OUTPUT not set");
     CAudiogram aud;
-    FillExample(aud);
+    fillExample(aud);
     for (const QSize size : {QSize(800, 600), QSize(640, 480)}) {
         const QImage image =
-            Render(size.width(), size.height(),
+            render(size.width(), size.height(),
                    ChartInput{&aud, QStringLiteral("1042   Age at Test: 7"), true, 23, true, 3, 3});
         QVERIFY(image.save(
             QDir(dir).filePath(QStringLiteral("chart-%1x%2.png").arg(size.width()).arg(size.height()))));

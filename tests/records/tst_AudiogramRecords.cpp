@@ -10,7 +10,7 @@ namespace {
 
 // Gives every field of the audiogram a value different from its empty value,
 // derived from seed so that two filled audiograms differ everywhere.
-void Fill(CAudiogram& a, int seed) {
+void fill(CAudiogram& a, int seed) {
     a.m_bFound = 1;
     a.TestId = 100 + seed;
     a.m_testInfo = {QStringLiteral("0%1/02/2003").arg(seed % 9 + 1),
@@ -52,21 +52,21 @@ void Fill(CAudiogram& a, int seed) {
                                    &CAudSpeech::SRTSF, &CAudSpeech::SATSF})
         sp.*field = level++;
     for (int i = 0; i < 5; ++i) {
-        sp.*CAudSpeech::LevR[i] = level++;
-        sp.*CAudSpeech::PCR[i] = level++;
-        sp.*CAudSpeech::LevL[i] = level++;
-        sp.*CAudSpeech::PCL[i] = level++;
+        sp.*CAudSpeech::kLevR[i] = level++;
+        sp.*CAudSpeech::kPcr[i] = level++;
+        sp.*CAudSpeech::kLevL[i] = level++;
+        sp.*CAudSpeech::kPcl[i] = level++;
     }
     sp.MatR = QStringLiteral("NU-6 %1").arg(seed);
     sp.MatL = QStringLiteral("WIPI %1").arg(seed);
     a.m_points.clear();
     for (int i = 0; i < 3; ++i) {
         CAudPoint& p = a.m_points.append();
-        p = {LevelCode::Make(i + seed, 5), i + seed, 5, i + 1, i, i + 2, 1};
+        p = {LevelCode::make(i + seed, 5), i + seed, 5, i + 1, i, i + 2, 1};
     }
 }
 
-bool SameExceptCochImp(const CAudiogram& a, const CAudiogram& b) {
+bool sameExceptCochImp(const CAudiogram& a, const CAudiogram& b) {
     CAudImpression ia = a.m_impression;
     CAudImpression ib = b.m_impression;
     ia.CochImpL = ib.CochImpL;
@@ -108,24 +108,24 @@ private slots:
         QFETCH(int, y);
         QFETCH(int, hz);
         QFETCH(int, db);
-        QCOMPARE(LevelCode::FrequencyIndex(xy), x);
-        QCOMPARE(LevelCode::LevelIndex(xy), y);
-        QCOMPARE(LevelCode::FrequencyHz(x), hz);
-        QCOMPARE(LevelCode::HearingLevel(y), db);
+        QCOMPARE(LevelCode::frequencyIndex(xy), x);
+        QCOMPARE(LevelCode::levelIndex(xy), y);
+        QCOMPARE(LevelCode::frequencyHz(x), hz);
+        QCOMPARE(LevelCode::hearingLevel(y), db);
         if (xy >= 0) {
-            QCOMPARE(LevelCode::Make(x, y), xy);
-            QCOMPARE(LevelCode::LevelIndexOfDb(db), y);
+            QCOMPARE(LevelCode::make(x, y), xy);
+            QCOMPARE(LevelCode::levelIndexOfDb(db), y);
         }
     }
     void frequencyOutsideTable() {
-        QCOMPARE(LevelCode::FrequencyHz(11), 0);
-        QCOMPARE(LevelCode::FrequencyHz(-1), 0);
+        QCOMPARE(LevelCode::frequencyHz(11), 0);
+        QCOMPARE(LevelCode::frequencyHz(-1), 0);
     }
     void symbolCodes() {
-        QVERIFY(!AudSymbol::IsNoResponse(AudSymbol::Vibrotactile));
-        QVERIFY(AudSymbol::IsNoResponse(AudSymbol::AirLeftTdh + AudSymbol::NoResponse));
-        QCOMPARE(AudSymbol::Base(131), int(AudSymbol::AirLeftTdh));
-        QCOMPARE(AudSymbol::Base(7), int(AudSymbol::BoneLeftMasked));
+        QVERIFY(!AudSymbol::isNoResponse(AudSymbol::Vibrotactile));
+        QVERIFY(AudSymbol::isNoResponse(AudSymbol::AirLeftTdh + AudSymbol::kNoResponse));
+        QCOMPARE(AudSymbol::base(131), int(AudSymbol::AirLeftTdh));
+        QCOMPARE(AudSymbol::base(7), int(AudSymbol::BoneLeftMasked));
     }
 
     void compareTestDates_data() {
@@ -244,7 +244,7 @@ private slots:
     void resetKeepsCochlearImplantFlags() {
         QFETCH(bool, deletePoints);
         CAudiogram a;
-        Fill(a, 3);
+        fill(a, 3);
         const int cochL = a.m_impression.CochImpL;
         const int cochR = a.m_impression.CochImpR;
         a.ResetAudiogram(deletePoints);
@@ -263,16 +263,16 @@ private slots:
 
     void copyCopiesEverythingButCochlearImplantFlags() {
         CAudiogram source;
-        Fill(source, 2);
+        fill(source, 2);
         CAudiogram target;
-        Fill(target, 7);
+        fill(target, 7);
         target.m_points.append().xy = 999; // more points than the source: all must go
         const int cochL = target.m_impression.CochImpL;
         const int cochR = target.m_impression.CochImpR;
         QVERIFY(cochL != source.m_impression.CochImpL);
 
         target.CopyAudiogram(source);
-        QVERIFY(SameExceptCochImp(target, source));
+        QVERIFY(sameExceptCochImp(target, source));
         QCOMPARE(target.m_impression.CochImpL, cochL);
         QCOMPARE(target.m_impression.CochImpR, cochR);
 
@@ -280,12 +280,12 @@ private slots:
         source.m_points[0].xy = 1;
         source.m_points.clear();
         QCOMPARE(target.m_points.size(), 3);
-        QCOMPARE(target.m_points[0].xy, LevelCode::Make(2, 5));
+        QCOMPARE(target.m_points[0].xy, LevelCode::make(2, 5));
     }
 
     void copyOfItselfKeepsPoints() {
         CAudiogram a;
-        Fill(a, 1);
+        fill(a, 1);
         a.CopyAudiogram(a);
         QCOMPARE(a.m_points.size(), 3);
         QCOMPARE(a.TestId, 101);
@@ -306,7 +306,7 @@ private slots:
     void leadingInt() {
         QFETCH(QString, text);
         QFETCH(int, value);
-        QCOMPARE(LeadingInt(text), value);
+        QCOMPARE(::leadingInt(text), value);
     }
 };
 

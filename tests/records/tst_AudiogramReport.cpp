@@ -19,16 +19,16 @@
 
 namespace {
 
-void AddPoint(CAudiogram& aud, int f, int k, int symbol, int recent = 1) {
+void addPoint(CAudiogram& aud, int f, int k, int symbol, int recent = 1) {
     CAudPoint& p = aud.m_points.append();
-    p.xy = LevelCode::Make(f, k);
+    p.xy = LevelCode::make(f, k);
     p.x = f;
     p.y = k;
     p.symbol = symbol;
     p.recent = recent;
 }
 
-void FillAudiogram(CAudiogram& aud) {
+void fillAudiogram(CAudiogram& aud) {
     aud.m_bFound = 1;
     aud.TestId = 77;
     CAudTestInfo& info = aud.m_testInfo;
@@ -77,18 +77,18 @@ void FillAudiogram(CAudiogram& aud) {
     for (int f = 1; f <= 10; ++f) {
         if (f == 3 || f == 5)
             continue;
-        AddPoint(aud, f, right[f], f == 10 ? 1 + AudSymbol::NoResponse : 1);
-        AddPoint(aud, f, left[f], 3);
+        addPoint(aud, f, right[f], f == 10 ? 1 + AudSymbol::kNoResponse : 1);
+        addPoint(aud, f, left[f], 3);
     }
     for (int f : {2, 4, 6, 8})
-        AddPoint(aud, f, 2, 6);
-    AddPoint(aud, 9, 20, 10);
-    AddPoint(aud, 2, 24, 12);
+        addPoint(aud, f, 2, 6);
+    addPoint(aud, 9, 20, 10);
+    addPoint(aud, 2, 24, 12);
     for (int f : {2, 4, 6})
-        AddPoint(aud, f, right[f] - 2, 2, 0);
+        addPoint(aud, f, right[f] - 2, 2, 0);
 }
 
-void FillSubject(CSubject& s) {
+void fillSubject(CSubject& s) {
     s.m_nSubjectId = 1042;
     s.m_nAge = 27;
     s.m_strFirstname = QStringLiteral("Ann");
@@ -111,40 +111,40 @@ void FillSubject(CSubject& s) {
     s.m_strNotes = QStringLiteral("Family prefers morning appointments.");
 }
 
-QString Tool(const char* name) {
+QString tool(const char* name) {
     return QStandardPaths::findExecutable(QString::fromLatin1(name));
 }
 
 // The text of the PDF laid out as on the page, one string per line.
-QStringList PdfLines(const QString& pdf, int page = 1) {
+QStringList pdfLines(const QString& pdf, int page = 1) {
     QProcess p;
-    p.start(Tool("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+    p.start(tool("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
                                 QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
 }
 
-QString PdfInfo(const QString& pdf) {
+QString pdfInfo(const QString& pdf) {
     QProcess p;
-    p.start(Tool("pdfinfo"), {pdf});
+    p.start(tool("pdfinfo"), {pdf});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // The first page rendered at 10 pixels per millimetre (254 dpi).
-QImage PdfImage(const QString& pdf, const QString& dir) {
+QImage pdfImage(const QString& pdf, const QString& dir) {
     QProcess p;
     QDir().mkpath(dir);
     const QString prefix = QDir(dir).filePath(QStringLiteral("page"));
-    p.start(Tool("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("254"),
+    p.start(tool("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("254"),
                                QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, prefix});
     p.waitForFinished(60000);
     return QImage(prefix + QStringLiteral(".png"));
 }
 
-int LineOf(const QStringList& lines, const QString& text) {
+int lineOf(const QStringList& lines, const QString& text) {
     for (int i = 0; i < lines.size(); ++i)
         if (lines[i].contains(text))
             return i;
@@ -152,16 +152,16 @@ int LineOf(const QStringList& lines, const QString& text) {
 }
 
 // The report painted on an image of 10 pixels per millimetre.
-QImage Paint(const CAudiogram& aud, const CSubject& subject) {
+QImage paint(const CAudiogram& aud, const CSubject& subject) {
     QImage image(2050, 2700, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    CAudiogramReport::Paint(painter, ReportScale{10.0, 10.0}, aud, subject);
+    CAudiogramReport::paint(painter, ReportScale{10.0, 10.0}, aud, subject);
     painter.end();
     return image;
 }
 
-int Darkness(const QImage& image, double xMm, double yMm, double pxPerMm = 10.0) {
+int darkness(const QImage& image, double xMm, double yMm, double pxPerMm = 10.0) {
     // The darkest pixel within 0.1 mm of the spot, as 255 - grey value.
     int darkest = 0;
     const QPoint c(qRound(xMm * pxPerMm), qRound(yMm * pxPerMm));
@@ -177,17 +177,17 @@ struct PreviewPage {
     QImage image;
     double pxPerMm = 0;
     QPointF origin; // the printable area's top-left corner
-    QPointF At(double xMm, double yMm) const { return origin + QPointF(xMm, yMm) * pxPerMm; }
+    QPointF at(double xMm, double yMm) const { return origin + QPointF(xMm, yMm) * pxPerMm; }
 };
 
-PreviewPage Preview(const CAudiogram& aud, const CSubject& subject, double zoom) {
+PreviewPage preview(const CAudiogram& aud, const CSubject& subject, double zoom) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                       QMarginsF(6, 6, 6, 6), QPageLayout::Millimeter));
     QPrintPreviewWidget preview(&printer);
     QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [&](QPrinter* target) {
         QPainter painter(target);
-        CAudiogramReport::Paint(painter, aud, subject);
+        CAudiogramReport::paint(painter, aud, subject);
     });
     preview.resize(1300, 1700);
     preview.show();
@@ -221,7 +221,7 @@ PreviewPage Preview(const CAudiogram& aud, const CSubject& subject, double zoom)
 }
 
 // The darkest pixel within r pixels of the spot, as 255 - grey value.
-int DarknessAt(const QImage& image, QPointF spot, int r = 2) {
+int darknessAt(const QImage& image, QPointF spot, int r = 2) {
     int darkest = 0;
     const QPoint c = spot.toPoint();
     for (int dy = -r; dy <= r; ++dy)
@@ -268,15 +268,15 @@ private:
 
 void TestAudiogramReport::initTestCase() {
     QVERIFY(m_dir.isValid());
-    FillAudiogram(m_aud);
-    FillSubject(m_subject);
+    fillAudiogram(m_aud);
+    fillSubject(m_subject);
     m_pdf = m_dir.filePath(QStringLiteral("report.pdf"));
     QElapsedTimer timer;
     timer.start();
     QString error;
-    QVERIFY2(CAudiogramReport::WritePdf(m_pdf, {{&m_aud, &m_subject}}, &error), qPrintable(error));
+    QVERIFY2(CAudiogramReport::writePdf(m_pdf, {{&m_aud, &m_subject}}, &error), qPrintable(error));
     qInfo("one report page to PDF: %lld ms", static_cast<long long>(timer.elapsed()));
-    if (Tool("pdftotext").isEmpty() || Tool("pdftoppm").isEmpty())
+    if (tool("pdftotext").isEmpty() || tool("pdftoppm").isEmpty())
         QSKIP("poppler-utils (pdftotext, pdftoppm) are not installed");
 }
 
@@ -292,7 +292,7 @@ void TestAudiogramReport::ageText_data() {
 void TestAudiogramReport::ageText() {
     QFETCH(int, months);
     QFETCH(QString, text);
-    QCOMPARE(CAudiogramReport::AgeText(months), text);
+    QCOMPARE(CAudiogramReport::ageText(months), text);
 }
 
 void TestAudiogramReport::phoneText_data() {
@@ -317,27 +317,27 @@ void TestAudiogramReport::phoneText() {
     QFETCH(QString, type);
     QFETCH(QString, number);
     QFETCH(QString, text);
-    QCOMPARE(CAudiogramReport::PhoneText(type, number), text);
+    QCOMPARE(CAudiogramReport::phoneText(type, number), text);
 }
 
 void TestAudiogramReport::scale() {
     // 600 dots per inch: X(1.5) = trunc(1.5 x 23.622 + 0.5) = 35.
     const ReportScale printer{600 / 25.4, 600 / 25.4};
-    QCOMPARE(printer.X(1.5), 35);
-    QCOMPARE(printer.X(1.0), 24);
-    QCOMPARE(printer.Y(267), 6307);
+    QCOMPARE(printer.x(1.5), 35);
+    QCOMPARE(printer.x(1.0), 24);
+    QCOMPARE(printer.y(267), 6307);
     // From a device: pixels over millimetres.
     QImage image(2000, 1000, QImage::Format_RGB32);
     image.setDotsPerMeterX(10000);
     image.setDotsPerMeterY(5000);
-    const ReportScale s = ReportScale::FromDevice(image);
+    const ReportScale s = ReportScale::fromDevice(image);
     QCOMPARE(s.pxPerMmX, 10.0);
     QCOMPARE(s.pxPerMmY, 5.0);
-    QCOMPARE(s.At(50.0, 49.5), QPoint(500, 248));
+    QCOMPARE(s.at(50.0, 49.5), QPoint(500, 248));
 }
 
 void TestAudiogramReport::pdfTexts() {
-    const QStringList lines = PdfLines(m_pdf);
+    const QStringList lines = pdfLines(m_pdf);
     QVERIFY(!lines.isEmpty());
     // Down the page in this order.
     const char* order[] = {"Query V1.0",
@@ -359,7 +359,7 @@ void TestAudiogramReport::pdfTexts() {
                            "KESTWICK"};
     int previous = -1;
     for (const char* text : order) {
-        const int line = LineOf(lines, QString::fromLatin1(text));
+        const int line = lineOf(lines, QString::fromLatin1(text));
         QVERIFY2(line > previous, text);
         previous = line;
     }
@@ -370,25 +370,25 @@ void TestAudiogramReport::pdfTexts() {
           "Peak Pressure (daPa)", "Materials", "Pref. Contact:", "Alt Phone:"})
         QVERIFY2(all.contains(QString::fromLatin1(text)), text);
     // The heading: the hospital at the left of the core's name on one line.
-    const QString heading = lines.value(LineOf(lines, QStringLiteral("KESTWICK")));
+    const QString heading = lines.value(lineOf(lines, QStringLiteral("KESTWICK")));
     QVERIFY(heading.indexOf(QLatin1String("ZELVAR")) > heading.indexOf(QLatin1String("KESTWICK")) + 8);
     // Frequencies left to right, and the level scale from -10 to 130 downwards.
-    const QString octaves = lines.value(LineOf(lines, QStringLiteral("1000")));
+    const QString octaves = lines.value(lineOf(lines, QStringLiteral("1000")));
     int x = -1;
     for (const char* f : {"125", "250", "500", "1000", "2000", "4000", "8000"}) {
         const int at = octaves.indexOf(QString::fromLatin1(f), x + 1);
         QVERIFY2(at > x, f);
         x = at;
     }
-    QVERIFY(LineOf(lines, QStringLiteral("-10")) < LineOf(lines, QStringLiteral("130")));
+    QVERIFY(lineOf(lines, QStringLiteral("-10")) < lineOf(lines, QStringLiteral("130")));
     // Printed symbols: the vibrotactile mark as letters.
     QVERIFY(all.contains(QLatin1String("VT")));
 }
 
 void TestAudiogramReport::pdfValuesBesideTheirLabels() {
-    const QStringList lines = PdfLines(m_pdf);
+    const QStringList lines = pdfLines(m_pdf);
     const auto line = [&lines](const char* label) {
-        return lines.value(LineOf(lines, QString::fromLatin1(label)));
+        return lines.value(lineOf(lines, QString::fromLatin1(label)));
     };
     struct Row {
         const char* label;
@@ -419,8 +419,8 @@ void TestAudiogramReport::pdfValuesBesideTheirLabels() {
     }
     // The reflexes beside their label (a line above or below it, the value
     // font being smaller than the label's).
-    const int reflexes = LineOf(lines, QStringLiteral("Reflexes"));
-    const int present = LineOf(lines, QStringLiteral("Present"));
+    const int reflexes = lineOf(lines, QStringLiteral("Reflexes"));
+    const int present = lineOf(lines, QStringLiteral("Present"));
     QVERIFY(std::abs(reflexes - present) <= 1);
     QVERIFY(lines[present].indexOf(QLatin1String("Absent")) >
             lines[present].indexOf(QLatin1String("Present")));
@@ -440,8 +440,8 @@ void TestAudiogramReport::pdfValuesBesideTheirLabels() {
     // Comments word-wrapped in their box (several lines), notes and recommendations.
     QVERIFY(all.contains(QLatin1String("Responses consistent")));
     QVERIFY(all.contains(QLatin1String("Tympanograms repeated twice.")));
-    QVERIFY(LineOf(lines, QStringLiteral("Tympanograms")) >
-            LineOf(lines, QStringLiteral("Responses consistent")));
+    QVERIFY(lineOf(lines, QStringLiteral("Tympanograms")) >
+            lineOf(lines, QStringLiteral("Responses consistent")));
     QVERIFY(all.contains(QLatin1String("Recheck in six months.")));
     QVERIFY(all.contains(QLatin1String("Family prefers morning appointments.")));
 }
@@ -455,8 +455,8 @@ void TestAudiogramReport::missingValuesPrintNothing() {
     subject.m_strPhone1 = QStringLiteral("0");
     subject.m_strPhone1Type = QStringLiteral("Home");
     const QString pdf = m_dir.filePath(QStringLiteral("empty.pdf"));
-    QVERIFY(CAudiogramReport::WritePdf(pdf, {{&aud, &subject}}));
-    const QStringList lines = PdfLines(pdf);
+    QVERIFY(CAudiogramReport::writePdf(pdf, {{&aud, &subject}}));
+    const QStringList lines = pdfLines(pdf);
     const QString all = lines.join(QLatin1Char('\n'));
     for (const char* absent : {"-999", "years", "months", "Present", "Absent", "Normal", ".00", "Home"})
         QVERIFY2(!all.contains(QString::fromLatin1(absent)), absent);
@@ -464,16 +464,16 @@ void TestAudiogramReport::missingValuesPrintNothing() {
     QVERIFY(all.contains(QLatin1String("Reflexes")));
     QVERIFY(all.contains(QLatin1String("KESTWICK")));
     // The same page on an image: no marks on the scales.
-    const QImage image = Paint(aud, subject);
+    const QImage image = paint(aud, subject);
     for (int r = 0; r <= 4; ++r)
-        QCOMPARE(Darkness(image, 130 + 13.75 * r, 17), 0);
+        QCOMPARE(darkness(image, 130 + 13.75 * r, 17), 0);
 }
 
 void TestAudiogramReport::notFoundPrintsFormAndSubject() {
     CAudiogram aud; // m_bFound 0, as after a failed load
     const QString pdf = m_dir.filePath(QStringLiteral("notfound.pdf"));
-    QVERIFY(CAudiogramReport::WritePdf(pdf, {{&aud, &m_subject}}));
-    const QString all = PdfLines(pdf).join(QLatin1Char('\n'));
+    QVERIFY(CAudiogramReport::writePdf(pdf, {{&aud, &m_subject}}));
+    const QString all = pdfLines(pdf).join(QLatin1Char('\n'));
     QVERIFY(all.contains(QLatin1String("Ann Lee")));
     QVERIFY(all.contains(QLatin1String("2 years 3 months")));
     QVERIFY(all.contains(QLatin1String("KEY TO AUDIOGRAM")));
@@ -486,28 +486,28 @@ void TestAudiogramReport::pagesAndDocumentName() {
     other.m_strLastname = QStringLiteral("Ortiz");
     CAudiogram second;
     const QString pdf = m_dir.filePath(QStringLiteral("two.pdf"));
-    QVERIFY(CAudiogramReport::WritePdf(pdf, {{&m_aud, &m_subject}, {&second, &other}}));
-    const QString info = PdfInfo(pdf);
+    QVERIFY(CAudiogramReport::writePdf(pdf, {{&m_aud, &m_subject}, {&second, &other}}));
+    const QString info = pdfInfo(pdf);
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Zelvar Audiogram"))),
              qPrintable(info));
     QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))));
     QVERIFY(info.contains(QLatin1String("612 x 792 pts (letter)")));
-    QVERIFY(PdfLines(pdf, 1).join(QString()).contains(QLatin1String("Ann Lee")));
-    QVERIFY(PdfLines(pdf, 2).join(QString()).contains(QLatin1String("Ben Ortiz")));
-    QVERIFY(!PdfLines(pdf, 2).join(QString()).contains(QLatin1String("Ann Lee")));
+    QVERIFY(pdfLines(pdf, 1).join(QString()).contains(QLatin1String("Ann Lee")));
+    QVERIFY(pdfLines(pdf, 2).join(QString()).contains(QLatin1String("Ben Ortiz")));
+    QVERIFY(!pdfLines(pdf, 2).join(QString()).contains(QLatin1String("Ann Lee")));
 }
 
 void TestAudiogramReport::writeErrors() {
     QString error;
     const QString missingDir = m_dir.filePath(QStringLiteral("no/such/dir/r.pdf"));
-    QVERIFY(!CAudiogramReport::WritePdf(missingDir, {{&m_aud, &m_subject}}, &error));
+    QVERIFY(!CAudiogramReport::writePdf(missingDir, {{&m_aud, &m_subject}}, &error));
     QVERIFY(error.contains(missingDir));
     error.clear();
-    QVERIFY(!CAudiogramReport::WritePdf(m_dir.filePath(QStringLiteral("none.pdf")), {}, &error));
+    QVERIFY(!CAudiogramReport::writePdf(m_dir.filePath(QStringLiteral("none.pdf")), {}, &error));
     QVERIFY(!error.isEmpty());
     error.clear();
     const QString half = m_dir.filePath(QStringLiteral("half.pdf"));
-    QVERIFY(!CAudiogramReport::WritePdf(half, {{&m_aud, nullptr}}, &error));
+    QVERIFY(!CAudiogramReport::writePdf(half, {{&m_aud, nullptr}}, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(half));
 }
@@ -533,10 +533,10 @@ void TestAudiogramReport::pointPositions() {
     QFETCH(double, yMm);
     QFETCH(int, grey);
     CAudiogram aud;
-    AddPoint(aud, LevelCode::FrequencyIndex(xy), LevelCode::LevelIndex(xy), 2, recent);
+    addPoint(aud, LevelCode::frequencyIndex(xy), LevelCode::levelIndex(xy), 2, recent);
     CSubject subject;
-    const QImage image = Paint(aud, subject);
-    const QImage blank = Paint(CAudiogram(), subject);
+    const QImage image = paint(aud, subject);
+    const QImage blank = paint(CAudiogram(), subject);
     // Inside the disc, off the grid lines: the point's colour; white without it.
     for (const QPointF offset : {QPointF(1.0, 0.8), QPointF(-0.6, -0.8), QPointF(1.2, -0.7)}) {
         const QPoint px(qRound((xMm + offset.x()) * 10), qRound((yMm + offset.y()) * 10));
@@ -558,12 +558,12 @@ void TestAudiogramReport::reliabilityCircle() {
     QFETCH(int, reliability);
     CAudiogram aud;
     aud.m_testInfo.Reliability = reliability;
-    const QImage image = Paint(aud, CSubject());
+    const QImage image = paint(aud, CSubject());
     // A 4 mm circle on tick t of the scale (x 130 + 13.75 t): its top at y 17.
     for (int t = 0; t <= 4; ++t) {
         const bool marked = t == reliability;
-        QVERIFY2((Darkness(image, 130 + 13.75 * t, 17) > 150) == marked, qPrintable(QString::number(t)));
-        QVERIFY((Darkness(image, 130 + 13.75 * t, 21) > 150) == marked);
+        QVERIFY2((darkness(image, 130 + 13.75 * t, 17) > 150) == marked, qPrintable(QString::number(t)));
+        QVERIFY((darkness(image, 130 + 13.75 * t, 21) > 150) == marked);
     }
 }
 
@@ -584,11 +584,11 @@ void TestAudiogramReport::methodMark() {
     QFETCH(int, slot);
     CAudiogram aud;
     aud.m_testInfo.Method = method;
-    const QImage image = Paint(aud, CSubject());
+    const QImage image = paint(aud, CSubject());
     // An ellipse from (118 + 20 m, 25) to (136 + 20 m, 31): its left and right ends at y 28.
     for (int m = 0; m <= 3; ++m) {
-        QCOMPARE(Darkness(image, 118 + 20 * m, 28) > 150, m == slot);
-        QCOMPARE(Darkness(image, 136 + 20 * m, 28) > 150, m == slot);
+        QCOMPARE(darkness(image, 118 + 20 * m, 28) > 150, m == slot);
+        QCOMPARE(darkness(image, 136 + 20 * m, 28) > 150, m == slot);
     }
 }
 
@@ -597,24 +597,24 @@ void TestAudiogramReport::pointOnPdfPage() {
     // top of the Letter page; the 1000 Hz / 20 dB point lies at (50.0, 49.5)
     // in it.
     CAudiogram aud;
-    AddPoint(aud, 4, 5, 2);
+    addPoint(aud, 4, 5, 2);
     const QString pdf = m_dir.filePath(QStringLiteral("point.pdf"));
     const QString blankPdf = m_dir.filePath(QStringLiteral("blank.pdf"));
-    QVERIFY(CAudiogramReport::WritePdf(pdf, {{&aud, &m_subject}}));
+    QVERIFY(CAudiogramReport::writePdf(pdf, {{&aud, &m_subject}}));
     CAudiogram none;
-    QVERIFY(CAudiogramReport::WritePdf(blankPdf, {{&none, &m_subject}}));
-    const QImage image = PdfImage(pdf, m_dir.filePath(QStringLiteral("a")));
-    const QImage blank = PdfImage(blankPdf, m_dir.filePath(QStringLiteral("b")));
+    QVERIFY(CAudiogramReport::writePdf(blankPdf, {{&none, &m_subject}}));
+    const QImage image = pdfImage(pdf, m_dir.filePath(QStringLiteral("a")));
+    const QImage blank = pdfImage(blankPdf, m_dir.filePath(QStringLiteral("b")));
     QVERIFY(!image.isNull());
     QCOMPARE(image.size(), QSize(2159, 2794)); // Letter at 254 dpi
     const double left = 17 * 25.4 / 72, top = 16 * 25.4 / 72;
     const double x = left + 50.0, y = top + 49.5;
-    QVERIFY(Darkness(image, x + 1.0, y + 0.8) > 200);
-    QVERIFY(Darkness(blank, x + 1.0, y + 0.8) < 30);
-    QVERIFY(Darkness(image, x + 2.2, y + 0.8) < 30);
+    QVERIFY(darkness(image, x + 1.0, y + 0.8) > 200);
+    QVERIFY(darkness(blank, x + 1.0, y + 0.8) < 30);
+    QVERIFY(darkness(image, x + 2.2, y + 0.8) < 30);
     // The chart frame's top-left corner at (10, 30).
-    QVERIFY(Darkness(image, left + 10.0, top + 40.0) > 150);
-    QVERIFY(Darkness(image, left + 9.6, top + 40.0) < 30);
+    QVERIFY(darkness(image, left + 10.0, top + 40.0) > 150);
+    QVERIFY(darkness(image, left + 9.6, top + 40.0) < 30);
 }
 
 void TestAudiogramReport::previewShowsTheMarksOfThePage_data() {
@@ -645,22 +645,22 @@ void TestAudiogramReport::previewShowsTheMarksOfThePage() {
     unmarked.m_testInfo.Method = -1;
 
     QFETCH(double, zoom);
-    const QImage direct = Paint(m_aud, m_subject);
-    const PreviewPage shown = Preview(m_aud, m_subject, zoom);
-    const PreviewPage blank = Preview(unmarked, m_subject, zoom);
+    const QImage direct = paint(m_aud, m_subject);
+    const PreviewPage shown = preview(m_aud, m_subject, zoom);
+    const PreviewPage blank = preview(unmarked, m_subject, zoom);
     QVERIFY(!shown.image.isNull() && shown.pxPerMm > 3);
     QCOMPARE(blank.origin, shown.origin);
     for (const Circle& c : circles) {
         // The leftmost, the highest and the lowest point of the outline.
         const double midY = (c.y1 + c.y2) / 2, midX = (c.x1 + c.x2) / 2;
-        QVERIFY2(Darkness(direct, c.x1, midY) > 150, c.name);
-        QVERIFY2(DarknessAt(shown.image, shown.At(c.x1, midY)) > 100, c.name);
-        QVERIFY2(DarknessAt(shown.image, shown.At(midX, c.y1)) > 100, c.name);
-        QVERIFY2(DarknessAt(shown.image, shown.At(midX, c.y2)) > 100, c.name);
-        QVERIFY2(DarknessAt(blank.image, blank.At(midX, c.y1)) < 40, c.name);
+        QVERIFY2(darkness(direct, c.x1, midY) > 150, c.name);
+        QVERIFY2(darknessAt(shown.image, shown.at(c.x1, midY)) > 100, c.name);
+        QVERIFY2(darknessAt(shown.image, shown.at(midX, c.y1)) > 100, c.name);
+        QVERIFY2(darknessAt(shown.image, shown.at(midX, c.y2)) > 100, c.name);
+        QVERIFY2(darknessAt(blank.image, blank.at(midX, c.y1)) < 40, c.name);
     }
     // The wrapped comment is there too, and stays inside its box.
-    QVERIFY(DarknessAt(shown.image, shown.At(103, 166), 6) > 150);
+    QVERIFY(darknessAt(shown.image, shown.at(103, 166), 6) > 150);
 }
 
 void TestAudiogramReport::saveForLooking() {
@@ -669,7 +669,7 @@ void TestAudiogramReport::saveForLooking() {
     if (dir.isEmpty())
         QSKIP("QUERY_PAINT_OUTPUT not set");
     QVERIFY(
-        CAudiogramReport::WritePdf(QDir(dir).filePath(QStringLiteral("report.pdf")), {{&m_aud, &m_subject}}));
+        CAudiogramReport::writePdf(QDir(dir).filePath(QStringLiteral("report.pdf")), {{&m_aud, &m_subject}}));
 }
 
 QTEST_MAIN(TestAudiogramReport)

@@ -47,7 +47,7 @@ constexpr int kNoAudiogram = 980003;    // active, never tested
 constexpr int kOlderIsBetter = 980004;  // the older audiogram must not count
 
 // The nearest-rank percentile of a list of level indexes.
-int NearestRank(QList<int> levels, int percent) {
+int nearestRank(QList<int> levels, int percent) {
     std::sort(levels.begin(), levels.end());
     const qsizetype rank = std::max<qsizetype>(1, (percent * levels.size() + 99) / 100);
     return levels.at(rank - 1);
@@ -133,11 +133,11 @@ class TestCohort : public QObject {
     }
 
     CohortSummary load(const QueryFieldList& params, const CriteriaPointList& points) {
-        const BuiltQuery built = SqlBuilder::Build(params, points);
+        const BuiltQuery built = SqlBuilder::build(params, points);
         CohortSummary summary;
         [&] {
             QVERIFY(built.ok);
-            QVERIFY(CohortQuery::Load(m_ado, SqlBuilder::MatchingSubjects(built), summary));
+            QVERIFY(CohortQuery::load(m_ado, SqlBuilder::matchingSubjects(built), summary));
         }();
         return summary;
     }
@@ -162,15 +162,15 @@ class TestCohort : public QObject {
                 const QList<int> levels = e.levels.value(100 * f + ear);
                 QVERIFY(!levels.isEmpty());
                 for (int percent : {10, 50, 90})
-                    QCOMPARE(got.thresholds[ear][f].Percentile(percent), NearestRank(levels, percent));
-                QCOMPARE(got.thresholds[ear][f].NoResponse(), int(levels.count(kNoResponse)));
+                    QCOMPARE(got.thresholds[ear][f].percentile(percent), nearestRank(levels, percent));
+                QCOMPARE(got.thresholds[ear][f].noResponse(), int(levels.count(kNoResponse)));
             }
         }
     }
 
 private slots:
     void initTestCase() {
-        MyADO::SetErrorSink([](const QString& text) { g_errors.append(text); });
+        MyADO::setErrorSink([](const QString& text) { g_errors.append(text); });
         QVERIFY(m_copy.isValid());
         QVERIFY(m_copy.connect(m_ado));
         m_raw = QSqlDatabase::addDatabase("QSQLITE", "raw");
@@ -202,13 +202,13 @@ private slots:
     void emptyQueryMatchesEveryActiveSubject() {
         const CohortSummary got = load(QueryFieldList(), CriteriaPointList());
         const Expected e = expect("select SubjectId from Subjects where Status = 0");
-        QVERIFY(e.total > RESULT_CAPACITY / 2);
+        QVERIFY(e.total > kResultCapacity / 2);
         compare(got, e);
-        QVERIFY(got.WithoutAudiogram() >= 1); // the subject never tested
+        QVERIFY(got.withoutAudiogram() >= 1); // the subject never tested
         QVERIFY(got.ageUnknown >= 1);
         // The edge subjects as the rules say: the better transducer, the
         // no-response point above the grid, only the latest audiogram.
-        QVERIFY(got.thresholds[0][4].NoResponse() >= 1);
+        QVERIFY(got.thresholds[0][4].noResponse() >= 1);
     }
 
     void conditionsAndCriteriaNarrowTheCohort() {
@@ -229,22 +229,22 @@ private slots:
 
     void edgeSubjectsCountByTheRules() {
         // Only the four edge subjects: their ids through a range on the id.
-        const BuiltQuery built = SqlBuilder::Build(QueryFieldList(), CriteriaPointList());
-        const QString matching = SqlBuilder::MatchingSubjects(built) +
+        const BuiltQuery built = SqlBuilder::build(QueryFieldList(), CriteriaPointList());
+        const QString matching = SqlBuilder::matchingSubjects(built) +
                                  QStringLiteral(" and subjects.subjectid between 980001 and 980004");
         CohortSummary s;
-        QVERIFY(CohortQuery::Load(m_ado, matching, s));
+        QVERIFY(CohortQuery::load(m_ado, matching, s));
         QCOMPARE(s.total, 4);
         QCOMPARE(s.withAudiogram, 3);
-        QCOMPARE(s.WithoutAudiogram(), 1);
+        QCOMPARE(s.withoutAudiogram(), 1);
         QCOMPARE(s.ageUnknown, 1);
         // Right ear at 1000 Hz: 30 dB (better of 40 and 30), no response, 95 dB (latest, not the older 0 dB).
         const LevelHistogram& right1k = s.thresholds[CohortSummary::Right][4];
         QCOMPARE(right1k.Count(), 3);
-        QCOMPARE(right1k.NoResponse(), 1);
-        QCOMPARE(right1k.Percentile(10), 7);
-        QCOMPARE(right1k.Percentile(50), 20);
-        QCOMPARE(right1k.Percentile(90), kNoResponse);
+        QCOMPARE(right1k.noResponse(), 1);
+        QCOMPARE(right1k.percentile(10), 7);
+        QCOMPARE(right1k.percentile(50), 20);
+        QCOMPARE(right1k.percentile(90), kNoResponse);
         // Left ear at 1000 Hz: 120 dB and the latest audiogram's insert earphone at 95 dB.
         QCOMPARE(s.thresholds[CohortSummary::Left][4].Count(), 2);
         QCOMPARE(s.thresholds[CohortSummary::Left][8].Count(), 1);
@@ -259,18 +259,18 @@ private slots:
         const CohortSummary s = load(params, CriteriaPointList());
         QCOMPARE(s.total, 0);
         QCOMPARE(s.withAudiogram, 0);
-        QVERIFY(s.AgeBins().isEmpty());
+        QVERIFY(s.ageBins().isEmpty());
         for (const auto& ear : s.thresholds)
             for (const LevelHistogram& h : ear)
-                QCOMPARE(h.Percentile(50), LevelHistogram::kEmpty);
-        const QString csv = CohortCsv::Format(s);
+                QCOMPARE(h.percentile(50), LevelHistogram::kEmpty);
+        const QString csv = CohortCsv::format(s);
         QVERIFY(csv.startsWith("subjects,with_audiogram,without_audiogram,age_unknown\n0,0,0,0\n"));
         QVERIFY(csv.contains("\n1000,right,0,,,,0\n"));
         // The picture says so instead of dividing by nobody.
         QList<ChartText> texts;
         QImage image(800, 500, QImage::Format_RGB32);
         QPainter painter(&image);
-        CCohortChart(800, 500).Paint(painter, &s, &texts);
+        CCohortChart(800, 500).paint(painter, &s, &texts);
         painter.end();
         QVERIFY(std::any_of(texts.begin(), texts.end(),
                             [](const ChartText& t) { return t.text == QLatin1String("0 subjects match"); }));
@@ -295,15 +295,15 @@ private slots:
         QFETCH(QList<int>, levels);
         LevelHistogram h;
         for (int level : levels)
-            h.Add(level, 1);
+            h.add(level, 1);
         QCOMPARE(h.Count(), int(levels.size()));
         QFETCH(int, p10);
         QFETCH(int, median);
         QFETCH(int, p90);
-        QCOMPARE(h.Percentile(10), p10);
-        QCOMPARE(h.Percentile(50), median);
-        QCOMPARE(h.Percentile(90), p90);
-        QCOMPARE(LevelHistogram().Percentile(50), LevelHistogram::kEmpty);
+        QCOMPARE(h.percentile(10), p10);
+        QCOMPARE(h.percentile(50), median);
+        QCOMPARE(h.percentile(90), p90);
+        QCOMPARE(LevelHistogram().percentile(50), LevelHistogram::kEmpty);
     }
 
     void ageBins_data() {
@@ -326,7 +326,7 @@ private slots:
         CohortSummary s;
         for (int age : ages)
             ++s.ageYears[age];
-        const QList<CohortAgeBin> got = s.AgeBins();
+        const QList<CohortAgeBin> got = s.ageBins();
         QCOMPARE(int(got.size()), bins);
         QVERIFY(got.size() <= CohortSummary::kMaxAgeBins);
         QCOMPARE(got.first().from, first);
@@ -359,7 +359,7 @@ private slots:
         QFETCH(int, listed);
         QFETCH(int, matched);
         QFETCH(QString, text);
-        QCOMPARE(MatchCount::Text(listed, matched), text);
+        QCOMPARE(MatchCount::text(listed, matched), text);
     }
 
     void pictureShowsBandsMediansAndCounts_data() {
@@ -376,17 +376,17 @@ private slots:
         s.ageUnknown = 5;
         s.genders = {{"Female", 22}, {"Male", 18}};
         for (int f : {1, 2, 4, 6, 8, 10}) {
-            s.thresholds[CohortSummary::Right][f].Add(3, 10); // 10 dB
-            s.thresholds[CohortSummary::Right][f].Add(5, 10);
-            s.thresholds[CohortSummary::Right][f].Add(15, 10); // 70 dB
-            s.thresholds[CohortSummary::Left][f].Add(18, 27);  // 85 dB
-            s.thresholds[CohortSummary::Left][f].Add(kNoResponse, 3);
+            s.thresholds[CohortSummary::Right][f].add(3, 10); // 10 dB
+            s.thresholds[CohortSummary::Right][f].add(5, 10);
+            s.thresholds[CohortSummary::Right][f].add(15, 10); // 70 dB
+            s.thresholds[CohortSummary::Left][f].add(18, 27);  // 85 dB
+            s.thresholds[CohortSummary::Left][f].add(kNoResponse, 3);
         }
         const CCohortChart chart(size.width(), size.height());
         QImage image(size, QImage::Format_RGB32);
         QList<ChartText> texts;
         QPainter painter(&image);
-        chart.Paint(painter, &s, &texts);
+        chart.paint(painter, &s, &texts);
         painter.end();
         const auto has = [&](const QString& text, QColor colour) {
             return std::any_of(texts.begin(), texts.end(),
@@ -400,20 +400,20 @@ private slots:
         QVERIFY(has("10 without (not in", Qt::black));
         QVERIFY(has("Female", Qt::black));
         // Inside the right band (between 10 and 70 dB at 1000 Hz, off the median line) lies a pale red.
-        const int x = chart.Grid().PixelX(4) + 3;
-        const QColor band = image.pixelColor(x, (chart.LevelY(3) + chart.LevelY(5)) / 2 + 1);
+        const int x = chart.grid().pixelX(4) + 3;
+        const QColor band = image.pixelColor(x, (chart.levelY(3) + chart.levelY(5)) / 2 + 1);
         QVERIFY2(band.red() > band.blue() + 20 && band.green() < 240, qPrintable(band.name()));
         // The left ear's median (85 dB) is drawn in blue near its row.
         bool blue = false;
         for (int dy = -4; dy <= 4 && !blue; ++dy)
             for (int dx = -6; dx <= 0 && !blue; ++dx) {
-                const QColor c = image.pixelColor(chart.Grid().PixelX(4) + dx, chart.LevelY(18) + dy);
+                const QColor c = image.pixelColor(chart.grid().pixelX(4) + dx, chart.levelY(18) + dy);
                 blue = c.blue() > 150 && c.red() < 100;
             }
         QVERIFY(blue);
         // Age bars are drawn in the age panel; nothing spills to its right.
-        QVERIFY(chart.AgeArea().right() < size.width());
-        QVERIFY(chart.Grid().gridRight() < chart.AgeArea().left());
+        QVERIFY(chart.ageArea().right() < size.width());
+        QVERIFY(chart.grid().gridRight() < chart.ageArea().left());
     }
 
     void countComesFromTheSameConditions() {
@@ -448,10 +448,10 @@ private slots:
             QSqlQuery q(m_raw);
             QVERIFY(q.exec(c.sql) && q.next());
             const int expected = q.value(0).toInt();
-            const QueryOutcome out = QueryRunner::Run(*c.params, *c.points, m_ado, results, nullptr);
+            const QueryOutcome out = QueryRunner::run(*c.params, *c.points, m_ado, results, nullptr);
             QVERIFY(out.ran);
             QCOMPARE(out.matchCount, expected);
-            QCOMPARE(QueryRunner::CountMatches(m_ado, out.built), expected);
+            QCOMPARE(QueryRunner::countMatches(m_ado, out.built), expected);
             QCOMPARE(out.resultCount, std::min(expected, int(results.size())));
             QVERIFY(out.matchCount > out.resultCount);
         }
@@ -466,7 +466,7 @@ private slots:
         QueryFieldList params;
         add(params, "Subjects.Sex", text("Male"));
         const QString qry = dir.filePath("male.qry");
-        QVERIFY(QueryFile::Write(qry, params, CriteriaPointList(), nullptr));
+        QVERIFY(QueryFile::write(qry, params, CriteriaPointList(), nullptr));
         const auto run = [&](const QStringList& args, QString* out, QString* err) {
             QProcess p;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -490,7 +490,7 @@ private slots:
         QCOMPARE(run({"count", qry}, &out, &err), 0);
         QCOMPARE(out, QString("%1\n").arg(males));
         QCOMPARE(run({"run", qry}, &out, &err), 0);
-        QCOMPARE(err, MatchCount::Text(males, males) + "\n");
+        QCOMPARE(err, MatchCount::text(males, males) + "\n");
         QCOMPARE(out.count('\n'), males + 1);
 
         const QString png = dir.filePath("male.png");
@@ -502,7 +502,7 @@ private slots:
         QFile file(csv);
         QVERIFY(file.open(QIODevice::ReadOnly));
         CohortSummary summary = load(params, CriteriaPointList());
-        QCOMPARE(QString::fromUtf8(file.readAll()), CohortCsv::Format(summary));
+        QCOMPARE(QString::fromUtf8(file.readAll()), CohortCsv::format(summary));
         QCOMPARE(summary.total, males);
 
         QCOMPARE(run({"cohort", qry, "--size", "0x5"}, &out, &err), 1);
@@ -515,7 +515,7 @@ private slots:
     // the rules of the latest audiogram and the best threshold, and on the
     // whole registry under a few queries. Runs last: it adds subjects.
     void embeddedPassAgreesWithSetBasedStatement() {
-        QVERIFY(m_ado.IsEmbedded());
+        QVERIFY(m_ado.isEmbedded());
         QVERIFY(exec("insert into Subjects (SubjectId, Status, BirthDate, Sex) values "
                      "(980011, 0, '1980-01-01', 'Male'), (980012, 0, '1980-01-01', 'Male'), "
                      "(980013, 0, '1980-01-01', 'Male'), (980014, 0, '1980-01-01', 'Male'), "
@@ -553,7 +553,7 @@ private slots:
             return out;
         };
         const QString all =
-            SqlBuilder::MatchingSubjects(SqlBuilder::Build(QueryFieldList(), CriteriaPointList()));
+            SqlBuilder::matchingSubjects(SqlBuilder::build(QueryFieldList(), CriteriaPointList()));
         const QString edge = all + QStringLiteral(" and subjects.subjectid between 980011 and 980017");
         // Right ear 1000 Hz: 980011 the higher id's 12, 980012 the dated 5,
         // 980013 the higher id's 16, 980015 the response (20) before the other
@@ -562,15 +562,15 @@ private slots:
         // 980016's later 18. 980014 counts nowhere.
         const Rows expected{{4, 0, 5, 1},           {4, 0, 12, 1}, {4, 0, 16, 1}, {4, 0, 20, 1},
                             {4, 1, kNoResponse, 1}, {8, 1, 18, 1}, {8, 1, 22, 1}};
-        QCOMPARE(rows(CohortQuery::EmbeddedThresholdStatement(edge)), expected);
-        QCOMPARE(rows(CohortQuery::ThresholdStatement(edge)), expected);
+        QCOMPARE(rows(CohortQuery::embeddedThresholdStatement(edge)), expected);
+        QCOMPARE(rows(CohortQuery::thresholdStatement(edge)), expected);
         CohortSummary summary;
-        QVERIFY(CohortQuery::Load(m_ado, edge, summary));
+        QVERIFY(CohortQuery::load(m_ado, edge, summary));
         QCOMPARE(summary.total, 7);
         QCOMPARE(summary.withAudiogram, 6);
         QCOMPARE(summary.thresholds[CohortSummary::Right][4].Count(), 4);
-        QCOMPARE(summary.thresholds[CohortSummary::Right][4].Percentile(50), 12);
-        QCOMPARE(summary.thresholds[CohortSummary::Left][4].NoResponse(), 1);
+        QCOMPARE(summary.thresholds[CohortSummary::Right][4].percentile(50), 12);
+        QCOMPARE(summary.thresholds[CohortSummary::Left][4].noResponse(), 1);
 
         QueryFieldList female;
         add(female, "Subjects.Sex", text("Female"));
@@ -581,13 +581,13 @@ private slots:
         pair.append(point(AC_MAX, EAR_LEFT, 428));
         const QString queries[] = {
             all,
-            SqlBuilder::MatchingSubjects(SqlBuilder::Build(female, CriteriaPointList())),
-            SqlBuilder::MatchingSubjects(SqlBuilder::Build(QueryFieldList(), pair)),
-            SqlBuilder::MatchingSubjects(SqlBuilder::Build(nobody, CriteriaPointList())),
+            SqlBuilder::matchingSubjects(SqlBuilder::build(female, CriteriaPointList())),
+            SqlBuilder::matchingSubjects(SqlBuilder::build(QueryFieldList(), pair)),
+            SqlBuilder::matchingSubjects(SqlBuilder::build(nobody, CriteriaPointList())),
         };
         for (const QString& matching : queries) {
-            const Rows embedded = rows(CohortQuery::EmbeddedThresholdStatement(matching));
-            QCOMPARE(embedded, rows(CohortQuery::ThresholdStatement(matching)));
+            const Rows embedded = rows(CohortQuery::embeddedThresholdStatement(matching));
+            QCOMPARE(embedded, rows(CohortQuery::thresholdStatement(matching)));
             QCOMPARE(embedded.isEmpty(), matching == queries[3]);
         }
     }

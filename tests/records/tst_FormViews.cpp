@@ -24,7 +24,7 @@
 
 namespace {
 
-QString EditText(QWidget* form, int id) {
+QString editText(QWidget* form, int id) {
     const QString name = QStringLiteral("edit%1").arg(id);
     if (auto* line = form->findChild<QLineEdit*>(name))
         return line->text();
@@ -33,12 +33,12 @@ QString EditText(QWidget* form, int id) {
     return QStringLiteral("<no %1>").arg(name);
 }
 
-bool Checked(QWidget* form, int id) {
+bool checked(QWidget* form, int id) {
     auto* box = form->findChild<QCheckBox*>(QStringLiteral("check%1").arg(id));
     return box && box->isChecked();
 }
 
-QStringList Row(QTreeWidget* list, int row) {
+QStringList row(QTreeWidget* list, int row) {
     QStringList texts;
     for (int c = 0; c < list->columnCount(); ++c)
         texts << list->topLevelItem(row)->text(c);
@@ -46,7 +46,7 @@ QStringList Row(QTreeWidget* list, int row) {
 }
 
 // An audiogram with a value in every field the form shows.
-void FillAudiogram(CAudiogram& a) {
+void fillAudiogram(CAudiogram& a) {
     a.m_bFound = 1;
     a.m_testInfo = {"03/05/2001", "J. Tester", "Retest in six months.", "Hearing aids.", 3, 5, false};
     CAudImmittance& im = a.m_immittance;
@@ -85,15 +85,15 @@ void FillAudiogram(CAudiogram& a) {
     sp.MatR = "PBK";
     sp.MatL = "NU-6";
     for (int i = 0; i < 5; ++i) {
-        sp.*CAudSpeech::LevR[i] = 40 + i;
-        sp.*CAudSpeech::PCR[i] = 90 - i;
-        sp.*CAudSpeech::LevL[i] = 50 + i;
+        sp.*CAudSpeech::kLevR[i] = 40 + i;
+        sp.*CAudSpeech::kPcr[i] = 90 - i;
+        sp.*CAudSpeech::kLevL[i] = 50 + i;
     }
     sp.PC1L = 0; // a real score of zero shows as 0
 }
 
-// What the form shows for FillAudiogram: control id and text.
-const QList<QPair<int, QString>>& FilledTexts() {
+// What the form shows for fillAudiogram: control id and text.
+const QList<QPair<int, QString>>& filledTexts() {
     static const QList<QPair<int, QString>> texts{
         {1008, "1042"},
         {1001, "03/05/2001"},
@@ -154,7 +154,7 @@ const QList<int> kChecksOff{1026, 1027, 1032, 1033, 1062, 1029, 1037, 1039, 1042
 const QList<int> kFloatEdits{1012, 1006, 1013, 1011, 1051, 1052, 1015, 1010};
 const QList<int> kCodedEdits{1003, 1016, 1045, 1048, 1061, 1049, 1050, 1054, 1055, 1000, 1005, 1004, 1007};
 
-void FillSubject(CSubject& s) {
+void fillSubject(CSubject& s) {
     s.m_nSubjectId = 1042;
     s.m_strBirth = "01/15/1990";
     s.m_strFirstname = "Ada";
@@ -163,17 +163,17 @@ void FillSubject(CSubject& s) {
     s.m_strCurrentSpeech = "Weekly";
 }
 
-void VerifyFilled(QWidget* form) {
-    for (const auto& [id, text] : FilledTexts())
-        QVERIFY2(EditText(form, id) == text,
-                 qPrintable(QStringLiteral("edit%1: '%2' != '%3'").arg(id).arg(EditText(form, id), text)));
+void verifyFilled(QWidget* form) {
+    for (const auto& [id, text] : filledTexts())
+        QVERIFY2(editText(form, id) == text,
+                 qPrintable(QStringLiteral("edit%1: '%2' != '%3'").arg(id).arg(editText(form, id), text)));
     for (int id : kChecksOn)
-        QVERIFY2(Checked(form, id), qPrintable(QString::number(id)));
+        QVERIFY2(checked(form, id), qPrintable(QString::number(id)));
     for (int id : kChecksOff)
-        QVERIFY2(!Checked(form, id), qPrintable(QString::number(id)));
+        QVERIFY2(!checked(form, id), qPrintable(QString::number(id)));
 }
 
-std::unique_ptr<CDoc> LoggedInDoc(FakeFrontend& fake) {
+std::unique_ptr<CDoc> loggedInDoc(FakeFrontend& fake) {
     fake.dialogs["login"].enqueue([](QVariantMap& v) {
         v["server"] = TestRegistry::shared().dir();
         v["user"] = TestRegistry::user();
@@ -217,7 +217,7 @@ private slots:
         QFETCH(int, table);
         QFETCH(int, code);
         QFETCH(QString, text);
-        QCOMPARE(CodeText(CodeTable(table), code), text);
+        QCOMPARE(codeText(CodeTable(table), code), text);
     }
 
     void monthsTexts_data() {
@@ -246,20 +246,20 @@ private slots:
         QFETCH(QString, comma);
         QFETCH(QString, yrsMos);
         QFETCH(QString, yrsMo);
-        QCOMPARE(MonthsCommaText(months), comma);
-        QCOMPARE(MonthsYrsMosText(months), yrsMos);
-        QCOMPARE(MonthsYrsMoText(months), yrsMo);
+        QCOMPARE(monthsCommaText(months), comma);
+        QCOMPARE(monthsYrsMosText(months), yrsMos);
+        QCOMPARE(monthsYrsMoText(months), yrsMo);
     }
 
     void resultFormShowsTheResultAudiogram() {
         FakeFrontend fake;
         CDoc doc(&fake);
         CFormData form(&doc);
-        FillSubject(doc.m_subject);
-        FillAudiogram(doc.m_audResult);
+        fillSubject(doc.m_subject);
+        fillAudiogram(doc.m_audResult);
         doc.m_bResultSubjectLoaded = 1;
         doc.UpdateAllViews(nullptr, HINT_PLAIN);
-        VerifyFilled(&form);
+        verifyFilled(&form);
         // Every edit is read-only, and the numbers are right-aligned.
         for (QLineEdit* edit : form.findChildren<QLineEdit*>())
             QVERIFY2(edit->isReadOnly(), qPrintable(edit->objectName()));
@@ -275,26 +275,26 @@ private slots:
         FakeFrontend fake;
         CDoc doc(&fake);
         CFormData form(&doc);
-        FillSubject(doc.m_subject);
-        FillAudiogram(doc.m_audResult);
+        fillSubject(doc.m_subject);
+        fillAudiogram(doc.m_audResult);
         doc.m_bResultSubjectLoaded = 1;
         doc.UpdateAllViews(nullptr, HINT_PLAIN);
         doc.m_bReleaseAudActive = 1;
         doc.m_audResult.ResetAudiogram(true);
         doc.m_subject.m_nSubjectId = 2000;
         doc.UpdateAllViews(nullptr, HINT_PLAIN);
-        VerifyFilled(&form);
+        verifyFilled(&form);
         doc.m_bReleaseAudActive = 0;
         doc.m_bResultSubjectLoaded = 0;
         doc.UpdateAllViews(nullptr, HINT_PLAIN);
-        VerifyFilled(&form);
+        verifyFilled(&form);
     }
 
     void emptyAudiogramShowsEmptyFields() {
         FakeFrontend fake;
         CDoc doc(&fake);
         CFormData form(&doc);
-        FillAudiogram(doc.m_audResult);
+        fillAudiogram(doc.m_audResult);
         doc.m_bResultSubjectLoaded = 1;
         doc.UpdateAllViews(nullptr, HINT_PLAIN);
         doc.m_audResult.ResetAudiogram(true);
@@ -302,11 +302,11 @@ private slots:
         doc.m_subject.m_strBirth.clear();
         doc.UpdateAllViews(nullptr, HINT_PLAIN);
         for (int id : kFloatEdits + kCodedEdits)
-            QVERIFY2(EditText(&form, id).isEmpty(), qPrintable(QString::number(id)));
-        QCOMPARE(EditText(&form, 1017), QString());
-        QCOMPARE(EditText(&form, 1053), QString()); // no dates, no age
-        QCOMPARE(EditText(&form, 1001), QString());
-        QVERIFY(!Checked(&form, 1031));
+            QVERIFY2(editText(&form, id).isEmpty(), qPrintable(QString::number(id)));
+        QCOMPARE(editText(&form, 1017), QString());
+        QCOMPARE(editText(&form, 1053), QString()); // no dates, no age
+        QCOMPARE(editText(&form, 1001), QString());
+        QVERIFY(!checked(&form, 1031));
     }
 
     void ageAtTestIsTheSameInTheFormAndTheChart_data() {
@@ -338,19 +338,19 @@ private slots:
         CDoc doc(&fake);
         CFormData result(&doc);
         CFormViewAud1 released(&doc);
-        FillSubject(doc.m_subject);
+        fillSubject(doc.m_subject);
         doc.m_subject.m_strBirth = birth;
         for (CAudiogram* aud : {&doc.m_audResult, &doc.m_audRelease}) {
-            FillAudiogram(*aud);
+            fillAudiogram(*aud);
             aud->m_testInfo.TestDate = testDate;
         }
         doc.m_bResultSubjectLoaded = 1;
         doc.UpdateAllViews(nullptr, HINT_PLAIN);
         doc.UpdateAllViews(nullptr, HINT_RELEASE_SUBJECT);
-        QCOMPARE(EditText(&result, 1053), age);
-        QCOMPARE(EditText(&released, 1053), age);
-        QCOMPARE(CAudiogramChart::ResultHeader(doc.m_subject, doc.m_audResult), "1042   Age at Test: " + age);
-        QCOMPARE(CAudiogramChart::ReleaseHeader(doc.m_subject, doc.m_audRelease),
+        QCOMPARE(editText(&result, 1053), age);
+        QCOMPARE(editText(&released, 1053), age);
+        QCOMPARE(CAudiogramChart::resultHeader(doc.m_subject, doc.m_audResult), "1042   Age at Test: " + age);
+        QCOMPARE(CAudiogramChart::releaseHeader(doc.m_subject, doc.m_audRelease),
                  "Ada Example   Age at Test: " + age);
     }
 
@@ -358,20 +358,20 @@ private slots:
         FakeFrontend fake;
         CDoc doc(&fake);
         CFormViewAud1 form(&doc);
-        FillSubject(doc.m_subject);
-        FillAudiogram(doc.m_audRelease);
+        fillSubject(doc.m_subject);
+        fillAudiogram(doc.m_audRelease);
         // A plain update while the result audiogram is active: only the notes.
         doc.UpdateAllViews(nullptr, HINT_PLAIN);
-        QCOMPARE(EditText(&form, 1001), QString());
-        QCOMPARE(EditText(&form, 1141), QStringLiteral("Retest in six months."));
-        QCOMPARE(EditText(&form, 1142), QStringLiteral("Hearing aids."));
+        QCOMPARE(editText(&form, 1001), QString());
+        QCOMPARE(editText(&form, 1141), QStringLiteral("Retest in six months."));
+        QCOMPARE(editText(&form, 1142), QStringLiteral("Hearing aids."));
         doc.UpdateAllViews(nullptr, HINT_RELEASE_SUBJECT);
-        VerifyFilled(&form);
+        verifyFilled(&form);
         // While active, history moves (plain updates) are followed.
         doc.m_bReleaseAudActive = 1;
         doc.m_audRelease.m_testInfo.TestDate = "07/08/2002";
         doc.UpdateAllViews(nullptr, HINT_PLAIN);
-        QCOMPARE(EditText(&form, 1001), QStringLiteral("07/08/2002"));
+        QCOMPARE(editText(&form, 1001), QStringLiteral("07/08/2002"));
         auto* notes = form.findChild<QPlainTextEdit*>("edit1141");
         QVERIFY(notes && notes->isReadOnly());
         QCOMPARE(notes->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -379,7 +379,7 @@ private slots:
 
     void releasedFormLoadsTheReleasedSubjectOnActivation() {
         FakeFrontend fake;
-        std::unique_ptr<CDoc> doc = LoggedInDoc(fake);
+        std::unique_ptr<CDoc> doc = loggedInDoc(fake);
         QVERIFY(doc);
         CFormViewAud1 form(doc.get());
         // No released subject chosen: the list is brought forward.
@@ -394,9 +394,9 @@ private slots:
         doc->m_bReleaseAudActive = 0;
         form.OnActivateView(true, &form, nullptr);
         QCOMPARE(doc->m_subject.m_nSubjectId, 1002);
-        QCOMPARE(EditText(&form, 1008), QStringLiteral("1002"));
-        QCOMPARE(EditText(&form, 1001), doc->m_audRelease.m_testInfo.TestDate);
-        QVERIFY(!EditText(&form, 1001).isEmpty());
+        QCOMPARE(editText(&form, 1008), QStringLiteral("1002"));
+        QCOMPARE(editText(&form, 1001), doc->m_audRelease.m_testInfo.TestDate);
+        QVERIFY(!editText(&form, 1001).isEmpty());
     }
 
     void releasedFormPrints() {
@@ -454,8 +454,8 @@ private slots:
             {1150, "Meningitis"}, {1159, "Freedom"}, {1163, "Harmony"},
         };
         for (const auto& [id, text] : edits)
-            QVERIFY2(EditText(&form, id) == text,
-                     qPrintable(QStringLiteral("edit%1: %2").arg(id).arg(EditText(&form, id))));
+            QVERIFY2(editText(&form, id) == text,
+                     qPrintable(QStringLiteral("edit%1: %2").arg(id).arg(editText(&form, id))));
 
         auto* devices = form.findChild<QTreeWidget*>("list1164");
         QVERIFY(devices);
@@ -463,22 +463,22 @@ private slots:
         QCOMPARE(devices->topLevelItemCount(), 3);
         QCOMPARE(devices->topLevelItem(0)->text(1), QStringLiteral("C"));
         QCOMPARE(devices->topLevelItem(2)->text(1), QStringLiteral("A"));
-        QCOMPARE(Row(devices, 0), (QStringList{"L", "C", "", "02/03/2004", "", "2,3", "", "", "", ""}));
+        QCOMPARE(row(devices, 0), (QStringList{"L", "C", "", "02/03/2004", "", "2,3", "", "", "", ""}));
 
         auto* speech = form.findChild<QTreeWidget*>("list1160");
         QVERIFY(speech);
-        QCOMPARE(Row(speech, 0), (QStringList{"Post", "Open set", "HINT", "Quiet", "87.50", "2yrs 3mos"}));
+        QCOMPARE(row(speech, 0), (QStringList{"Post", "Open set", "HINT", "Quiet", "87.50", "2yrs 3mos"}));
 
         // Every update rebuilds the lists: no duplicates.
         doc.UpdateAllViews(nullptr, HINT_PLAIN);
         QCOMPARE(devices->topLevelItemCount(), 3);
         QCOMPARE(speech->topLevelItemCount(), 1);
-        doc.m_ciData.Reset();
+        doc.m_ciData.reset();
         doc.m_ciSpeech.clear();
         doc.UpdateAllViews(nullptr, HINT_PLAIN);
         QCOMPARE(devices->topLevelItemCount(), 0);
-        QCOMPARE(EditText(&form, 1161), QStringLiteral("0"));
-        QCOMPARE(EditText(&form, 1159), QString());
+        QCOMPARE(editText(&form, 1161), QStringLiteral("0"));
+        QCOMPARE(editText(&form, 1159), QString());
     }
 
     void ciFormActivationFollowsOnlyTheReleasedSide() {
@@ -500,7 +500,7 @@ private slots:
         FakeFrontend fake;
         CDoc doc(&fake);
         CFormSLL form(&doc);
-        FillSubject(doc.m_subject);
+        fillSubject(doc.m_subject);
         for (const char* age : {"30", "0", "", "abc", "7 months"}) {
             CSpeechTest& t = doc.m_speech.append();
             t.m_nTestId = 500 + doc.m_speech.size();
@@ -511,8 +511,8 @@ private slots:
             t.m_strComments = "not shown";
         }
         doc.UpdateAllViews(nullptr, HINT_PLAIN);
-        QCOMPARE(EditText(&form, 1167), QStringLiteral("Two years of therapy"));
-        QCOMPARE(EditText(&form, 1166), QStringLiteral("Weekly"));
+        QCOMPARE(editText(&form, 1167), QStringLiteral("Two years of therapy"));
+        QCOMPARE(editText(&form, 1166), QStringLiteral("Weekly"));
         auto* list = form.findChild<QTreeWidget*>("list1168");
         QVERIFY(list);
         QCOMPARE(list->topLevelItemCount(), 5);
@@ -528,32 +528,32 @@ private slots:
         QCOMPARE(list->headerItem()->text(CFormSLL::kTestIdColumn).trimmed(), QString());
         QCOMPARE(list->headerItem()->text(8), QStringLiteral("Age-Equivalent"));
         for (int c = 0; c < list->columnCount(); ++c)
-            QVERIFY(!Row(list, 0).at(c).contains("not shown"));
+            QVERIFY(!row(list, 0).at(c).contains("not shown"));
         doc.UpdateAllViews(nullptr, HINT_PLAIN);
         QCOMPARE(list->topLevelItemCount(), 5);
     }
 
     void formsShowASubjectLoadedFromTheRegistry() {
         FakeFrontend fake;
-        std::unique_ptr<CDoc> doc = LoggedInDoc(fake);
+        std::unique_ptr<CDoc> doc = loggedInDoc(fake);
         QVERIFY(doc);
         CFormData data(doc.get());
         CFormCi ci(doc.get());
         CFormSLL sll(doc.get());
         const int subject = 1190; // has CI devices
         doc->SelectResultSubject(QString::number(subject));
-        QCOMPARE(EditText(&data, 1008), QString::number(subject));
-        QCOMPARE(EditText(&data, 1001), doc->m_audResult.m_testInfo.TestDate);
-        QCOMPARE(EditText(&data, 1003),
-                 CodeText(CodeTable::Reliability, doc->m_audResult.m_testInfo.Reliability));
-        QCOMPARE(EditText(&data, 1016), CodeText(CodeTable::Method, doc->m_audResult.m_testInfo.Method));
+        QCOMPARE(editText(&data, 1008), QString::number(subject));
+        QCOMPARE(editText(&data, 1001), doc->m_audResult.m_testInfo.TestDate);
+        QCOMPARE(editText(&data, 1003),
+                 codeText(CodeTable::Reliability, doc->m_audResult.m_testInfo.Reliability));
+        QCOMPARE(editText(&data, 1016), codeText(CodeTable::Method, doc->m_audResult.m_testInfo.Method));
         auto* devices = ci.findChild<QTreeWidget*>("list1164");
         QVERIFY(doc->m_ciData.m_devices.size() > 1);
         QCOMPARE(devices->topLevelItemCount(), doc->m_ciData.m_devices.size());
         QCOMPARE(devices->topLevelItem(0)->text(1), doc->m_ciData.m_devices.last().m_strDevice);
         QCOMPARE(ci.findChild<QTreeWidget*>("list1160")->topLevelItemCount(), doc->m_ciSpeech.size());
         QCOMPARE(sll.findChild<QTreeWidget*>("list1168")->topLevelItemCount(), doc->m_speech.size());
-        QCOMPARE(EditText(&sll, 1167), doc->m_subject.m_strPastSpeech);
+        QCOMPARE(editText(&sll, 1167), doc->m_subject.m_strPastSpeech);
         QVERIFY(fake.messages.isEmpty());
     }
 };

@@ -63,10 +63,10 @@ private slots:
     }
     void symbolTableHasEveryRow() {
         int count = 0;
-        const LegacyTables::SymbolEntry* table = LegacyTables::SymbolTable(&count);
+        const LegacyTables::SymbolEntry* table = LegacyTables::symbolTable(&count);
         QCOMPARE(count, 21);
         for (int i = 0; i < count; ++i)
-            QCOMPARE(LegacyTables::Symbol(table[i].legacy).symbol, table[i].symbol);
+            QCOMPARE(LegacyTables::symbol(table[i].legacy).symbol, table[i].symbol);
     }
     void leftAirConductionPoint() {
         CAudPoint p;
@@ -110,7 +110,7 @@ private slots:
     void tympanogram() {
         QFETCH(int, legacy);
         QFETCH(int, tymp);
-        QCOMPARE(LegacyTables::Tympanogram(legacy), tymp);
+        QCOMPARE(LegacyTables::tympanogram(legacy), tymp);
     }
 
     void materials_data() {
@@ -127,17 +127,17 @@ private slots:
     void materials() {
         QFETCH(int, code);
         QFETCH(QString, text);
-        QCOMPARE(LegacyTables::Materials(code), text);
+        QCOMPARE(LegacyTables::materials(code), text);
     }
 
     // The statements are sent to the legacy server as they stand.
     void statements() {
-        QCOMPARE(LegacyReader::TestInfoStatement(42),
+        QCOMPARE(LegacyReader::testInfoStatement(42),
                  QStringLiteral(
                      "SELECT CONVERT(char, Info.[Date], 101) AS date, Info.Testedby, Other.Reliability, "
                      "Other.Method, Other.Comment, Other.Recomm FROM Info INNER JOIN Other ON "
                      "Info.PatientIndex = Other.PatientIndex WHERE (Info.PatientIndex = 42)"));
-        QCOMPARE(LegacyReader::ImmittanceStatement(7),
+        QCOMPARE(LegacyReader::immittanceStatement(7),
                  QStringLiteral(
                      "SELECT     TympNormR AS tympr, TympNormL AS tympl, TympPeakYL AS peakyl, TympPeakYR "
                      "AS peakyr, TympAnormLVal AS peakpressl, TympAnormRVal AS peakpressr, TestedL AS "
@@ -145,7 +145,7 @@ private slots:
                      "etfvoll, EFTVolR AS etfvolr, EFTRelL AS etfrell, EFTRelR AS etfrelr FROM Immit WHERE "
                      "(PatientIndex = 7)"));
         QCOMPARE(
-            LegacyReader::ImpressionStatement(3),
+            LegacyReader::impressionStatement(3),
             QStringLiteral(
                 "SELECT Impress.normal_r AS NormalR, Impress.normal_l AS NormalL, Impress.conductive_r AS "
                 "ConductR, Impress.conductive_l AS ConductL, Impress.sensorineural_r AS SensR, "
@@ -160,13 +160,13 @@ private slots:
                 "SpchLang, Special.famhx AS HxHearingLoss, Impress.conductive_sf AS ConductSF, "
                 "Impress.normal_sf AS NormalSF FROM Impress INNER JOIN Special ON Impress.PatientIndex = "
                 "Special.PatientIndex Where Impress.PatientIndex = 3"));
-        QCOMPARE(LegacyReader::SpeechStatement(12),
+        QCOMPARE(LegacyReader::speechStatement(12),
                  QStringLiteral(
                      "SELECT sata AS SatR, srta AS SrtR, lev1a AS Lev1R, lev2a AS Lev2R, pc1a AS Pc1R, "
                      "pc2a AS Pc2R, mata AS MatR, satb AS SatL, srtb AS SrtL, lev1b AS Lev1L, lev2b AS "
                      "Lev2L, pc1b AS Pc1L, pc2b AS Pc2L, matb AS MatL, satc AS SatSF, srtc AS SrtSF, matc "
                      "AS MatSF FROM Speech Where Patientindex = 12"));
-        QCOMPARE(LegacyReader::PointsStatement(-5),
+        QCOMPARE(LegacyReader::pointsStatement(-5),
                  QStringLiteral(
                      "select x,y,symbol,mask from newpoints where patientindex = -5 order by symbol,x"));
     }

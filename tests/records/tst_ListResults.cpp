@@ -29,7 +29,7 @@ struct Fixture {
     }
 
     // The result table of a query: ids from first on, ages i years and i % 12 months.
-    void Query(int count, int first = 1001) {
+    void query(int count, int first = 1001) {
         doc.m_nResultCount = count;
         for (int i = 0; i < count; ++i)
             doc.m_results[i] = ResultEntry{first + i % TestRegistry::kSubjects, i, i % 12};
@@ -39,11 +39,11 @@ struct Fixture {
 
     QTreeWidgetItem* row(int i) const { return list->topLevelItem(i); }
 
-    void SetChecks(const QString& pattern) {
+    void setChecks(const QString& pattern) {
         for (int i = 0; i < pattern.size(); ++i)
             row(i)->setCheckState(0, pattern[i] == 'x' ? Qt::Checked : Qt::Unchecked);
     }
-    QString Checks() const {
+    QString checks() const {
         QString pattern;
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             pattern += row(i)->checkState(0) == Qt::Checked ? 'x' : '.';
@@ -53,7 +53,7 @@ struct Fixture {
 
 // The subjects of the test registry that are in a study now, read with a
 // statement of its own rather than through the procedure the list uses.
-QSet<int> SubjectsInCurrentStudy() {
+QSet<int> subjectsInCurrentStudy() {
     MyADO ado;
     TestRegistry::shared().connect(ado);
     QSet<int> ids;
@@ -74,22 +74,22 @@ private slots:
 
     void fillsOneRowPerResult() {
         Fixture f;
-        f.Query(8);
+        f.query(8);
         QCOMPARE(f.list->topLevelItemCount(), 8);
         QCOMPARE(f.list->headerItem()->text(0), QStringLiteral("Subj. ID#"));
         QCOMPARE(f.list->headerItem()->text(1), QStringLiteral("Age"));
         QCOMPARE(f.row(0)->text(0), QStringLiteral("1001"));
         QCOMPARE(f.row(7)->text(0), QStringLiteral("1008"));
         QCOMPARE(f.row(7)->text(1), QStringLiteral("7y,7m"));
-        QCOMPARE(f.Checks(), QStringLiteral("........"));
+        QCOMPARE(f.checks(), QStringLiteral("........"));
         QCOMPARE(f.doc.m_nLastResultIndex, 7);
         QCOMPARE(f.doc.m_bResultsChanged, 0);
     }
 
     void marksSubjectsInACurrentStudy() {
-        const QSet<int> current = SubjectsInCurrentStudy();
+        const QSet<int> current = subjectsInCurrentStudy();
         Fixture f;
-        f.Query(TestRegistry::kSubjects);
+        f.query(TestRegistry::kSubjects);
         QVERIFY(!current.isEmpty());
         QVERIFY(current.size() < TestRegistry::kSubjects);
         const qint64 marker = ResultIcons::images().at(ResultIcons::CurrentStudy).cacheKey();
@@ -103,22 +103,22 @@ private slots:
 
     void keepsRowsAndChecksUntilTheNextQuery() {
         Fixture f;
-        f.Query(5);
-        f.SetChecks("x.x..");
+        f.query(5);
+        f.setChecks("x.x..");
         f.doc.m_results[0].m_nSubjectId = 1200; // changed without a query
         for (int hint : {HINT_PLAIN, HINT_RELEASE_SUBJECT, HINT_QUERY_SAVING})
             f.doc.UpdateAllViews(nullptr, hint);
         QCOMPARE(f.row(0)->text(0), QStringLiteral("1001"));
-        QCOMPARE(f.Checks(), QStringLiteral("x.x.."));
+        QCOMPARE(f.checks(), QStringLiteral("x.x.."));
         f.doc.m_bResultsChanged = 1; // the query ran
         f.doc.UpdateAllViews(nullptr, HINT_PLAIN);
         QCOMPARE(f.row(0)->text(0), QStringLiteral("1200"));
-        QCOMPARE(f.Checks(), QStringLiteral("....."));
+        QCOMPARE(f.checks(), QStringLiteral("....."));
     }
 
     void emptiesWithoutResults() {
         Fixture f;
-        f.Query(5);
+        f.query(5);
         f.doc.ResetQuery(); // File > New
         f.doc.UpdateAllViews(nullptr, HINT_NEW_SESSION);
         QCOMPARE(f.list->topLevelItemCount(), 0);
@@ -152,12 +152,12 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QString, second);
         Fixture f;
-        f.Query(5);
-        f.SetChecks(before);
+        f.query(5);
+        f.setChecks(before);
         f.doc.OnCmdMsg(cmd::SelectAll);
-        QCOMPARE(f.Checks(), first);
+        QCOMPARE(f.checks(), first);
         f.doc.OnCmdMsg(cmd::SelectAll);
-        QCOMPARE(f.Checks(), second);
+        QCOMPARE(f.checks(), second);
     }
 
     void collectsTheCheckedIds_data() {
@@ -171,12 +171,12 @@ private slots:
         QFETCH(QString, checks);
         QFETCH(QList<int>, ids);
         Fixture f;
-        f.Query(6);
-        f.SetChecks(checks);
+        f.query(6);
+        f.setChecks(checks);
         f.doc.m_nCheckedCount = 77;
         f.doc.m_bResultsChanged = 1; // collecting never rebuilds the rows
         f.doc.UpdateAllViews(nullptr, HINT_COLLECT_CHECKED);
-        QCOMPARE(f.Checks(), checks);
+        QCOMPARE(f.checks(), checks);
         QCOMPARE(f.doc.m_nCheckedCount, ids.size());
         for (int i = 0; i < ids.size(); ++i)
             QCOMPARE(f.doc.m_checkedIds[i], ids[i]);
@@ -184,7 +184,7 @@ private slots:
 
     void clickingAndArrowKeysLoadTheSubject() {
         Fixture f;
-        f.Query(4, 1100);
+        f.query(4, 1100);
         f.list->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.list.get()));
         const QRect second = f.list->visualItemRect(f.row(2));
@@ -207,7 +207,7 @@ private slots:
 
     void clickWithoutARowLoadsNothing() {
         Fixture f;
-        f.Query(2);
+        f.query(2);
         f.list->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.list.get()));
         f.list->setCurrentItem(nullptr);
@@ -222,13 +222,13 @@ private slots:
         for (int run = 0; run < 3; ++run) {
             QElapsedTimer timer;
             timer.start();
-            f.Query(RESULT_CAPACITY);
+            f.query(kResultCapacity);
             best = std::min(best, timer.elapsed());
-            QCOMPARE(f.list->topLevelItemCount(), RESULT_CAPACITY);
+            QCOMPARE(f.list->topLevelItemCount(), kResultCapacity);
         }
-        qInfo("refilling %d rows took %lld ms", RESULT_CAPACITY, best);
+        qInfo("refilling %d rows took %lld ms", kResultCapacity, best);
         QVERIFY2(best < 500, qPrintable(QStringLiteral("%1 ms").arg(best)));
-        QCOMPARE(f.doc.m_nLastResultIndex, RESULT_CAPACITY - 1);
+        QCOMPARE(f.doc.m_nLastResultIndex, kResultCapacity - 1);
     }
 };
 

@@ -113,7 +113,7 @@ INSERT INTO newpoints (PatientIndex, symbol, x, y, mask) VALUES
   (990012, 138, 6, 1, 0), (990012, 2, 4, 5, 1), (990012, 136, 2, 9, 0);
 )SQL";
 
-bool RunFixture(const QString& path, const char* sql, const QString& dir) {
+bool runFixture(const QString& path, const char* sql, const QString& dir) {
     registry::SqliteDb db;
     QString error;
     if (!db.open(path, &error))
@@ -148,26 +148,26 @@ class TestRecordLoaders : public QObject {
     int m_bReleaseAudActive = 0;
     int m_bResultSubjectLoaded = 0;
 
-    SelectionState State() {
+    SelectionState selectionState() {
         return SelectionState{m_core,   m_subject, m_ciData,           m_ciSpeech,
                               m_speech, m_history, m_bReleaseAudActive};
     }
-    AudHistory::Sources Sources() {
+    AudHistory::Sources currentSources() {
         return AudHistory::Sources{m_core, m_aud, [this] { return m_registry->connect(m_aud, "Aud"); },
                                    &m_frontend};
     }
-    int LoadSubjectRecords(int id) {
+    int loadSubjectRecords(int id) {
         return LoadSubject(m_core, id, m_subject, m_ciData, m_ciSpeech, m_speech);
     }
 
 private slots:
     void initTestCase() {
-        MyADO::SetErrorSink([this](const QString& text) { m_errors << text; });
+        MyADO::setErrorSink([this](const QString& text) { m_errors << text; });
         m_registry = std::make_unique<TestRegistryCopy>();
         QVERIFY(m_registry->isValid());
         const QDir dir(m_registry->dir());
-        QVERIFY(RunFixture(dir.filePath(QStringLiteral("Core.sqlite")), kCoreFixture, m_registry->dir()));
-        QVERIFY(RunFixture(dir.filePath(QStringLiteral("Aud.sqlite")), kAudFixture, m_registry->dir()));
+        QVERIFY(runFixture(dir.filePath(QStringLiteral("Core.sqlite")), kCoreFixture, m_registry->dir()));
+        QVERIFY(runFixture(dir.filePath(QStringLiteral("Aud.sqlite")), kAudFixture, m_registry->dir()));
         QVERIFY(m_registry->connect(m_core, "Core"));
     }
     void init() { m_errors.clear(); }
@@ -175,11 +175,11 @@ private slots:
     void cleanupTestCase() {
         m_core.Close();
         m_aud.Close();
-        MyADO::SetErrorSink(nullptr);
+        MyADO::setErrorSink(nullptr);
     }
 
     void loadSubject() {
-        QCOMPARE(LoadSubjectRecords(kFull), 1);
+        QCOMPARE(loadSubjectRecords(kFull), 1);
         const CSubject& s = m_subject;
         QCOMPARE(s.m_nSubjectId, kFull);
         QCOMPARE(s.m_nUnit, 990001);
@@ -235,12 +235,12 @@ private slots:
     void zipText() {
         QFETCH(int, id);
         QFETCH(QString, zip);
-        QCOMPARE(LoadSubjectRecords(id), 1);
+        QCOMPARE(loadSubjectRecords(id), 1);
         QCOMPARE(m_subject.m_strZip, zip);
     }
 
     void missingValues() {
-        QCOMPARE(LoadSubjectRecords(kBare), 1);
+        QCOMPARE(loadSubjectRecords(kBare), 1);
         QCOMPARE(m_subject.m_nUnit, -1);
         QVERIFY(m_subject.m_strBirth.isEmpty());
         QVERIFY(m_subject.m_strAddress.isEmpty());
@@ -254,8 +254,8 @@ private slots:
     }
 
     void notFoundKeepsThePreviousSubject() {
-        QCOMPARE(LoadSubjectRecords(kFull), 1);
-        QCOMPARE(LoadSubjectRecords(kMissing), 0);
+        QCOMPARE(loadSubjectRecords(kFull), 1);
+        QCOMPARE(loadSubjectRecords(kMissing), 0);
         QCOMPARE(m_subject.m_nSubjectId, kFull);
         QCOMPARE(m_subject.m_strLastname, QStringLiteral("Ostrander"));
         QCOMPARE(m_ciData.m_bFound, 1);
@@ -263,13 +263,13 @@ private slots:
         QCOMPARE(m_ciSpeech.size(), 3);
         QCOMPARE(m_speech.size(), 2);
         // No parameter is left behind: the next procedure runs as usual.
-        QCOMPARE(LoadSubjectRecords(kExample), 1);
+        QCOMPARE(loadSubjectRecords(kExample), 1);
         QCOMPARE(m_subject.m_strLastname, QStringLiteral("Example"));
     }
 
     void ciData() {
         for (int load = 0; load < 2; ++load) { // a second load leaves one copy of each row
-            QCOMPARE(LoadSubjectRecords(kFull), 1);
+            QCOMPARE(loadSubjectRecords(kFull), 1);
             const CCiData& ci = m_ciData;
             QCOMPARE(ci.m_bFound, 1);
             QCOMPARE(ci.m_nDurationPriorL, 24);
@@ -307,7 +307,7 @@ private slots:
     }
 
     void ciSpeechOrder() {
-        QCOMPARE(LoadSubjectRecords(kFull), 1);
+        QCOMPARE(loadSubjectRecords(kFull), 1);
         const QStringList expected{QStringLiteral("0 B 12 AzBio CI 80"),
                                    QStringLiteral("1 B 6 HINT CI+HA 72.25"),
                                    QStringLiteral("2 A 3 CNC CI 41.5")};
@@ -324,7 +324,7 @@ private slots:
     }
 
     void speechTests() {
-        QCOMPARE(LoadSubjectRecords(kFull), 1);
+        QCOMPARE(loadSubjectRecords(kFull), 1);
         QCOMPARE(m_speech.size(), 2);
         const CSpeechTest& t = m_speech[0];
         QCOMPARE(t.m_nTestId, 9000011);
@@ -440,10 +440,10 @@ private slots:
     }
 
     void legacyAudiogram() {
-        const AudHistory::Sources sources = Sources();
+        const AudHistory::Sources sources = currentSources();
         QVERIFY(m_aud.IsConnected() || sources.connectAud());
         CAudiogram a;
-        LegacyReader::LoadLegacyAudiogram(m_aud, 990012, a);
+        LegacyReader::loadLegacyAudiogram(m_aud, 990012, a);
         QCOMPARE(a.m_bFound, 1);
         QCOMPARE(a.TestId, -1);
         const CAudTestInfo& info = a.m_testInfo;
@@ -506,10 +506,10 @@ private slots:
     }
 
     void legacyAudiogramWithoutRows() {
-        const AudHistory::Sources sources = Sources();
+        const AudHistory::Sources sources = currentSources();
         QVERIFY(m_aud.IsConnected() || sources.connectAud());
         CAudiogram a;
-        LegacyReader::LoadLegacyAudiogram(m_aud, 990013, a);
+        LegacyReader::loadLegacyAudiogram(m_aud, 990013, a);
         QCOMPARE(a.m_bFound, 1);
         QCOMPARE(a.m_testInfo.Imported, true);
         QCOMPARE(a.m_testInfo.TestDate, QStringLiteral("02/02/2001"));
@@ -526,12 +526,12 @@ private slots:
     // Result subject with history in both databases: the legacy test dated
     // like a "Core" one is left out, the others interleave newest first.
     void historyFromBothDatabases() {
-        SelectionState state = State();
+        SelectionState state = selectionState();
         SelectResultSubject(state, m_audResult, m_bResultSubjectLoaded, QStringLiteral("900001"));
         QCOMPARE(m_bResultSubjectLoaded, 1);
         QCOMPARE(m_bReleaseAudActive, 0);
         QCOMPARE(m_audResult.TestId, 9000011);
-        QVERIFY(m_history.OnAudPrev(m_audResult, Sources()));
+        QVERIFY(m_history.OnAudPrev(m_audResult, currentSources()));
         QStringList dates;
         for (const CAudiogram& a : m_history.m_audHistory)
             dates << a.m_testInfo.TestDate + (a.TestId == -1 ? QStringLiteral(" L") : QStringLiteral(" C"));
@@ -548,16 +548,16 @@ private slots:
 
     // The example of the counter: two earlier "Core" audiograms, none in "Aud".
     void prevNextHome() {
-        SelectionState state = State();
+        SelectionState state = selectionState();
         SelectResultSubject(state, m_audResult, m_bResultSubjectLoaded, QStringLiteral("900002"));
-        const AudHistory::Sources sources = Sources();
+        const AudHistory::Sources sources = currentSources();
         auto counter = [this] {
             return QStringLiteral("%1 of %2 %3%4%5")
                 .arg(m_history.m_nAudiogramNumber)
                 .arg(m_history.m_nHistoryCount + 1)
-                .arg(QChar(m_history.CanPrev() ? u'P' : u'-'))
-                .arg(QChar(m_history.CanNext() ? u'N' : u'-'))
-                .arg(QChar(m_history.CanHome() ? u'H' : u'-'));
+                .arg(QChar(m_history.canPrev() ? u'P' : u'-'))
+                .arg(QChar(m_history.canNext() ? u'N' : u'-'))
+                .arg(QChar(m_history.canHome() ? u'H' : u'-'));
         };
         QCOMPARE(counter(), QStringLiteral("1 of 1 P--"));
         QVERIFY(m_history.OnAudPrev(m_audResult, sources));
@@ -575,9 +575,9 @@ private slots:
     }
 
     void selectionClearsTheHistory() {
-        SelectionState state = State();
+        SelectionState state = selectionState();
         SelectResultSubject(state, m_audResult, m_bResultSubjectLoaded, QStringLiteral("900002"));
-        QVERIFY(m_history.OnAudPrev(m_audResult, Sources()));
+        QVERIFY(m_history.OnAudPrev(m_audResult, currentSources()));
         SelectResultSubject(state, m_audResult, m_bResultSubjectLoaded, QStringLiteral("900001"));
         QCOMPARE(m_history.m_bHistoryLoaded, 0);
         QCOMPARE(m_history.m_nHistoryCount, 0);
@@ -587,30 +587,30 @@ private slots:
     }
 
     void missingUnitHasNoHistory() {
-        SelectionState state = State();
+        SelectionState state = selectionState();
         SelectResultSubject(state, m_audResult, m_bResultSubjectLoaded, QStringLiteral("900003"));
-        QVERIFY(!m_history.OnAudPrev(m_audResult, Sources()));
+        QVERIFY(!m_history.OnAudPrev(m_audResult, currentSources()));
         QCOMPARE(m_history.m_nAudiogramNumber, 1);
         QCOMPARE(m_history.m_nHistoryCount, 0);
-        QVERIFY(!m_history.CanPrev());
+        QVERIFY(!m_history.canPrev());
     }
 
     // An id that is not a number selects subject 0, which does not exist: the
     // records keep the previous subject, but its history is not offered.
     void idTextNotANumber() {
-        SelectionState state = State();
+        SelectionState state = selectionState();
         SelectResultSubject(state, m_audResult, m_bResultSubjectLoaded, QStringLiteral("900001"));
         SelectResultSubject(state, m_audResult, m_bResultSubjectLoaded, QStringLiteral("abc"));
         QCOMPARE(m_subject.m_nSubjectId, kFull);
         QCOMPARE(m_audResult.TestId, -1);
         QCOMPARE(m_audResult.m_bFound, 0);
         QCOMPARE(m_bResultSubjectLoaded, 1);
-        QVERIFY(!m_history.OnAudPrev(m_audResult, Sources()));
+        QVERIFY(!m_history.OnAudPrev(m_audResult, currentSources()));
         QCOMPARE(m_history.m_nHistoryCount, 0);
     }
 
     void selectReleaseSubject() {
-        SelectionState state = State();
+        SelectionState state = selectionState();
         m_audRelease.m_points.append().xy = 1;
         QCOMPARE(SelectReleaseSubject(state, m_audRelease, 0), 0);
         QVERIFY(m_audRelease.m_points.isEmpty());
@@ -620,7 +620,7 @@ private slots:
         QCOMPARE(m_bReleaseAudActive, 1);
         QCOMPARE(m_subject.m_nSubjectId, kFull);
         QCOMPARE(m_audRelease.TestId, 9000011);
-        QVERIFY(m_history.OnAudPrev(m_audRelease, Sources()));
+        QVERIFY(m_history.OnAudPrev(m_audRelease, currentSources()));
         QCOMPARE(m_audRelease.m_testInfo.TestDate, QStringLiteral("05/01/2008"));
     }
 
@@ -630,10 +630,10 @@ private slots:
         int legacySeen = 0;
         int coreSeen = 0;
         for (int id = 1001; id < 1001 + 40; ++id) {
-            SelectionState state = State();
+            SelectionState state = selectionState();
             SelectResultSubject(state, m_audResult, m_bResultSubjectLoaded, QString::number(id));
             QCOMPARE(m_subject.m_nSubjectId, id);
-            m_history.OnAudPrev(m_audResult, Sources());
+            m_history.OnAudPrev(m_audResult, currentSources());
             const CAudiogramList& list = m_history.m_audHistory;
             QCOMPARE(list.size(), m_history.m_nHistoryCount + 1);
             for (int i = 1; i < list.size(); ++i) {

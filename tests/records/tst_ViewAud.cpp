@@ -24,7 +24,7 @@ const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 
 // Pixels of exactly (within tolerance) this colour inside the rectangle.
-int CountColour(const QImage& image, const QRect& area, const QColor& colour, int tolerance = 60) {
+int countColour(const QImage& image, const QRect& area, const QColor& colour, int tolerance = 60) {
     int count = 0;
     const QRect r = area.intersected(image.rect());
     for (int y = r.top(); y <= r.bottom(); ++y)
@@ -38,14 +38,14 @@ int CountColour(const QImage& image, const QRect& area, const QColor& colour, in
     return count;
 }
 
-QImage Grab(QWidget& view, QSize size = {800, 600}) {
+QImage grab(QWidget& view, QSize size = {800, 600}) {
     view.resize(size);
     return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-void AddPoint(CAudiogram& aud, int f, int k, int symbol) {
+void addPoint(CAudiogram& aud, int f, int k, int symbol) {
     CAudPoint& p = aud.m_points.append();
-    p.xy = LevelCode::Make(f, k);
+    p.xy = LevelCode::make(f, k);
     p.x = f;
     p.y = k;
     p.symbol = symbol;
@@ -53,7 +53,7 @@ void AddPoint(CAudiogram& aud, int f, int k, int symbol) {
 }
 
 // A document logged in to the shared test registry.
-std::unique_ptr<CDoc> LoggedInDoc(FakeFrontend& fake) {
+std::unique_ptr<CDoc> loggedInDoc(FakeFrontend& fake) {
     fake.dialogs["login"].enqueue([](QVariantMap& v) {
         v["server"] = TestRegistry::shared().dir();
         v["user"] = TestRegistry::user();
@@ -80,14 +80,14 @@ private slots:
         CDoc doc(&fake);
         doc.m_nLastResultIndex = 41;
         CViewAud view(&doc);
-        const QImage image = Grab(view);
+        const QImage image = grab(view);
         // No header and no "NO AUDIOGRAM" before a subject is picked ...
-        QCOMPARE(CountColour(image, kHeaderStrip, kRed), 0);
-        QCOMPARE(CountColour(image, kNoAudiogramArea, kRed), 0);
+        QCOMPARE(countColour(image, kHeaderStrip, kRed), 0);
+        QCOMPARE(countColour(image, kNoAudiogramArea, kRed), 0);
         // ... but the red records-found line under the grid (bottom 564).
-        QVERIFY(CountColour(image, QRect(50, 575, 200, 20), kRed) > 10);
+        QVERIFY(countColour(image, QRect(50, 575, 200, 20), kRed) > 10);
         // And the grid itself: the 1000 Hz octave line at x 326.
-        QVERIFY(CountColour(image, QRect(326, 100, 1, 400), Qt::black, 10) > 300);
+        QVERIFY(countColour(image, QRect(326, 100, 1, 400), Qt::black, 10) > 300);
     }
 
     void resultViewShowsNoAudiogramWhenNotFound() {
@@ -97,13 +97,13 @@ private slots:
         doc.m_subject.m_nSubjectId = 1234;
         doc.m_audResult.m_bFound = 0;
         CViewAud view(&doc);
-        const QImage image = Grab(view);
-        QVERIFY(CountColour(image, kNoAudiogramArea, kRed) > 30);
-        QVERIFY(CountColour(image, kHeaderStrip, kRed) > 20);
+        const QImage image = grab(view);
+        QVERIFY(countColour(image, kNoAudiogramArea, kRed) > 30);
+        QVERIFY(countColour(image, kHeaderStrip, kRed) > 20);
 
         doc.m_audResult.m_bFound = 1;
-        const QImage found = Grab(view);
-        QCOMPARE(CountColour(found, kNoAudiogramArea, kRed), 0);
+        const QImage found = grab(view);
+        QCOMPARE(countColour(found, kNoAudiogramArea, kRed), 0);
     }
 
     void resultViewDrawsTheSymbolsInTheirEarColours() {
@@ -112,17 +112,17 @@ private slots:
         doc.m_bResultSubjectLoaded = 1;
         doc.m_bReleaseAudActive = 1; // painting the result view makes its audiogram active
         doc.m_audResult.m_bFound = 1;
-        AddPoint(doc.m_audResult, 4, 3, 2); // filled red circle, 1000 Hz at 10 dB
-        AddPoint(doc.m_audResult, 8, 9, 4); // filled blue triangle, 4000 Hz at 40 dB
+        addPoint(doc.m_audResult, 4, 3, 2); // filled red circle, 1000 Hz at 10 dB
+        addPoint(doc.m_audResult, 8, 9, 4); // filled blue triangle, 4000 Hz at 40 dB
         CViewAud view(&doc);
-        const QImage image = Grab(view);
+        const QImage image = grab(view);
         const CAudiogramChart chart(800, 600);
-        const QPoint red = chart.PointPixel(4, 3);
-        const QPoint blue = chart.PointPixel(8, 9);
+        const QPoint red = chart.pointPixel(4, 3);
+        const QPoint blue = chart.pointPixel(8, 9);
         QCOMPARE(red, QPoint(326, 132));
-        QVERIFY(CountColour(image, QRect(red - QPoint(6, 6), QSize(13, 13)), kRed, 30) > 40);
-        QVERIFY(CountColour(image, QRect(blue - QPoint(8, 6), QSize(13, 13)), kBlue, 30) > 20);
-        QCOMPARE(CountColour(image, QRect(red - QPoint(6, 6), QSize(13, 13)), kBlue, 30), 0);
+        QVERIFY(countColour(image, QRect(red - QPoint(6, 6), QSize(13, 13)), kRed, 30) > 40);
+        QVERIFY(countColour(image, QRect(blue - QPoint(8, 6), QSize(13, 13)), kBlue, 30) > 20);
+        QCOMPARE(countColour(image, QRect(red - QPoint(6, 6), QSize(13, 13)), kBlue, 30), 0);
         QCOMPARE(doc.m_bReleaseAudActive, 0);
     }
 
@@ -131,17 +131,17 @@ private slots:
         CDoc doc(&fake);
         doc.m_bResultSubjectLoaded = 1;
         doc.m_audResult.m_bFound = 1;
-        AddPoint(doc.m_audResult, 10, 27, 2); // 8000 Hz, 130 dB: on the bottom grid line
+        addPoint(doc.m_audResult, 10, 27, 2); // 8000 Hz, 130 dB: on the bottom grid line
         CViewAud view(&doc);
         for (const QSize size : {QSize(640, 480), QSize(1200, 900)}) {
-            const QImage image = Grab(view, size);
+            const QImage image = grab(view, size);
             QCOMPARE(image.size(), size);
-            const QPoint corner = CAudiogramChart(size.width(), size.height()).PointPixel(10, 27);
-            QVERIFY2(CountColour(image, QRect(corner - QPoint(10, 10), QSize(21, 21)), kRed, 30) > 10,
+            const QPoint corner = CAudiogramChart(size.width(), size.height()).pointPixel(10, 27);
+            QVERIFY2(countColour(image, QRect(corner - QPoint(10, 10), QSize(21, 21)), kRed, 30) > 10,
                      qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
         }
         // A view smaller than the margins still paints without failing.
-        QCOMPARE(Grab(view, QSize(150, 80)).size(), QSize(200, 120)); // its minimum size
+        QCOMPARE(grab(view, QSize(150, 80)).size(), QSize(200, 120)); // its minimum size
     }
 
     void resultViewRepaintsOnEveryUpdate() {
@@ -175,18 +175,18 @@ private slots:
         CDoc doc(&fake);
         doc.m_bResultSubjectLoaded = 1;
         CViewReleaseAud view(&doc);
-        Grab(view);
+        grab(view);
         QCOMPARE(fake.tabsShown, QStringList{"Released Data/List"});
         QCOMPARE(doc.m_bReleaseAudActive, 1);
         QCOMPARE(doc.m_bResultSubjectLoaded, 0);
         // Now active: a repaint does not ask again.
-        Grab(view);
+        grab(view);
         QCOMPARE(fake.tabsShown.size(), 1);
     }
 
     void releasedViewNeverNamesTheResultSubject() {
         FakeFrontend fake;
-        std::unique_ptr<CDoc> doc = LoggedInDoc(fake);
+        std::unique_ptr<CDoc> doc = loggedInDoc(fake);
         QVERIFY(doc);
         doc->SelectResultSubject("1002");
         QCOMPARE(doc->m_subject.m_nSubjectId, 1002);
@@ -195,37 +195,37 @@ private slots:
         // this paint and every later one, names nobody.
         CViewReleaseAud view(doc.get());
         for (int paint = 0; paint < 2; ++paint)
-            QCOMPARE(CountColour(Grab(view), kHeaderStrip, kRed), 0);
+            QCOMPARE(countColour(grab(view), kHeaderStrip, kRed), 0);
         QCOMPARE(fake.tabsShown.last(), QString("Released Data/List"));
         QVERIFY(doc->m_subject.m_strLastname.isEmpty());
     }
 
     void releasedViewLoadsAndDrawsTheReleasedSubject() {
         FakeFrontend fake;
-        std::unique_ptr<CDoc> doc = LoggedInDoc(fake);
+        std::unique_ptr<CDoc> doc = loggedInDoc(fake);
         QVERIFY(doc);
         doc->m_nReleaseSubjectId = 1002;
         int updates124 = 0;
         connect(doc.get(), &CDoc::viewsUpdate, this, [&](QObject*, int hint) { updates124 += hint == 124; });
         CViewReleaseAud view(doc.get());
-        const QImage image = Grab(view);
+        const QImage image = grab(view);
         QCOMPARE(updates124, 1);
         QCOMPARE(doc->m_subject.m_nSubjectId, 1002);
         QCOMPARE(doc->m_bReleaseAudActive, 1);
         QVERIFY(doc->m_audRelease.m_bFound == 1);
         QVERIFY(!doc->m_audRelease.m_points.isEmpty());
         // The header is the subject's name; the points are drawn.
-        QVERIFY(CountColour(image, kHeaderStrip, kRed) > 20);
-        QCOMPARE(CountColour(image, kNoAudiogramArea, kRed), 0);
-        const QImage expected = CAudiogramChart(800, 600).RenderImage([&] {
+        QVERIFY(countColour(image, kHeaderStrip, kRed) > 20);
+        QCOMPARE(countColour(image, kNoAudiogramArea, kRed), 0);
+        const QImage expected = CAudiogramChart(800, 600).renderImage([&] {
             ChartInput input;
             input.audiogram = &doc->m_audRelease;
-            input.header = CAudiogramChart::ReleaseHeader(doc->m_subject, doc->m_audRelease);
+            input.header = CAudiogramChart::releaseHeader(doc->m_subject, doc->m_audRelease);
             return input;
         }());
         QCOMPARE(image, expected.convertToFormat(QImage::Format_RGB32));
         // Painting again does not reload.
-        Grab(view);
+        grab(view);
         QCOMPARE(updates124, 1);
     }
 
@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(dialogs, 1);
         QPrinter printer;
         doc.m_nReleaseSubjectId = 0;
-        QVERIFY(!released.PrintTo(&printer));
+        QVERIFY(!released.printTo(&printer));
     }
 
     void printJobIsNamedAndAFailedStartIsTold() {
@@ -273,14 +273,14 @@ private slots:
         });
         // Printed to a file: the job's name, and no message.
         printer.setOutputFileName(dir.filePath("report.pdf"));
-        QVERIFY(print.Run(&doc, &released));
+        QVERIFY(print.run(&doc, &released));
         QCOMPARE(nameInDialog, QString("Zelvar Audiogram"));
         QCOMPARE(printer.docName(), QString("Zelvar Audiogram"));
         QVERIFY(QFileInfo(dir.filePath("report.pdf")).size() > 0);
         QVERIFY(!fake.texts().contains(ReleasePrint::kCannotStart));
         // A printer that cannot start: the user is told.
         printer.setOutputFileName(dir.filePath("no/such/folder/report.pdf"));
-        QVERIFY(!print.Run(&doc, &released));
+        QVERIFY(!print.run(&doc, &released));
         QCOMPARE(fake.texts().last(), ReleasePrint::kCannotStart);
         QCOMPARE(fake.messages.last().icon, Frontend::Error);
     }
@@ -310,7 +310,7 @@ private slots:
         };
 
         FakeFrontend fake;
-        std::unique_ptr<CDoc> doc = LoggedInDoc(fake);
+        std::unique_ptr<CDoc> doc = loggedInDoc(fake);
         QVERIFY(doc);
         doc->SelectResultSubject(QString::number(subject));
         CViewAud view(doc.get());
@@ -319,7 +319,7 @@ private slots:
         QCOMPARE(run({QString::number(subject), "--png", current}), 0);
         const QImage batchCurrent(current);
         QCOMPARE(batchCurrent.size(), QSize(800, 600));
-        QCOMPARE(batchCurrent.convertToFormat(QImage::Format_RGB32), Grab(view));
+        QCOMPARE(batchCurrent.convertToFormat(QImage::Format_RGB32), grab(view));
 
         doc->OnAudPrev();
         QVERIFY(doc->m_history.m_nHistoryCount > 0);
@@ -327,7 +327,7 @@ private slots:
         QCOMPARE(run({QString::number(subject), "--png", previous, "--prev", "1", "--size", "640x480"}), 0);
         const QImage batchPrevious(previous);
         QCOMPARE(batchPrevious.size(), QSize(640, 480));
-        QCOMPARE(batchPrevious.convertToFormat(QImage::Format_RGB32), Grab(view, QSize(640, 480)));
+        QCOMPARE(batchPrevious.convertToFormat(QImage::Format_RGB32), grab(view, QSize(640, 480)));
         QVERIFY(batchPrevious != batchCurrent.scaled(640, 480));
 
         // Errors: a one-line message and a non-zero exit, no file written.

@@ -10,9 +10,9 @@
 class ErrorRecorder {
 public:
     ErrorRecorder() {
-        MyADO::SetErrorSink([this](const QString& text) { m_errors << text; });
+        MyADO::setErrorSink([this](const QString& text) { m_errors << text; });
     }
-    ~ErrorRecorder() { MyADO::SetErrorSink(nullptr); }
+    ~ErrorRecorder() { MyADO::setErrorSink(nullptr); }
     QStringList take() {
         const QStringList errors = m_errors;
         m_errors.clear();

@@ -200,11 +200,11 @@ void TestRegistryBackends::addStatementSteps() {
         in.selectionText = e.m_values.value(0, "53705");
         in.selectionIndex = 0;
         QueryFieldList params;
-        return QueryParams::Add(params, &e, in, nullptr) ? SqlBuilder::Build(params, {}) : BuiltQuery{};
+        return QueryParams::add(params, &e, in, nullptr) ? SqlBuilder::build(params, {}) : BuiltQuery{};
     };
     // Every catalogue field, as the Query command builds its statement (with
     // and without NOT); ties in age have no order.
-    for (const CQueryField& e : FieldCatalogue::Reference()) {
+    for (const CQueryField& e : FieldCatalogue::reference()) {
         for (bool notFlag : {false, true}) {
             const BuiltQuery built = build(e, notFlag);
             if (built.ok)
@@ -215,24 +215,24 @@ void TestRegistryBackends::addStatementSteps() {
     // The count of every match and the cohort picture's three statements, over
     // the first few fields' queries.
     int cohorts = 0;
-    for (const CQueryField& e : FieldCatalogue::Reference()) {
+    for (const CQueryField& e : FieldCatalogue::reference()) {
         const BuiltQuery built = build(e, false);
         if (!built.ok || cohorts == 4)
             continue;
         ++cohorts;
-        const QString matching = SqlBuilder::MatchingSubjects(built);
-        text("count: " + e.m_strLabel, "Core", SqlBuilder::CountStatement(built), {"total"}, true);
-        text("cohort ages: " + e.m_strLabel, "Core", CohortQuery::DemographicStatement(matching),
+        const QString matching = SqlBuilder::matchingSubjects(built);
+        text("count: " + e.m_strLabel, "Core", SqlBuilder::countStatement(built), {"total"}, true);
+        text("cohort ages: " + e.m_strLabel, "Core", CohortQuery::demographicStatement(matching),
              {"sex", "years", "n"}, false);
-        text("cohort tested: " + e.m_strLabel, "Core", CohortQuery::TestedStatement(matching), {"total"},
+        text("cohort tested: " + e.m_strLabel, "Core", CohortQuery::testedStatement(matching), {"total"},
              true);
-        text("cohort thresholds: " + e.m_strLabel, "Core", CohortQuery::ThresholdStatement(matching),
+        text("cohort thresholds: " + e.m_strLabel, "Core", CohortQuery::thresholdStatement(matching),
              {"f", "ear", "k", "n"}, false);
     }
     text("catalogue IRB numbers", "Core",
          "SELECT distinct idno from Certification where type=0 order by idno", {"idno"}, true);
     const int ci = value("select min(SubjectId) as v from cispeech").toInt();
-    text("CI speech", "Core", CiSpeechStatement(ci),
+    text("CI speech", "Core", ciSpeechStatement(ci),
          {"CiSpeechId", "SubjectId", "DataType", "TestType", "TestName", "Score", "TimeIS", "Condition"},
          false);
     text("release titles", "Core", "Select distinct title from release where irb = ? order by title",
@@ -249,20 +249,20 @@ void TestRegistryBackends::addStatementSteps() {
                              "i.PatientIndex"),
               "Aud")
             .toInt();
-    text("legacy test info", "Aud", LegacyReader::TestInfoStatement(index),
+    text("legacy test info", "Aud", LegacyReader::testInfoStatement(index),
          {"date", "Testedby", "Reliability", "Method", "Comment", "Recomm"}, true);
-    text("legacy immittance", "Aud", LegacyReader::ImmittanceStatement(index),
+    text("legacy immittance", "Aud", LegacyReader::immittanceStatement(index),
          {"tympr", "tympl", "peakyl", "peakyr", "peakpressl", "peakpressr", "reflexl", "reflexr", "reflexal",
           "reflexar", "etfvoll", "etfvolr", "etfrell", "etfrelr"},
          true);
-    text("legacy impression", "Aud", LegacyReader::ImpressionStatement(index),
+    text("legacy impression", "Aud", LegacyReader::impressionStatement(index),
          {"NormalR", "NormalL", "ConductR", "ConductL", "SensR", "SensL", "SensSF", "MixedR", "MixedL",
           "MixedSF", "UndetR", "UndetL", "UndetSF", "TinnitusR", "TinnitusL", "HaR", "HaL", "OM",
           "HxHearingLoss"},
          true);
-    text("legacy speech", "Aud", LegacyReader::SpeechStatement(index),
+    text("legacy speech", "Aud", LegacyReader::speechStatement(index),
          {"SatR", "SrtR", "Lev1R", "Pc1R", "MatR", "SatL", "SrtL", "MatL", "SatSF", "SrtSF", "MatSF"}, true);
-    text("legacy points", "Aud", LegacyReader::PointsStatement(index), {"x", "y", "symbol", "mask"}, true);
+    text("legacy points", "Aud", LegacyReader::pointsStatement(index), {"x", "y", "symbol", "mask"}, true);
 
     const QString irb = TestRegistry::irb();
     const QStringList datasets = {
@@ -274,8 +274,8 @@ void TestRegistryBackends::addStatementSteps() {
             values << v;
         text(name, "Core", q.sql, columns, ordered, values);
     };
-    report("report datasets", ReportStatements::AvailableDatasets(irb), {"Dataset"}, true);
-    report("report subject list", ReportStatements::SubjectList(irb, datasets),
+    report("report datasets", ReportStatements::availableDatasets(irb), {"Dataset"}, true);
+    report("report subject list", ReportStatements::subjectList(irb, datasets),
            {"Lastname", "Firstname", "birth", "Sex", "Ethnicity", "Email", "Dataset"}, false);
     using Count = ReportStatements::Count;
     const QList<QPair<Count, QStringList>> counts = {{Count::Total, {"total"}},
@@ -286,14 +286,14 @@ void TestRegistryBackends::addStatementSteps() {
                                                      {Count::Hispanic, {"Race", "Sex", "total"}}};
     for (const QStringList& included : {datasets, datasets.mid(0, 1)})
         report("report inclusion counts of " + included.join(u','),
-               ReportStatements::InclusionCounts(irb, included), {"Race", "Ethnicity", "Sex", "total"},
+               ReportStatements::inclusionCounts(irb, included), {"Race", "Ethnicity", "Sex", "total"},
                false);
     for (const ReportDateRange& range : {ReportDateRange{}, ReportDateRange{"1/1/2000", "12/31/2025"}})
         for (const auto& [count, columns] : counts)
             report(QStringLiteral("report count %1 from %2")
                        .arg(static_cast<int>(count))
-                       .arg(range.LowerBound()),
-                   ReportStatements::Demographic(count, irb, datasets, range), columns, false);
+                       .arg(range.lowerBound()),
+                   ReportStatements::demographic(count, irb, datasets, range), columns, false);
 }
 
 void TestRegistryBackends::addWritingSteps() {
@@ -460,23 +460,23 @@ void TestRegistryBackends::everyProcedureIsCompared() {
 void TestRegistryBackends::cohortPictureIsTheSameOnBothBackEnds() {
     // The embedded registry reads the thresholds in one pass of its own, the
     // server by the set-based statements: the same numbers.
-    QCOMPARE(m_embeddedCore.IsEmbedded(), 1);
-    QCOMPARE(m_pgCore.IsEmbedded(), 0);
+    QCOMPARE(m_embeddedCore.isEmbedded(), 1);
+    QCOMPARE(m_pgCore.isEmbedded(), 0);
     ParamInput female;
     female.selectionText = QStringLiteral("Female");
     QueryFieldList females;
-    QVERIFY(QueryParams::Add(females, FieldCatalogue::FindByExpr(FieldCatalogue::Reference(), "Subjects.Sex"),
+    QVERIFY(QueryParams::add(females, FieldCatalogue::findByExpr(FieldCatalogue::reference(), "Subjects.Sex"),
                              female, nullptr));
     const QueryFieldList everybody;
     const QueryFieldList* const queries[] = {&everybody, &females};
     for (const QueryFieldList* params : queries) {
-        const QString matching = SqlBuilder::MatchingSubjects(SqlBuilder::Build(*params, {}));
+        const QString matching = SqlBuilder::matchingSubjects(SqlBuilder::build(*params, {}));
         CohortSummary embedded;
         CohortSummary pg;
-        QVERIFY(CohortQuery::Load(m_embeddedCore, matching, embedded));
-        QVERIFY(CohortQuery::Load(m_pgCore, matching, pg));
+        QVERIFY(CohortQuery::load(m_embeddedCore, matching, embedded));
+        QVERIFY(CohortQuery::load(m_pgCore, matching, pg));
         QVERIFY(embedded.thresholds[CohortSummary::Right][4].Count() > 0);
-        QCOMPARE(CohortCsv::Format(pg), CohortCsv::Format(embedded));
+        QCOMPARE(CohortCsv::format(pg), CohortCsv::format(embedded));
     }
 }
 

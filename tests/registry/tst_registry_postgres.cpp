@@ -198,7 +198,7 @@ void TestRegistryPostgres::auditTrailOnlyThroughItsProcedure() {
     const qint64 before = server.adminValue(database, "select count(*) from core.AuditTrail");
     MyADO core;
     QVERIFY(server.connect(core, database));
-    QVERIFY(core.HasProcedure("uspWriteAudit"));
+    QVERIFY(core.hasProcedure("uspWriteAudit"));
     core.BindStringParam("@Action", "export");
     core.BindStringParam("@Irb", TestRegistry::irb());
     core.BindStringParam("@Dataset", "Some set");

@@ -25,9 +25,9 @@ QList<Column> columns(const QString& def) {
     return list;
 }
 
-const QRegularExpression usDate(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d\\d\\d$"));
+const QRegularExpression kUsDate(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d\\d\\d$"));
 
-const char* const audiogramColumns =
+const char* const kAudiogramColumns =
     "TestDate:d TestedBy:t Recommend:t Method:i Reliability:i Comments:t Imported:i TympL:i TympR:i PeakYL:f "
     "PeakYR:f PeakPressL:f PeakPressR:f ReflexL:i ReflexR:i ETFVolL:f ETFVolR:f ETFRelL:f ETFRelR:f "
     "ImpressL:i "
@@ -155,10 +155,10 @@ void TestRegistryProcedures::readProcedure_data() {
                                   << "TestId:i";
     QTest::newRow("uspLoadAudiogram")
         << "uspLoadAudiogram" << QStringList{"i|@testid|select max(TestId) as v from aud"}
-        << QString(audiogramColumns) + " CochImpL:i CochImpR:i";
+        << QString(kAudiogramColumns) + " CochImpL:i CochImpR:i";
     QTest::newRow("uspLoadHistoryAudiogram")
         << "uspLoadHistoryAudiogram" << QStringList{"i|@testid|select min(TestId) as v from aud"}
-        << QString(audiogramColumns);
+        << QString(kAudiogramColumns);
     QTest::newRow("uspLoadAudPts") << "uspLoadAudPts"
                                    << QStringList{"i|TestId|select min(TestId) as v from audpts"}
                                    << "xy:i symbol:i mask:i recent:i type:i";
@@ -238,7 +238,7 @@ void TestRegistryProcedures::readProcedure() {
             break;
         case 'd':
             QVERIFY2(
-                usDate.match(m_core.GetStringField(name.constData())).hasMatch(),
+                kUsDate.match(m_core.GetStringField(name.constData())).hasMatch(),
                 qPrintable(column.name + QStringLiteral(": ") + m_core.GetStringField(name.constData())));
             break;
         default:
@@ -466,7 +466,7 @@ void TestRegistryProcedures::feedbackIsOneRecordPerSubjectIrbAndDataset() {
              QStringLiteral("2024-04-06"));
     bindAndRun(ado, "uspGetParticDate", {"i|@SubjectId|" + subject});
     QVERIFY(!ado.IsEOF());
-    QVERIFY(usDate.match(ado.GetStringField("adate")).hasMatch());
+    QVERIFY(kUsDate.match(ado.GetStringField("adate")).hasMatch());
 
     bindAndRun(ado, "uspUpdateFeedback", feedbackParams(subject, 1, "", "KHRC"));
     QCOMPARE(lookupInt(check, "select count(*) as v" + where), 1);

@@ -361,12 +361,12 @@ namespace {
 
 // Tables that grow with the number of subjects: a loader must never read one
 // of them whole.
-const QStringList bigTables = {"Subjects",  "aud",          "audpts",   "cidata",
-                               "cidevice",  "cispeech",     "speech",   "ParticipationHistory",
-                               "release",   "request",      "feedback", "CallLog",
-                               "Relatives", "CurrentStudy", "Info",     "Other",
-                               "Immit",     "Impress",      "Special",  "Speech",
-                               "newpoints"};
+const QStringList kBigTables = {"Subjects",  "aud",          "audpts",   "cidata",
+                                "cidevice",  "cispeech",     "speech",   "ParticipationHistory",
+                                "release",   "request",      "feedback", "CallLog",
+                                "Relatives", "CurrentStudy", "Info",     "Other",
+                                "Immit",     "Impress",      "Special",  "Speech",
+                                "newpoints"};
 
 // The plan's full scans of big tables, or the error that kept it from compiling.
 QStringList fullScans(sqlite3* db, const QString& statement) {
@@ -379,7 +379,7 @@ QStringList fullScans(sqlite3* db, const QString& statement) {
     while (sqlite3_step(st) == SQLITE_ROW) {
         const QString detail = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
         const auto m = scan.match(detail);
-        for (const QString& table : bigTables)
+        for (const QString& table : kBigTables)
             if (m.hasMatch() && m.captured(1).compare(table, Qt::CaseInsensitive) == 0)
                 scans << detail;
     }

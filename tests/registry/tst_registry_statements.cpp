@@ -12,20 +12,20 @@
 
 namespace {
 
-const char* const head =
+const char* const kHead =
     "select distinct subjects.subjectid, datediff(mm,subjects.birthdate,GetDate())as age from subjects ";
-const char* const joinAud = "inner join aud on subjects.subjectid = aud.subjectid ";
-const char* const joinCi =
+const char* const kJoinAud = "inner join aud on subjects.subjectid = aud.subjectid ";
+const char* const kJoinCi =
     "inner join cidata on subjects.subjectid = cidata.subjectid inner join cidevice on "
     "subjects.subjectid = cidevice.subjectid ";
-const char* const joinCiSpeech = "inner join cispeech on subjects.subjectid = cispeech.subjectid ";
-const char* const joinSpeech = "inner join speech on subjects.subjectid = speech.subjectid ";
-const char* const joinParticipation =
+const char* const kJoinCiSpeech = "inner join cispeech on subjects.subjectid = cispeech.subjectid ";
+const char* const kJoinSpeech = "inner join speech on subjects.subjectid = speech.subjectid ";
+const char* const kJoinParticipation =
     "inner join ParticipationHistory on subjects.subjectid = ParticipationHistory.subjectid ";
-const char* const where = "where subjects.status = 0 and ";
-const char* const tail = " Order by age ";
+const char* const kWhere = "where subjects.status = 0 and ";
+const char* const kTail = " Order by age ";
 
-const QRegularExpression usDate(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d\\d\\d$"));
+const QRegularExpression kUsDate(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d\\d\\d$"));
 
 } // namespace
 
@@ -73,7 +73,7 @@ void TestRegistryStatements::subjectQuery_data() {
     QTest::addColumn<QString>("clauses");
     QTest::addColumn<bool>("finds");
 
-    const QString all = QString(joinAud) + joinCi + joinCiSpeech + joinSpeech + joinParticipation;
+    const QString all = QString(kJoinAud) + kJoinCi + kJoinCiSpeech + kJoinSpeech + kJoinParticipation;
     QTest::newRow("gender and race") << ""
                                      << "Subjects.Sex = 'Female' and Subjects.Race = 'Asian' " << true;
     QTest::newRow("birth date range, not")
@@ -81,22 +81,22 @@ void TestRegistryStatements::subjectQuery_data() {
         << "Subjects.BirthDate not between '1/1/1900' and '12/31/1950' " << true;
     QTest::newRow("current age") << ""
                                  << "datediff(mm,birthdate,GetDate()) between 0 and 216 " << true;
-    QTest::newRow("age at test") << joinAud << "datediff(mm,birthdate,aud.testdate) between 0 and 120 "
+    QTest::newRow("age at test") << kJoinAud << "datediff(mm,birthdate,aud.testdate) between 0 and 120 "
                                  << true;
-    QTest::newRow("test date") << joinAud << "Aud.TestDate between '1/1/1900' and '12/17/2026' " << true;
-    QTest::newRow("method index") << joinAud << "Aud.Method = '3' " << true;
+    QTest::newRow("test date") << kJoinAud << "Aud.TestDate between '1/1/1900' and '12/17/2026' " << true;
+    QTest::newRow("method index") << kJoinAud << "Aud.Method = '3' " << true;
     QTest::newRow("unqualified special tests")
-        << joinAud
+        << kJoinAud
         << "TinnitusL != '0' and OM = '1' and NoiseExp = '0' and HxHearingLoss = '0' and "
            "Dizziness = '0' and Sped = '0' and SpchLang = '0' and FullnessR = '0' and TinnitusR = '0' "
            "and FullnessL = '0' "
         << false;
-    QTest::newRow("scores right") << joinAud
+    QTest::newRow("scores right") << kJoinAud
                                   << "(Aud.PC1R between '0' and '100' or Aud.PC2R between '0' and '100' or "
                                      "Aud.PC3R between '0' and '100' or "
                                      "Aud.PC4R between '0' and '100' or Aud.PC5R between '0' and '100' ) "
                                   << true;
-    QTest::newRow("immittance") << joinAud << "Aud.PeakYR between '0' and '10' and Aud.TympL = '1' " << true;
+    QTest::newRow("immittance") << kJoinAud << "Aud.PeakYR between '0' and '10' and Aud.TympL = '1' " << true;
     QTest::newRow("bilateral any")
         << ""
         << "(Subjects.CochlearImplant='Yes' and Subjects.Cochlear = 'Sequential' or "
@@ -107,15 +107,15 @@ void TestRegistryStatements::subjectQuery_data() {
     QTest::newRow("zip exact") << ""
                                << "Subjects.Zip = '53000' " << false;
     QTest::newRow("implant fields")
-        << QString(joinCi)
+        << QString(kJoinCi)
         << "cidata.DurationPriorL between 0 and 600 and cidevice.Device != 'Ineraid' and "
            "cidevice.SurgeryDate "
            "between '1/1/1900' and '12/17/2026' and cidevice.Positioner = '1' and cidata.Processor1 != 'x' "
         << true;
-    QTest::newRow("ci speech") << QString(joinCiSpeech)
+    QTest::newRow("ci speech") << QString(kJoinCiSpeech)
                                << "cispeech.datatype = 'Post Implant' and cispeech.timeis between 0 and 600 "
                                << true;
-    QTest::newRow("speech tests") << QString(joinSpeech)
+    QTest::newRow("speech tests") << QString(kJoinSpeech)
                                   << "speech.TestDate between '1/1/1900' and '1/1/2030' and "
                                      "datediff(mm,birthdate,speech.testdate) between 0 "
                                      "and 400 and speech.StandardScore between '0' and '200' "
@@ -126,7 +126,7 @@ void TestRegistryStatements::subjectQuery_data() {
            "where participate=0)"
         << true;
     QTest::newRow("participation in an IRB")
-        << QString(joinParticipation)
+        << QString(kJoinParticipation)
         << "ParticipationHistory.Participate='0' and ParticipationHistory.irb = 'TEST-IRB' " << true;
     QTest::newRow("every join at once")
         << all
@@ -139,7 +139,7 @@ void TestRegistryStatements::subjectQuery() {
     QFETCH(QString, joins);
     QFETCH(QString, clauses);
     QFETCH(bool, finds);
-    const QString sql = head + joins + where + clauses + tail;
+    const QString sql = kHead + joins + kWhere + clauses + kTail;
     QVERIFY2(m_core.RunTextQuery(sql.toUtf8().constData()), qPrintable(sql));
     int previous = -1;
     int rows = 0;
@@ -154,7 +154,8 @@ void TestRegistryStatements::subjectQuery() {
 }
 
 void TestRegistryStatements::subjectQueryFindsTheMatchingSubjects() {
-    const QString sql = QString(head) + where + "Subjects.Sex = 'Female' and Subjects.Race = 'White' " + tail;
+    const QString sql =
+        QString(kHead) + kWhere + "Subjects.Sex = 'Female' and Subjects.Race = 'White' " + kTail;
     QVERIFY(m_core.RunTextQuery(sql.toUtf8().constData()));
     QList<int> ids;
     for (; !m_core.IsEOF(); m_core.MoveNext())
@@ -171,10 +172,10 @@ void TestRegistryStatements::subjectQueryFindsTheMatchingSubjects() {
 void TestRegistryStatements::criteriaFindThresholdsInTheBand() {
     // Right ear AC at 1000 Hz between 20 and 60 dB (codes 405 and 413).
     const QString sql =
-        QString(head) + joinAud + where +
+        QString(kHead) + kJoinAud + kWhere +
         "aud.testid in (select distinct testid from audpts where testid in (select testid from "
         "audpts where (symbol = 1 or symbol = 2) and (xy between 405 and 413)) )" +
-        tail;
+        kTail;
     QVERIFY(m_core.RunTextQuery(sql.toUtf8().constData()));
     QList<int> ids;
     for (; !m_core.IsEOF(); m_core.MoveNext())
@@ -187,11 +188,11 @@ void TestRegistryStatements::criteriaFindThresholdsInTheBand() {
     QCOMPARE(ids.size(), expected);
     // No-response points of a profound loss are found with the No Response row.
     const QString noResponse =
-        QString(head) + joinAud + where +
+        QString(kHead) + kJoinAud + kWhere +
         "aud.testid in (select distinct testid from audpts where testid in (select testid "
         "from audpts where (symbol = 3 or symbol = 4 or symbol = 131 or symbol = 132) and "
         "(xy between 818 and 828)) )" +
-        tail;
+        kTail;
     QVERIFY(m_core.RunTextQuery(noResponse.toUtf8().constData()));
     QVERIFY(!m_core.IsEOF());
 }
@@ -266,7 +267,7 @@ void TestRegistryStatements::legacyAudiogramStatements() {
         QVERIFY(aud.RunTextQuery(info.constData()));
         QVERIFY(!aud.IsEOF());
         const QString date = aud.GetStringField("Date");
-        QVERIFY2(usDate.match(date).hasMatch(), qPrintable(date));
+        QVERIFY2(kUsDate.match(date).hasMatch(), qPrintable(date));
         const QString iso = date.mid(6) + date.left(2) + date.mid(3, 2);
         QVERIFY(previous.isEmpty() || iso <= previous); // newest first
         previous = iso;
@@ -427,7 +428,7 @@ void TestRegistryStatements::datasetReports() {
     int listed = 0;
     for (; !m_core.IsEOF(); m_core.MoveNext(), ++listed) {
         QVERIFY(!m_core.GetStringField("lastname").isEmpty());
-        QVERIFY(usDate.match(m_core.GetStringField("birth")).hasMatch());
+        QVERIFY(kUsDate.match(m_core.GetStringField("birth")).hasMatch());
         m_core.GetStringField("email");
     }
     QVERIFY(listed > 0);

@@ -29,7 +29,7 @@ public:
 
     // The rows of a statement, with its '?' markers bound to texts, as the
     // columns' texts.
-    QList<QStringList> Rows(const QString& sql, const QStringList& binds, const QStringList& columns) {
+    QList<QStringList> rows(const QString& sql, const QStringList& binds, const QStringList& columns) {
         QList<QStringList> rows;
         MyADO& ado = doc.m_adoCore;
         for (const QString& value : binds)
@@ -48,7 +48,7 @@ public:
     }
 
     // Runs a statement that returns no rows.
-    bool Exec(const QString& sql, const QStringList& binds) {
+    bool exec(const QString& sql, const QStringList& binds) {
         MyADO& ado = doc.m_adoCore;
         for (const QString& value : binds)
             ado.BindStringParam(QStringLiteral("@p"), value);
@@ -59,18 +59,18 @@ public:
     }
 
     // The session IRB's released dataset with the most subjects.
-    QString LargestDataset() {
-        const QList<QStringList> rows = Rows(
+    QString largestDataset() {
+        const QList<QStringList> rows = this->rows(
             "select Title, count(*) as n from release where Irb = ? group by Title order by n desc, Title",
             {doc.m_strIrb}, {"Title"});
         return rows.isEmpty() ? QString() : rows.first().first();
     }
 
     // The subjects released in a dataset of the session IRB, in id order.
-    QList<int> Released(const QString& dataset) {
+    QList<int> released(const QString& dataset) {
         QList<int> ids;
         for (const QStringList& r :
-             Rows("select SubjectId from release where Irb = ? and Title = ? order by SubjectId",
+             rows("select SubjectId from release where Irb = ? and Title = ? order by SubjectId",
                   {doc.m_strIrb, dataset}, {"SubjectId"}))
             ids << r.first().toInt();
         return ids;

@@ -29,7 +29,7 @@ struct Session {
     QStringList dbErrors;
 
     Session() {
-        MyADO::SetErrorSink([this](const QString& text) { dbErrors.append(text); });
+        MyADO::setErrorSink([this](const QString& text) { dbErrors.append(text); });
         const QString dir = registry.dir();
         fe.dialogs["login"].enqueue([dir](QVariantMap& v) {
             v["user"] = TestRegistry::user();
@@ -41,7 +41,7 @@ struct Session {
         if (!registry.isValid() || !doc->OnNewDocument())
             qFatal("cannot log in to the test registry copy");
     }
-    ~Session() { MyADO::SetErrorSink(nullptr); }
+    ~Session() { MyADO::setErrorSink(nullptr); }
 
     MyADO& core() { return doc->m_adoCore; }
 

@@ -51,7 +51,7 @@ private slots:
         input.subjectIds = {1012, 1010, 1011};
         input.name = "Audit set";
         input.date = QDate(2024, 3, 9);
-        QCOMPARE(ReleaseRequest::Submit(s.core(), &s.fe, input).outcome, ReleaseRequest::Outcome::Released);
+        QCOMPARE(ReleaseRequest::submit(s.core(), &s.fe, input).outcome, ReleaseRequest::Outcome::Released);
 
         s.doc->m_nReleaseSubjectId = 1003;
         QVERIFY(s.doc->SelectReleaseSubject());
@@ -71,7 +71,7 @@ private slots:
         QVERIFY(s.exec("delete from sys_procedures where name = 'uspWriteAudit'"));
         s.fe.messages.clear();
         for (int i = 0; i < 2; ++i)
-            QVERIFY(!AuditTrail::Record(s.core(), &s.fe, AuditTrail::Action::Export, TestRegistry::irb(),
+            QVERIFY(!AuditTrail::record(s.core(), &s.fe, AuditTrail::Action::Export, TestRegistry::irb(),
                                         "Any", {1001}));
         QCOMPARE(s.fe.texts(), QStringList{AuditTrail::kNotKept});
         QCOMPARE(s.fe.messages.first().icon, Frontend::Warning);
@@ -79,16 +79,16 @@ private slots:
         QCOMPARE(auditRecords(s), QStringList());
 
         // The next session asks again.
-        AuditTrail::NewSession();
+        AuditTrail::newSession();
         QVERIFY(
-            !AuditTrail::Record(s.core(), &s.fe, AuditTrail::Action::Print, TestRegistry::irb(), "", {1}));
+            !AuditTrail::record(s.core(), &s.fe, AuditTrail::Action::Print, TestRegistry::irb(), "", {1}));
         QCOMPARE(s.fe.messages.size(), 2);
     }
 
     void idsAreOneCommaSeparatedParameter() {
-        QCOMPARE(AuditTrail::IdList({}), QString());
-        QCOMPARE(AuditTrail::IdList({7}), QString("7"));
-        QCOMPARE(AuditTrail::IdList({1003, 17, 1003}), QString("1003,17,1003"));
+        QCOMPARE(AuditTrail::idList({}), QString());
+        QCOMPARE(AuditTrail::idList({7}), QString("7"));
+        QCOMPARE(AuditTrail::idList({1003, 17, 1003}), QString("1003,17,1003"));
     }
 };
 

@@ -49,7 +49,7 @@ QString biggestDataset(MyADO& core) {
     ReleasedDatasetLoader loader(core, TestRegistry::irb());
     QString name;
     int most = 0;
-    for (const DatasetSummary& d : loader.DatasetsByIrb())
+    for (const DatasetSummary& d : loader.datasetsByIrb())
         if (d.subjects > most) {
             most = d.subjects;
             name = d.title;
@@ -222,9 +222,9 @@ class TestBatchedLoaders : public QObject {
 private slots:
     void init() {
         m_reports.clear();
-        MyADO::SetErrorSink([this](const QString& text) { m_reports.append(text); });
+        MyADO::setErrorSink([this](const QString& text) { m_reports.append(text); });
     }
-    void cleanup() { MyADO::SetErrorSink(nullptr); }
+    void cleanup() { MyADO::setErrorSink(nullptr); }
 
     void currentStudyMarksEqualOneCallAtATime_data() { addBackends(); }
     void currentStudyMarksEqualOneCallAtATime() {
@@ -240,10 +240,10 @@ private slots:
         ids.append(999999); // no such subject
         QList<bool> single;
         for (int id : ids)
-            single.append(CurrentStudy::InStudy(core, id));
+            single.append(CurrentStudy::inStudy(core, id));
         QVERIFY2(single.contains(true) && single.contains(false), "the registry marks some subjects only");
-        QCOMPARE(CurrentStudy::Marks(core, ids), single);
-        QCOMPARE(CurrentStudy::Marks(core, {}), QList<bool>());
+        QCOMPARE(CurrentStudy::marks(core, ids), single);
+        QCOMPARE(CurrentStudy::marks(core, {}), QList<bool>());
         QVERIFY(m_reports.isEmpty());
     }
 
@@ -255,25 +255,25 @@ private slots:
         const QString name = biggestDataset(core);
         QVERIFY(!name.isEmpty());
         ReleasedDatasetLoader loader(core, TestRegistry::irb());
-        QList<int> ids = loader.SubjectIds(name, RELEASE_CAPACITY);
+        QList<int> ids = loader.subjectIds(name, kReleaseCapacity);
         QVERIFY(ids.size() > 3);
         ids.insert(1, 999999); // a subject without a row
 
         Rows batched(ids);
         const int before = loader.statements();
-        loader.LoadRows(name, batched.rows);
+        loader.loadRows(name, batched.rows);
         QCOMPARE(loader.statements() - before, 5 * int(ids.size()));
         bool someStatus = false;
         for (qsizetype i = 0; i < ids.size(); ++i) {
             const int id = ids[i];
             const ReleasedDatasetLoader::SubjectRow& row = batched.rows[i];
-            QCOMPARE(row.status, loader.Status(id, name));
-            QCOMPARE(row.particDate, loader.ParticDateFlag(id));
+            QCOMPARE(row.status, loader.status(id, name));
+            QCOMPARE(row.particDate, loader.particDateFlag(id));
             CSubject subject;
             QCOMPARE(row.found, loader.LoadSubject(id, subject));
             if (row.found)
                 QCOMPARE(subjectText(*row.subject), subjectText(subject));
-            QCOMPARE(row.relatives, loader.HasRelatives(id));
+            QCOMPARE(row.relatives, loader.hasRelatives(id));
             someStatus = someStatus || row.status != 0 || row.particDate != 0 || row.relatives;
         }
         QVERIFY2(someStatus, "the dataset has rows with a status, a date or relatives");
@@ -283,7 +283,7 @@ private slots:
         ReleasedListModel model;
         ReleasedDataset dataset(model);
         dataset.m_strDatasetName = name;
-        dataset.Load(loader);
+        dataset.load(loader);
         QCOMPARE(dataset.m_nEntryCount, int(ids.size()) - 1);
         QCOMPARE(model.rows(), int(ids.size()) - 1);
         QVERIFY(m_reports.isEmpty());
@@ -305,10 +305,10 @@ private slots:
         QVERIFY(copy.connect(core));
         const QString name = biggestDataset(core);
         ReleasedDatasetLoader loader(core, TestRegistry::irb());
-        const QList<int> ids = loader.SubjectIds(name, 3);
+        const QList<int> ids = loader.subjectIds(name, 3);
         QCOMPARE(ids.size(), 3);
         Rows batched(ids);
-        loader.LoadRows(name, batched.rows);
+        loader.loadRows(name, batched.rows);
         QCOMPARE(m_reports.size(), 3);
         for (int i = 0; i < 3; ++i) {
             QVERIFY2(m_reports[i].contains(QStringLiteral("Call %1 of 15 (uspGetParticDate)").arg(4 + i)),
@@ -335,20 +335,20 @@ private slots:
             MyADO core;
             QVERIFY(copy.connect(core));
             const int pers = persId(core);
-            const QString date = ReleaseRequest::RequestDate(QDate(2024, 3, 7));
-            const auto outcome = ReleaseRequest::InOneTransaction(core, [&] {
+            const QString date = ReleaseRequest::requestDateText(QDate(2024, 3, 7));
+            const auto outcome = ReleaseRequest::inOneTransaction(core, [&] {
                 if (batched) {
                     int failed = -1;
-                    const auto requestedAll = ReleaseRequest::RequestSubjects(core, TestRegistry::irb(), pers,
+                    const auto requestedAll = ReleaseRequest::requestSubjects(core, TestRegistry::irb(), pers,
                                                                               ids, date, title, &failed);
                     if (requestedAll != ReleaseRequest::Outcome::Released)
                         return requestedAll;
                 } else {
                     for (int id : ids)
-                        if (!ReleaseRequest::DoRequest(core, TestRegistry::irb(), pers, id, date, title))
+                        if (!ReleaseRequest::doRequest(core, TestRegistry::irb(), pers, id, date, title))
                             return ReleaseRequest::Outcome::RequestFailed;
                 }
-                return ReleaseRequest::DoRelease(core, TestRegistry::irb(), title, date)
+                return ReleaseRequest::doRelease(core, TestRegistry::irb(), title, date)
                            ? ReleaseRequest::Outcome::Released
                            : ReleaseRequest::Outcome::ReleaseFailed;
             });
@@ -377,17 +377,17 @@ private slots:
         input.name = QStringLiteral("Half way");
         input.description = QStringLiteral("QUERY PARAMETERS");
         input.date = QDate(2024, 3, 7);
-        const ReleaseRequest::Result result = ReleaseRequest::Submit(core, &frontend, input);
+        const ReleaseRequest::Result result = ReleaseRequest::submit(core, &frontend, input);
         QCOMPARE(result.outcome, ReleaseRequest::Outcome::RequestFailed);
         QCOMPARE(result.failedSubject, 999999);
-        QCOMPARE(frontend.texts(), QStringList{ReleaseRequest::RequestFailedText(999999)});
+        QCOMPARE(frontend.texts(), QStringList{ReleaseRequest::requestFailedText(999999)});
         // The database's reason, once, naming the call.
         QCOMPARE(m_reports.size(), 1);
         QVERIFY2(m_reports[0].contains(QStringLiteral("Call 3 of 4 (uspDoRequest)")),
                  qPrintable(m_reports[0]));
         QCOMPARE(copy.requests(input.name), qint64(0));
         QCOMPARE(releaseRows(core, input.name), QStringList());
-        QCOMPARE(ReleaseRequest::CheckDataset(core, input.name, input.irb), 0);
+        QCOMPARE(ReleaseRequest::checkDataset(core, input.name, input.irb), 0);
     }
 
     void printPagesEqualOneCallAtATime_data() { addBackends(); }
@@ -397,7 +397,7 @@ private slots:
         QVERIFY(connectShared(core, server));
         const QString name = biggestDataset(core);
         ReleasedDatasetLoader loader(core, TestRegistry::irb());
-        QList<int> ids = loader.SubjectIds(name, RELEASE_CAPACITY);
+        QList<int> ids = loader.subjectIds(name, kReleaseCapacity);
         QVERIFY(ids.size() > 3);
         ids.insert(2, 999999); // no such subject
         ids.append(-1);        // no subject chosen
@@ -426,11 +426,11 @@ private slots:
             subjectTargets.append(subjects.back().get());
             audiogramTargets.append(audiograms.back().get());
         }
-        const long statements = core.Statements();
-        QCOMPARE(LoadSubjectRows(core, ids, subjectTargets), singleFound);
-        QCOMPARE(LoadAudiograms(core, ids, audiogramTargets), singleRan);
+        const long statements = core.statements();
+        QCOMPARE(loadSubjectRows(core, ids, subjectTargets), singleFound);
+        QCOMPARE(loadAudiograms(core, ids, audiogramTargets), singleRan);
         // The subjects' rows, their test ids, and each audiogram with its points.
-        QCOMPARE(core.Statements() - statements, long(ids.size() + (ids.size() - 1) + 2 * (ids.size() - 1)));
+        QCOMPARE(core.statements() - statements, long(ids.size() + (ids.size() - 1) + 2 * (ids.size() - 1)));
         bool somePoints = false;
         for (qsizetype i = 0; i < ids.size(); ++i) {
             if (singleFound[i])
@@ -468,9 +468,9 @@ private slots:
             audiograms.push_back(std::make_unique<CAudiogram>());
             targets.append(audiograms.back().get());
         }
-        const long statements = core.Statements();
-        QCOMPARE(LoadHistoryAudiograms(core, testIds, targets), singleRan);
-        QCOMPARE(core.Statements() - statements, 2 * long(testIds.size()));
+        const long statements = core.statements();
+        QCOMPARE(loadHistoryAudiograms(core, testIds, targets), singleRan);
+        QCOMPARE(core.statements() - statements, 2 * long(testIds.size()));
         for (qsizetype i = 0; i < testIds.size(); ++i)
             QCOMPARE(audiogramText(*audiograms[i]), single[i]);
         QVERIFY(m_reports.isEmpty());
@@ -508,13 +508,13 @@ private slots:
         indices.insert(5, 999999);
 
         QStringList single;
-        const long statementsBefore = aud.Statements();
+        const long statementsBefore = aud.statements();
         for (int index : indices) {
             CAudiogram audiogram;
-            LegacyReader::LoadLegacyAudiogram(aud, index, audiogram);
+            LegacyReader::loadLegacyAudiogram(aud, index, audiogram);
             single.append(legacyText(audiogram));
         }
-        const long singleStatements = aud.Statements() - statementsBefore;
+        const long singleStatements = aud.statements() - statementsBefore;
         const QStringList singleReports = m_reports;
         m_reports.clear();
 
@@ -524,18 +524,18 @@ private slots:
             audiograms.push_back(std::make_unique<CAudiogram>());
             targets.append(audiograms.back().get());
         }
-        const long statements = aud.Statements();
-        const long trips = aud.RoundTrips();
-        LegacyReader::LoadLegacyAudiograms(aud, indices, targets);
+        const long statements = aud.statements();
+        const long trips = aud.roundTrips();
+        LegacyReader::loadLegacyAudiograms(aud, indices, targets);
         for (qsizetype i = 0; i < indices.size(); ++i)
             QCOMPARE(legacyText(*audiograms[i]), single[i]);
         QCOMPARE(m_reports, singleReports);
         QCOMPARE(singleStatements, 5 * long(indices.size()));
         if (damage.isEmpty()) {
-            QCOMPARE(aud.Statements() - statements, singleStatements);
+            QCOMPARE(aud.statements() - statements, singleStatements);
             QVERIFY(m_reports.isEmpty());
             // Every statement in one round trip on a server, none on the embedded registry.
-            QCOMPARE(aud.RoundTrips() - trips, server ? 1L : 0L);
+            QCOMPARE(aud.roundTrips() - trips, server ? 1L : 0L);
             QVERIFY(single.filter(QRegularExpression("^\\d\\d/\\d\\d/\\d{4}\\|")).size() == 12);
         } else {
             // Each failing statement once: its provider error, then the COM-style text.
@@ -562,21 +562,21 @@ private slots:
         m_reports.clear();
 
         core.BindIntParam("@id", 1010);
-        core.AddBatchText("select SubjectId from Subjects where SubjectId = ?");
-        core.AddBatchText(bad.constData());
+        core.addBatchText("select SubjectId from Subjects where SubjectId = ?");
+        core.addBatchText(bad.constData());
         core.BindIntParam("@subjectid", 1010);
-        core.AddBatchCall("uspGetTestId");
-        QCOMPARE(core.BatchCallCount(), 3);
-        QCOMPARE(core.RunBatch(), 0);
+        core.addBatchCall("uspGetTestId");
+        QCOMPARE(core.batchCallCount(), 3);
+        QCOMPARE(core.runBatch(), 0);
         QVERIFY(m_reports.isEmpty()); // not before its result is selected
-        QVERIFY(core.SelectBatchResult(0));
+        QVERIFY(core.selectBatchResult(0));
         QCOMPARE(core.GetIntField("SubjectId"), 1010);
-        QVERIFY(!core.SelectBatchResult(1));
+        QVERIFY(!core.selectBatchResult(1));
         QCOMPARE(m_reports, alone);
-        QVERIFY(!core.SelectBatchResult(1));
+        QVERIFY(!core.selectBatchResult(1));
         QCOMPARE(m_reports, alone);                    // once
         QCOMPARE(core.GetIntField("SubjectId"), 1010); // the current result set stays
-        QVERIFY(core.SelectBatchResult(2));            // the call after the failing statement ran
+        QVERIFY(core.selectBatchResult(2));            // the call after the failing statement ran
         QVERIFY(!core.IsEOF());
         QVERIFY(core.GetIntField("TestId") > 0);
         QCOMPARE(m_reports, alone);

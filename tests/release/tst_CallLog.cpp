@@ -21,13 +21,13 @@
 
 namespace {
 
-QLineEdit* Edit(QWidget& w, int id) {
+QLineEdit* edit(QWidget& w, int id) {
     return w.findChild<QLineEdit*>(QStringLiteral("edit%1").arg(id));
 }
-QTreeWidget* List(QWidget& w) {
+QTreeWidget* list(QWidget& w) {
     return w.findChild<QTreeWidget*>(QStringLiteral("list1001"));
 }
-QStringList Cells(QTreeWidget* list, int row) {
+QStringList cells(QTreeWidget* list, int row) {
     QStringList cells;
     for (int c = 0; c < list->columnCount(); ++c)
         cells << list->topLevelItem(row)->text(c);
@@ -43,14 +43,14 @@ struct CallScript {
     ModalRunner runner() {
         return [this](QDialog& d) {
             auto& call = dynamic_cast<CCallLogDlg&>(d);
-            shown = {Edit(call, 1147)->text(), Edit(call, 1135)->text(), Edit(call, 1137)->text(),
+            shown = {edit(call, 1147)->text(), edit(call, 1135)->text(), edit(call, 1137)->text(),
                      call.findChild<QPlainTextEdit*>("edit1136")->toPlainText()};
             if (!caller.isNull())
-                Edit(call, 1147)->setText(caller);
+                edit(call, 1147)->setText(caller);
             if (!date.isNull())
-                Edit(call, 1135)->setText(date);
+                edit(call, 1135)->setText(date);
             if (!time.isNull())
-                Edit(call, 1137)->setText(time);
+                edit(call, 1137)->setText(time);
             if (!result.isNull())
                 call.findChild<QPlainTextEdit*>("edit1136")->setPlainText(result);
             if (ok)
@@ -63,8 +63,8 @@ struct CallScript {
 };
 
 // The subject's calls as the registry holds them.
-QList<QStringList> StoredCalls(FollowUpSession& s, int subject) {
-    return s.Rows(
+QList<QStringList> storedCalls(FollowUpSession& s, int subject) {
+    return s.rows(
         "select CallId, Irb, Dataset, Caller, convert(char, CallDate, 100) as d, Result from CallLog "
         "where SubjectId = ? order by CallId",
         {QString::number(subject)}, {"CallId", "Irb", "Dataset", "Caller", "d", "Result"});
@@ -89,7 +89,7 @@ private slots:
     void twelveHourTime() {
         QFETCH(QTime, time);
         QFETCH(QString, text);
-        QCOMPARE(CallLogStore::TwelveHourTime(time), text);
+        QCOMPARE(CallLogStore::twelveHourTime(time), text);
         // Every default passes the call dialog's own time check.
         QVERIFY(IsValidTimeText(text));
     }
@@ -138,9 +138,9 @@ private slots:
         CCallLogDlg dlg(&fe);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        Edit(dlg, 1147)->setText(caller);
-        Edit(dlg, 1135)->setText(date);
-        Edit(dlg, 1137)->setText(time);
+        edit(dlg, 1147)->setText(caller);
+        edit(dlg, 1135)->setText(date);
+        edit(dlg, 1137)->setText(time);
         dlg.findChild<QPlainTextEdit*>("edit1136")->setPlainText("first line\nsecond line");
         dlg.setFocus();
         QCOMPARE(dlg.validate(), accepted);
@@ -159,12 +159,12 @@ private slots:
     void addModifyDeleteKeepTextsAsTyped() {
         FollowUpSession s;
         QVERIFY(s.ok);
-        const QString dataset = s.LargestDataset();
-        const int subject = s.Released(dataset).value(0);
+        const QString dataset = s.largestDataset();
+        const int subject = s.released(dataset).value(0);
         QVERIFY(subject > 0);
-        QVERIFY(s.Exec("delete from CallLog where SubjectId = ?", {QString::number(subject)}));
+        QVERIFY(s.exec("delete from CallLog where SubjectId = ?", {QString::number(subject)}));
         CPhoneCallLogDlg dlg(&s.doc, subject, dataset);
-        QTreeWidget* list = List(dlg);
+        QTreeWidget* list = ::list(dlg);
         QCOMPARE(list->topLevelItemCount(), 0);
         QCOMPARE(list->headerItem()->text(5), QString("Result"));
 
@@ -180,13 +180,13 @@ private slots:
         QCOMPARE(add.shown.at(1), QDate::currentDate().toString("M/d/yyyy"));
         QVERIFY(QRegularExpression("^(1[0-2]|[1-9]):[0-5][0-9] (AM|PM)$").match(add.shown.at(2)).hasMatch());
         QCOMPARE(add.shown.at(3), QString());
-        QList<QStringList> stored = StoredCalls(s, subject);
+        QList<QStringList> stored = storedCalls(s, subject);
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored.first().mid(1),
                  (QStringList{s.doc.m_strIrb, dataset, "Pat O'Neil", "Mar  5 2024 12:30PM",
                               "Mother said they can't come; call back in May."}));
         QCOMPARE(list->topLevelItemCount(), 1);
-        QCOMPARE(Cells(list, 0), (QStringList{"03/05/2024", "12:30PM", "Pat O'Neil", s.doc.m_strIrb, dataset,
+        QCOMPARE(cells(list, 0), (QStringList{"03/05/2024", "12:30PM", "Pat O'Neil", s.doc.m_strIrb, dataset,
                                               "Mother said they can't come; call back in May."}));
         QCOMPARE(list->topLevelItem(0)->data(0, Qt::UserRole).toInt(), stored.first().first().toInt());
 
@@ -199,7 +199,7 @@ private slots:
         dlg.setModalRunner(later.runner());
         dlg.OnAdd();
         QCOMPARE(list->topLevelItemCount(), 2);
-        QCOMPARE(Cells(list, 0).mid(0, 3), (QStringList{"03/09/2024", " 9:05AM", "Lee"}));
+        QCOMPARE(cells(list, 0).mid(0, 3), (QStringList{"03/09/2024", " 9:05AM", "Lee"}));
 
         // Modify the later call: the dialog shows the cells, the time as listed.
         list->setCurrentItem(list->topLevelItem(0));
@@ -208,7 +208,7 @@ private slots:
         dlg.setModalRunner(modify.runner());
         dlg.OnModify();
         QCOMPARE(modify.shown, (QStringList{"Lee", "03/09/2024", " 9:05AM", "Left a message"}));
-        stored = StoredCalls(s, subject);
+        stored = storedCalls(s, subject);
         QCOMPARE(stored.size(), 2);
         QCOMPARE(stored.at(1).mid(1), (QStringList{s.doc.m_strIrb, dataset, "Lee D'Amato",
                                                    "Mar  9 2024  9:05AM", "Left a message"}));
@@ -220,7 +220,7 @@ private slots:
                 list->setCurrentItem(list->topLevelItem(i));
         dlg.OnDelete();
         QVERIFY(s.fe.questions.isEmpty());
-        stored = StoredCalls(s, subject);
+        stored = storedCalls(s, subject);
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored.first().at(3), QString("Lee D'Amato"));
         QCOMPARE(list->topLevelItemCount(), 1);
@@ -229,9 +229,9 @@ private slots:
     void commandsNeedAMarkAndCancelStillReloads() {
         FollowUpSession s;
         QVERIFY(s.ok);
-        const QString dataset = s.LargestDataset();
-        const int subject = s.Released(dataset).value(0);
-        QVERIFY(s.Exec("delete from CallLog where SubjectId = ?", {QString::number(subject)}));
+        const QString dataset = s.largestDataset();
+        const int subject = s.released(dataset).value(0);
+        QVERIFY(s.exec("delete from CallLog where SubjectId = ?", {QString::number(subject)}));
         CPhoneCallLogDlg dlg(&s.doc, subject, dataset);
         dlg.OnModify();
         dlg.OnDelete();
@@ -241,47 +241,47 @@ private slots:
         // A call logged elsewhere meanwhile, for another dataset: a cancelled
         // Add reloads the list, which shows calls of every dataset.
         QVERIFY(CallLogStore(s.doc.m_adoCore)
-                    .Add("OTHER-IRB", "Another dataset", subject, "Sam", "1/2/2024 10:00 AM", "Reached"));
+                    .add("OTHER-IRB", "Another dataset", subject, "Sam", "1/2/2024 10:00 AM", "Reached"));
         CallScript cancel;
         cancel.caller = "Nobody";
         cancel.ok = false;
         dlg.setModalRunner(cancel.runner());
         dlg.OnAdd();
-        QCOMPARE(List(dlg)->topLevelItemCount(), 1);
-        QCOMPARE(Cells(List(dlg), 0).mid(2, 3), (QStringList{"Sam", "OTHER-IRB", "Another dataset"}));
-        QCOMPARE(StoredCalls(s, subject).size(), 1);
+        QCOMPARE(::list(dlg)->topLevelItemCount(), 1);
+        QCOMPARE(cells(::list(dlg), 0).mid(2, 3), (QStringList{"Sam", "OTHER-IRB", "Another dataset"}));
+        QCOMPARE(storedCalls(s, subject).size(), 1);
     }
 
     void callLogCommandRefreshesThePlusSign() {
         FollowUpSession s;
         QVERIFY(s.ok);
-        const QString dataset = s.LargestDataset();
-        const int subject = s.Released(dataset).value(0);
+        const QString dataset = s.largestDataset();
+        const int subject = s.released(dataset).value(0);
         const QString id = QString::number(subject);
-        QVERIFY(s.Exec("delete from CallLog where SubjectId = ?", {id}));
-        QVERIFY(s.Exec("delete from feedback where SubjectId = ?", {id}));
+        QVERIFY(s.exec("delete from CallLog where SubjectId = ?", {id}));
+        QVERIFY(s.exec("delete from feedback where SubjectId = ?", {id}));
         CListRelease list(&s.doc);
-        list.Dataset().m_strDatasetName = dataset;
+        list.dataset().m_strDatasetName = dataset;
         list.LoadDataset();
         int row = -1;
-        for (int r = 0; r < list.ListModel().rows(); ++r)
-            if (list.RowSubject(r)->m_nSubjectId == subject)
+        for (int r = 0; r < list.listModel().rows(); ++r)
+            if (list.rowSubject(r)->m_nSubjectId == subject)
                 row = r;
         QVERIFY(row >= 0);
-        QCOMPARE(list.ListModel().status(row), 0);
+        QCOMPARE(list.listModel().status(row), 0);
         list.setCurrentIndex(list.model()->index(row, 0));
 
         // A call for another dataset shows in the log but adds no plus sign.
         QVERIFY(CallLogStore(s.doc.m_adoCore)
-                    .Add(s.doc.m_strIrb, "Another dataset", subject, "Sam", "1/2/2024 10:00 AM", "Reached"));
+                    .add(s.doc.m_strIrb, "Another dataset", subject, "Sam", "1/2/2024 10:00 AM", "Reached"));
         int listed = -1;
         list.setModalRunner([&](QDialog& d) {
-            listed = List(d)->topLevelItemCount();
+            listed = ::list(d)->topLevelItemCount();
             return int(QDialog::Rejected);
         });
         QVERIFY(list.OnCmdMsg(cmd::CallLog));
         QCOMPARE(listed, 1);
-        QCOMPARE(list.ListModel().status(row), 0);
+        QCOMPARE(list.listModel().status(row), 0);
 
         // A call added for the loaded dataset does.
         CallScript add;
@@ -290,15 +290,15 @@ private slots:
         list.setModalRunner([&](QDialog& d) {
             if (auto* log = dynamic_cast<CPhoneCallLogDlg*>(&d)) {
                 log->OnAdd();
-                listed = List(*log)->topLevelItemCount();
+                listed = ::list(*log)->topLevelItemCount();
                 return int(QDialog::Rejected);
             }
             return call(d);
         });
         QVERIFY(list.OnCmdMsg(cmd::CallLog));
         QCOMPARE(listed, 2);
-        QCOMPARE(list.ListModel().status(row), 3);
-        QVERIFY(!list.ListModel().feedbackMark(row));
+        QCOMPARE(list.listModel().status(row), 3);
+        QVERIFY(!list.listModel().feedbackMark(row));
     }
 
     // What a screenshot of the two dialogs shows: every control laid out
@@ -308,9 +308,9 @@ private slots:
     void dialogsShowTheirTextsLaidOutCleanly() {
         FollowUpSession s;
         QVERIFY(s.ok);
-        const QString dataset = s.LargestDataset();
+        const QString dataset = s.largestDataset();
         int subject = -1;
-        for (const QStringList& r : s.Rows("select SubjectId, count(*) as n from CallLog group by SubjectId "
+        for (const QStringList& r : s.rows("select SubjectId, count(*) as n from CallLog group by SubjectId "
                                            "order by n desc, SubjectId",
                                            {}, {"SubjectId"}))
             if (subject < 0)
@@ -318,22 +318,22 @@ private slots:
         CPhoneCallLogDlg dlg(&s.doc, subject, dataset);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        QVERIFY(List(dlg)->topLevelItemCount() > 0);
+        QVERIFY(::list(dlg)->topLevelItemCount() > 0);
         QCOMPARE(layoutcheck::faults(dlg), QStringList());
-        QVERIFY(!List(dlg)->visualItemRect(List(dlg)->topLevelItem(0)).isEmpty());
+        QVERIFY(!::list(dlg)->visualItemRect(::list(dlg)->topLevelItem(0)).isEmpty());
         QVERIFY(dlg.grab().save(QDir::temp().filePath("phone-call-log.png")));
         CCallLogDlg call(&s.fe);
         call.m_strCaller = "tester";
         call.m_strDate = "3/5/2024";
         call.m_strTime = "2:30 PM";
         call.m_strResult = "Spoke with the mother; they can't come before May.";
-        call.LoadControls();
+        call.loadControls();
         call.show();
         QVERIFY(QTest::qWaitForWindowExposed(&call));
         QCOMPARE(layoutcheck::faults(call), QStringList());
-        QCOMPARE(Edit(call, 1147)->text(), QString("tester"));
-        QCOMPARE(Edit(call, 1135)->text(), QString("3/5/2024"));
-        QCOMPARE(Edit(call, 1137)->text(), QString("2:30 PM"));
+        QCOMPARE(edit(call, 1147)->text(), QString("tester"));
+        QCOMPARE(edit(call, 1135)->text(), QString("3/5/2024"));
+        QCOMPARE(edit(call, 1137)->text(), QString("2:30 PM"));
         QCOMPARE(call.findChild<QPlainTextEdit*>("edit1136")->toPlainText(), call.m_strResult);
         QVERIFY(call.grab().save(QDir::temp().filePath("call-log.png")));
     }

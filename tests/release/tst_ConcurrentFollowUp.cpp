@@ -65,7 +65,7 @@ int runWriter() {
         bool ok = false;
         switch (i % 3) {
         case 0:
-            ok = calls.Add(irb, dataset, subject, QStringLiteral("writer %1").arg(writer),
+            ok = calls.add(irb, dataset, subject, QStringLiteral("writer %1").arg(writer),
                            "12/1/2026 10:00 AM", callResult(writer, i));
             break;
         case 1: {
@@ -77,16 +77,16 @@ int runWriter() {
             record.participated = 0;
             record.date1 = "12/2/2026";
             record.comments = QStringLiteral("written by %1").arg(writer);
-            ok = feedback.Write(record, false);
+            ok = feedback.write(record, false);
             break;
         }
         default:
-            ok = ReleaseRequest::DoRequest(ado, irb, 1, subject, "12/3/2026", dataset) == 1;
+            ok = ReleaseRequest::doRequest(ado, irb, 1, subject, "12/3/2026", dataset) == 1;
             break;
         }
         failed += ok ? 0 : 1;
     }
-    failed += ReleaseRequest::DoRelease(ado, irb, dataset, "12/4/2026") == 1 ? 0 : 1;
+    failed += ReleaseRequest::doRelease(ado, irb, dataset, "12/4/2026") == 1 ? 0 : 1;
     // The other writer's last call: committed writes of one session reach the other.
     const int other = 1 - writer;
     const int last = kWrites - 1 - (kWrites - 1) % 3;

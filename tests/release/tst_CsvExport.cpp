@@ -139,18 +139,18 @@ private slots:
     void fields() {
         QFETCH(QString, value);
         QFETCH(QString, field);
-        QCOMPARE(CsvExport::Field(value), field);
+        QCOMPARE(CsvExport::field(value), field);
     }
 
     void hostileValuesReadBackAsTheSameFields() {
         ReleasedListModel model;
         auto s = hostile();
-        const QStringList cells = ReleaseColumns::Cells(*s, false, 0);
+        const QStringList cells = ReleaseColumns::cells(*s, false, 0);
         model.appendRow(std::move(s), cells, 0);
         const QString params =
             "DATASET PARAMETERS\r\nQUERY PARAMETERS\r\nAge (Years, Months) between 5 and 12\r\n"
             "Name = \"x\"";
-        const QByteArray bytes = CsvExport::Build("=Study, \"A\"", params, model);
+        const QByteArray bytes = CsvExport::build("=Study, \"A\"", params, model);
         QVERIFY(!bytes.startsWith("\xef\xbb\xbf"));
         const QList<QStringList> records = parseCsv(QString::fromUtf8(bytes));
         QCOMPARE(records.size(), 7);
@@ -183,14 +183,14 @@ private slots:
 
     void emptyListIsNameParametersAndHeader() {
         ReleasedListModel model;
-        const QByteArray bytes = CsvExport::Build("Empty", "DATASET PARAMETERS\r\nQUERY PARAMETERS", model);
+        const QByteArray bytes = CsvExport::build("Empty", "DATASET PARAMETERS\r\nQUERY PARAMETERS", model);
         QCOMPARE(bytes, QByteArray("Empty\r\nDATASET PARAMETERS\r\nQUERY PARAMETERS\r\n") +
                             CsvExport::kHeader.toUtf8() + "\r\n");
     }
 
     void proposedFileNameIsNoPath() {
-        QCOMPARE(CsvExport::ProposedFileName("Adults with CI"), QString("Adults with CI"));
-        QCOMPARE(CsvExport::ProposedFileName("../a/b:c*?"), QString(".._a_b_c__"));
+        QCOMPARE(CsvExport::proposedFileName("Adults with CI"), QString("Adults with CI"));
+        QCOMPARE(CsvExport::proposedFileName("../a/b:c*?"), QString(".._a_b_c__"));
     }
 
     void saveCommandWritesTheListInItsOrder() {
@@ -203,7 +203,7 @@ private slots:
         CListRelease list(s.doc.get());
         s.fe.dialogs["selectDataset"].enqueue(answer({{"name", kFixture}}));
         list.AskNewDataset();
-        list.SortRowsByColumn(ReleaseColumns::Age);
+        list.sortRowsByColumn(ReleaseColumns::Age);
 
         QTemporaryDir dir;
         const QString path = dir.filePath("out.csv");
@@ -213,24 +213,24 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        QCOMPARE(bytes, CsvExport::Build(kFixture, list.Dataset().m_strDatasetParams, list.ListModel()));
+        QCOMPARE(bytes, CsvExport::build(kFixture, list.dataset().m_strDatasetParams, list.listModel()));
         const QList<QStringList> records = parseCsv(QString::fromUtf8(bytes));
         // name, 4 parameter lines, header, 5 rows in the sorted order
         QCOMPARE(records.size(), 1 + 4 + 1 + 5);
         for (int r = 0; r < 5; ++r) {
-            const CSubject* subject = list.RowSubject(r);
+            const CSubject* subject = list.rowSubject(r);
             const QStringList& rec = records[6 + r];
             QCOMPARE(rec.size(), 15);
             const QString first = subject->m_strFirstname.startsWith('=') ? "'" + subject->m_strFirstname
                                                                           : subject->m_strFirstname;
             QCOMPARE(rec[0], subject->m_strLastname);
             QCOMPARE(rec[1], first);
-            QCOMPARE(rec[4], list.CellText(r, ReleaseColumns::Age));
-            QCOMPARE(rec[9], list.CellText(r, ReleaseColumns::Address));
+            QCOMPARE(rec[4], list.cellText(r, ReleaseColumns::Age));
+            QCOMPARE(rec[9], list.cellText(r, ReleaseColumns::Address));
         }
         const int a = [&] {
             for (int r = 0; r < 5; ++r)
-                if (list.RowSubject(r)->m_nSubjectId == A)
+                if (list.rowSubject(r)->m_nSubjectId == A)
                     return r;
             return -1;
         }();
@@ -260,7 +260,7 @@ private slots:
         MyADO core;
         QVERIFY(reg.connect(core));
         ReleasedDatasetLoader loader(core, TestRegistry::irb());
-        const QList<DatasetSummary> expected = loader.DatasetsByIrb();
+        const QList<DatasetSummary> expected = loader.datasetsByIrb();
         QVERIFY(!expected.isEmpty());
         QCOMPARE(rows.size(), expected.size() + 1);
         for (int i = 0; i < expected.size(); ++i)
@@ -275,13 +275,13 @@ private slots:
         MyADO core;
         QVERIFY(reg.connect(core));
         ReleasedDatasetLoader loader(core, TestRegistry::irb());
-        const QString name = loader.DatasetsByIrb().first().title;
+        const QString name = loader.datasetsByIrb().first().title;
         ReleasedListModel model;
         ReleasedDataset dataset(model);
         dataset.m_strDatasetName = name;
-        dataset.Load(loader);
+        dataset.load(loader);
         QVERIFY(model.rows() > 0);
-        const QByteArray expected = CsvExport::Build(name, dataset.m_strDatasetParams, model);
+        const QByteArray expected = CsvExport::build(name, dataset.m_strDatasetParams, model);
         core.Close();
 
         QTemporaryDir dir;

@@ -26,22 +26,22 @@ namespace {
 
 using V = FeedbackValidator;
 
-QComboBox* Combo(QWidget& w, int id) {
+QComboBox* combo(QWidget& w, int id) {
     return w.findChild<QComboBox*>(QStringLiteral("combo%1").arg(id));
 }
-QLineEdit* Edit(QWidget& w, int id) {
+QLineEdit* edit(QWidget& w, int id) {
     return w.findChild<QLineEdit*>(QStringLiteral("edit%1").arg(id));
 }
 QPlainTextEdit* Comments(QWidget& w) {
     return w.findChild<QPlainTextEdit*>(QStringLiteral("edit1135"));
 }
-QCheckBox* Done(QWidget& w) {
+QCheckBox* done(QWidget& w) {
     return w.findChild<QCheckBox*>(QStringLiteral("check1133"));
 }
 
 // Chooses a list entry as the user does: the selection, then the reaction.
-void Choose(QWidget& w, int id, int entry) {
-    QComboBox* combo = Combo(w, id);
+void choose(QWidget& w, int id, int entry) {
+    QComboBox* combo = ::combo(w, id);
     combo->setCurrentIndex(entry);
     emit combo->activated(entry);
 }
@@ -61,30 +61,30 @@ struct Entry {
     bool done = false;
 };
 
-void Fill(CFeedbackDlg& d, const Entry& e) {
+void fill(CFeedbackDlg& d, const Entry& e) {
     if (e.contact >= 0)
-        Choose(d, 1122, e.contact);
+        choose(d, 1122, e.contact);
     if (e.participated >= 0)
-        Choose(d, 1124, e.participated);
-    Edit(d, 1123)->setText(e.exContact);
-    Edit(d, 1125)->setText(e.exPartic);
-    Edit(d, 1126)->setText(e.date1);
-    Edit(d, 1127)->setText(e.date2);
-    Edit(d, 1134)->setText(e.sessions);
+        choose(d, 1124, e.participated);
+    edit(d, 1123)->setText(e.exContact);
+    edit(d, 1125)->setText(e.exPartic);
+    edit(d, 1126)->setText(e.date1);
+    edit(d, 1127)->setText(e.date2);
+    edit(d, 1134)->setText(e.sessions);
     const int ids[] = {1128, 1130, 1129, 1131};
     for (int i = 0; i < 4; ++i)
-        Combo(d, ids[i])->setCurrentIndex(e.details.at(i));
+        combo(d, ids[i])->setCurrentIndex(e.details.at(i));
     if (e.lab == -2) {
-        Combo(d, 1132)->setCurrentIndex(3);
-        Combo(d, 1132)->setEditText("Our own lab");
+        combo(d, 1132)->setCurrentIndex(3);
+        combo(d, 1132)->setEditText("Our own lab");
     } else {
-        Combo(d, 1132)->setCurrentIndex(e.lab);
+        combo(d, 1132)->setCurrentIndex(e.lab);
     }
     Comments(d)->setPlainText(e.comments);
-    Done(d)->setChecked(e.done);
+    done(d)->setChecked(e.done);
 }
 
-Entry TookPart() {
+Entry tookPart() {
     Entry e;
     e.contact = FeedbackChoices::Contacted;
     e.participated = FeedbackChoices::ParticipatedYes;
@@ -98,8 +98,8 @@ Entry TookPart() {
 }
 
 // The stored feedback rows of a subject in one dataset, as the registry holds them.
-QList<QStringList> Stored(FollowUpSession& s, int subject, const QString& dataset) {
-    return s.Rows(
+QList<QStringList> stored(FollowUpSession& s, int subject, const QString& dataset) {
+    return s.rows(
         "select Contacted, Participate, ExContact, ExPartic, Show, Appts, Completed, CallAgain, Lab, Done, "
         "Sessions, Comments, convert(char, Date1, 101) as d1 from feedback "
         "where SubjectId = ? and Irb = ? and Dataset = ?",
@@ -110,13 +110,13 @@ QList<QStringList> Stored(FollowUpSession& s, int subject, const QString& datase
 
 // A subject of the dataset (the index-th in id order) with its feedback and
 // calls of the session IRB removed, so that it starts with nothing recorded.
-int FreshSubject(FollowUpSession& s, const QString& dataset, int index = 0) {
-    const QList<int> ids = s.Released(dataset);
+int freshSubject(FollowUpSession& s, const QString& dataset, int index = 0) {
+    const QList<int> ids = s.released(dataset);
     if (index >= ids.size())
         return -1;
     const QString id = QString::number(ids.at(index));
-    if (!s.Exec("delete from feedback where SubjectId = ? and Irb = ?", {id, s.doc.m_strIrb}) ||
-        !s.Exec("delete from CallLog where SubjectId = ? and Irb = ?", {id, s.doc.m_strIrb}))
+    if (!s.exec("delete from feedback where SubjectId = ? and Irb = ?", {id, s.doc.m_strIrb}) ||
+        !s.exec("delete from CallLog where SubjectId = ? and Irb = ?", {id, s.doc.m_strIrb}))
         return -1;
     return ids.at(index);
 }
@@ -128,25 +128,25 @@ class TestFeedback : public QObject {
 
 private slots:
     void labTableIsSortedAndFindsNamesWithoutCase() {
-        const QStringList& labs = FeedbackChoices::Labs();
+        const QStringList& labs = FeedbackChoices::labs();
         QCOMPARE(labs.size(), 13);
         QStringList sorted = labs;
         std::sort(sorted.begin(), sorted.end(),
                   [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
         QCOMPARE(labs, sorted);
-        QCOMPARE(FeedbackChoices::LabPosition("psychoacoustics LAB"), labs.indexOf("Psychoacoustics Lab"));
-        QCOMPARE(FeedbackChoices::LabPosition("Nowhere Lab"), -1);
+        QCOMPARE(FeedbackChoices::labPosition("psychoacoustics LAB"), labs.indexOf("Psychoacoustics Lab"));
+        QCOMPARE(FeedbackChoices::labPosition("Nowhere Lab"), -1);
         // The dialog lists them in the same order, so a position is the same in both.
         FakeFrontend fe;
         CDoc doc(&fe);
         CFeedbackDlg dlg(&doc);
-        QComboBox* lab = Combo(dlg, 1132);
+        QComboBox* lab = combo(dlg, 1132);
         QCOMPARE(lab->count(), 13);
         for (int i = 0; i < lab->count(); ++i)
             QCOMPARE(lab->itemText(i), labs.at(i));
-        QCOMPARE(Combo(dlg, 1122)->count(), 4);
-        QCOMPARE(Combo(dlg, 1122)->itemText(3), QString());
-        QCOMPARE(Combo(dlg, 1124)->count(), 3);
+        QCOMPARE(combo(dlg, 1122)->count(), 4);
+        QCOMPARE(combo(dlg, 1122)->itemText(3), QString());
+        QCOMPARE(combo(dlg, 1124)->count(), 3);
     }
 
     void validationOrder_data() {
@@ -244,7 +244,7 @@ private slots:
         e.sessions = sessions;
         e.details = details;
         e.lab = lab;
-        Fill(dlg, e);
+        fill(dlg, e);
         dlg.setFocus(); // away from every field named below
 
         QCOMPARE(dlg.validate(), accepted);
@@ -270,7 +270,7 @@ private slots:
         e.participated = FeedbackChoices::ParticipatedNo;
         e.exPartic = "Family moved";
         e.lab = 6;
-        Fill(dlg, e);
+        fill(dlg, e);
         QVERIFY(dlg.validate());
         const FeedbackRecord& r = dlg.record();
         QCOMPARE(r.contact, 0);
@@ -283,7 +283,7 @@ private slots:
         QCOMPARE(r.callAgain, -1);
         QCOMPARE(r.sessions, -1);
         QVERIFY(r.date1.isEmpty());
-        QCOMPARE(r.lab, FeedbackChoices::Labs().at(6));
+        QCOMPARE(r.lab, FeedbackChoices::labs().at(6));
         QCOMPARE(dlg.labPosition(), 6);
     }
 
@@ -308,8 +308,8 @@ private slots:
         QFETCH(QStringList, enabled);
         FollowUpSession s;
         QVERIFY(s.ok);
-        const QString dataset = s.LargestDataset();
-        const int subject = FreshSubject(s, dataset);
+        const QString dataset = s.largestDataset();
+        const int subject = freshSubject(s, dataset);
         QVERIFY(subject > 0);
         if (contact >= 0) {
             FeedbackRecord r;
@@ -319,10 +319,10 @@ private slots:
             r.contact = contact;
             r.participated = participated;
             r.lab = "Balance Disorders";
-            QVERIFY(FeedbackStore(s.doc.m_adoCore).Write(r, false));
+            QVERIFY(FeedbackStore(s.doc.m_adoCore).write(r, false));
         }
         CFeedbackDlg dlg(&s.doc);
-        dlg.Setup("Doe, Sam", subject, dataset, -1);
+        dlg.setup("Doe, Sam", subject, dataset, -1);
         QStringList on;
         for (QWidget* w : dlg.findChildren<QWidget*>())
             if (w->isEnabled() && (w->objectName().startsWith("combo") ||
@@ -337,68 +337,68 @@ private slots:
         FakeFrontend fe;
         CDoc doc(&fe);
         CFeedbackDlg dlg(&doc);
-        Combo(dlg, 1132)->setCurrentIndex(4);
+        combo(dlg, 1132)->setCurrentIndex(4);
         Comments(dlg)->setPlainText("typed before");
-        Edit(dlg, 1126)->setText("1/1/2024");
-        Done(dlg)->setChecked(true);
+        edit(dlg, 1126)->setText("1/1/2024");
+        done(dlg)->setChecked(true);
 
-        Choose(dlg, 1122, FeedbackChoices::CouldNotContact);
+        choose(dlg, 1122, FeedbackChoices::CouldNotContact);
         QVERIFY(Comments(dlg)->toPlainText().isEmpty());
-        QVERIFY(Edit(dlg, 1126)->text().isEmpty());
-        QVERIFY(!Done(dlg)->isChecked());
-        QCOMPARE(Combo(dlg, 1132)->currentIndex(), 4); // the lab stays
-        QVERIFY(Edit(dlg, 1123)->isEnabled());
-        QVERIFY(!Combo(dlg, 1124)->isEnabled());
+        QVERIFY(edit(dlg, 1126)->text().isEmpty());
+        QVERIFY(!done(dlg)->isChecked());
+        QCOMPARE(combo(dlg, 1132)->currentIndex(), 4); // the lab stays
+        QVERIFY(edit(dlg, 1123)->isEnabled());
+        QVERIFY(!combo(dlg, 1124)->isEnabled());
 
-        Edit(dlg, 1123)->setText("Wrong number");
-        Choose(dlg, 1122, FeedbackChoices::Contacted);
-        QVERIFY(Edit(dlg, 1123)->text().isEmpty());
-        QVERIFY(!Edit(dlg, 1123)->isEnabled());
-        QVERIFY(Combo(dlg, 1124)->isEnabled());
-        QCOMPARE(Combo(dlg, 1124)->currentIndex(), -1);
+        edit(dlg, 1123)->setText("Wrong number");
+        choose(dlg, 1122, FeedbackChoices::Contacted);
+        QVERIFY(edit(dlg, 1123)->text().isEmpty());
+        QVERIFY(!edit(dlg, 1123)->isEnabled());
+        QVERIFY(combo(dlg, 1124)->isEnabled());
+        QCOMPARE(combo(dlg, 1124)->currentIndex(), -1);
         // Once contacted, Contact is locked until Participated goes blank.
-        QVERIFY(!Combo(dlg, 1122)->isEnabled());
+        QVERIFY(!combo(dlg, 1122)->isEnabled());
 
-        Choose(dlg, 1124, FeedbackChoices::ParticipatedYes);
+        choose(dlg, 1124, FeedbackChoices::ParticipatedYes);
         for (const char* name :
              {"combo1128", "combo1131", "combo1129", "edit1126", "edit1127", "edit1134", "combo1130"})
             QVERIFY2(dlg.findChild<QWidget*>(name)->isEnabled(), name);
-        Edit(dlg, 1126)->setText("2/2/2024");
-        Combo(dlg, 1128)->setCurrentIndex(2);
+        edit(dlg, 1126)->setText("2/2/2024");
+        combo(dlg, 1128)->setCurrentIndex(2);
         Comments(dlg)->setPlainText("kept by Yes");
 
-        Choose(dlg, 1124, FeedbackChoices::ParticipatedNo);
-        QVERIFY(Edit(dlg, 1126)->text().isEmpty());
-        QCOMPARE(Combo(dlg, 1128)->currentIndex(), -1);
+        choose(dlg, 1124, FeedbackChoices::ParticipatedNo);
+        QVERIFY(edit(dlg, 1126)->text().isEmpty());
+        QCOMPARE(combo(dlg, 1128)->currentIndex(), -1);
         QVERIFY(Comments(dlg)->toPlainText().isEmpty());
-        QCOMPARE(Combo(dlg, 1122)->currentIndex(), 0);
-        QCOMPARE(Combo(dlg, 1124)->currentIndex(), 1);
-        QVERIFY(Edit(dlg, 1125)->isEnabled());
-        QVERIFY(!Edit(dlg, 1126)->isEnabled());
+        QCOMPARE(combo(dlg, 1122)->currentIndex(), 0);
+        QCOMPARE(combo(dlg, 1124)->currentIndex(), 1);
+        QVERIFY(edit(dlg, 1125)->isEnabled());
+        QVERIFY(!edit(dlg, 1126)->isEnabled());
 
-        Choose(dlg, 1124, FeedbackChoices::ParticipatedBlank);
-        QVERIFY(Combo(dlg, 1122)->isEnabled());
-        QVERIFY(!Edit(dlg, 1125)->isEnabled());
-        QVERIFY(!Combo(dlg, 1128)->isEnabled());
+        choose(dlg, 1124, FeedbackChoices::ParticipatedBlank);
+        QVERIFY(combo(dlg, 1122)->isEnabled());
+        QVERIFY(!edit(dlg, 1125)->isEnabled());
+        QVERIFY(!combo(dlg, 1128)->isEnabled());
     }
 
     void writeUpdateDeleteInRegistry() {
         FollowUpSession s;
         QVERIFY(s.ok);
-        const QString dataset = s.LargestDataset();
-        const int subject = FreshSubject(s, dataset);
+        const QString dataset = s.largestDataset();
+        const int subject = freshSubject(s, dataset);
         QVERIFY(subject > 0);
 
         // New: written with every value as entered.
         {
             CFeedbackDlg dlg(&s.doc);
-            dlg.Setup("Doe, Sam", subject, dataset, -1);
+            dlg.setup("Doe, Sam", subject, dataset, -1);
             QVERIFY(!dlg.existing());
-            Fill(dlg, TookPart());
+            fill(dlg, tookPart());
             dlg.accept();
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
         }
-        QList<QStringList> rows = Stored(s, subject, dataset);
+        QList<QStringList> rows = stored(s, subject, dataset);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first(),
                  (QStringList{"0", "0", "", "", "0", "1", "0", "1", "Cochlear Implant Research Lab", "0", "3",
@@ -407,21 +407,21 @@ private slots:
         // Opened again: the stored values come back and OK updates them.
         {
             CFeedbackDlg dlg(&s.doc);
-            dlg.Setup("Doe, Sam", subject, dataset, -1);
+            dlg.setup("Doe, Sam", subject, dataset, -1);
             QVERIFY(dlg.existing());
-            QCOMPARE(Combo(dlg, 1122)->currentIndex(), 0);
-            QCOMPARE(Combo(dlg, 1128)->currentIndex(), 1);
-            QCOMPARE(Edit(dlg, 1126)->text(), QString("03/14/2024"));
-            QCOMPARE(Edit(dlg, 1134)->text(), QString("3"));
-            QCOMPARE(Combo(dlg, 1132)->currentIndex(), 4);
+            QCOMPARE(combo(dlg, 1122)->currentIndex(), 0);
+            QCOMPARE(combo(dlg, 1128)->currentIndex(), 1);
+            QCOMPARE(edit(dlg, 1126)->text(), QString("03/14/2024"));
+            QCOMPARE(edit(dlg, 1134)->text(), QString("3"));
+            QCOMPARE(combo(dlg, 1132)->currentIndex(), 4);
             QCOMPARE(Comments(dlg)->toPlainText(), QString("Came with both parents."));
-            Combo(dlg, 1128)->setCurrentIndex(3);
-            Edit(dlg, 1134)->setText("");
-            Done(dlg)->setChecked(true);
+            combo(dlg, 1128)->setCurrentIndex(3);
+            edit(dlg, 1134)->setText("");
+            done(dlg)->setChecked(true);
             dlg.accept();
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
         }
-        rows = Stored(s, subject, dataset);
+        rows = stored(s, subject, dataset);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().at(5), QString("3"));   // Appts "None"
         QCOMPARE(rows.first().at(9), QString("1"));   // done
@@ -431,13 +431,13 @@ private slots:
         // The blank contact entry removes the feedback.
         {
             CFeedbackDlg dlg(&s.doc);
-            dlg.Setup("Doe, Sam", subject, dataset, -1);
-            Choose(dlg, 1122, FeedbackChoices::ContactBlank);
+            dlg.setup("Doe, Sam", subject, dataset, -1);
+            choose(dlg, 1122, FeedbackChoices::ContactBlank);
             dlg.accept();
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
             QCOMPARE(dlg.labPosition(), -1);
         }
-        QVERIFY(Stored(s, subject, dataset).isEmpty());
+        QVERIFY(stored(s, subject, dataset).isEmpty());
     }
 
     // Texts longer than their column are refused whole, never cut by the
@@ -459,8 +459,8 @@ private slots:
         QFETCH(QString, label);
         FollowUpSession s;
         QVERIFY(s.ok);
-        const QString dataset = s.LargestDataset();
-        const int subject = FreshSubject(s, dataset);
+        const QString dataset = s.largestDataset();
+        const int subject = freshSubject(s, dataset);
         QVERIFY(subject > 0);
         const QString emoji = QString::fromUtf8("\U0001F600");
         auto record = [&](const QString& text) {
@@ -480,18 +480,18 @@ private slots:
         FeedbackStore store(s.doc.m_adoCore);
 
         const FeedbackRecord tooLong = record(QString(limit, 'x') + emoji);
-        const V::Verdict verdict = V::CheckSizes(tooLong);
+        const V::Verdict verdict = V::checkSizes(tooLong);
         QCOMPARE(verdict.action, V::Verdict::Stay);
         QCOMPARE(verdict.message, QString("%1 can hold at most %2 characters; this one has %3.")
                                       .arg(label)
                                       .arg(limit)
                                       .arg(limit + 1));
-        QVERIFY(!store.Write(tooLong, false));
-        QVERIFY(Stored(s, subject, dataset).isEmpty());
+        QVERIFY(!store.write(tooLong, false));
+        QVERIFY(stored(s, subject, dataset).isEmpty());
 
         const QString longest = QString(limit - 1, 'x') + emoji;
-        QVERIFY(store.Write(record(longest), false));
-        const QList<QStringList> rows = Stored(s, subject, dataset);
+        QVERIFY(store.write(record(longest), false));
+        const QList<QStringList> rows = stored(s, subject, dataset);
         QCOMPARE(rows.size(), 1);
         const int at = column == "comments"         ? 11
                        : column == "exContact"      ? 2
@@ -504,25 +504,25 @@ private slots:
         FollowUpSession s;
         QVERIFY(s.ok);
         CFeedbackDlg dlg(&s.doc);
-        dlg.Setup("Doe, Sam", FreshSubject(s, s.LargestDataset()), s.LargestDataset(), -1);
-        Choose(dlg, 1122, FeedbackChoices::CouldNotContact);
+        dlg.setup("Doe, Sam", freshSubject(s, s.largestDataset()), s.largestDataset(), -1);
+        choose(dlg, 1122, FeedbackChoices::CouldNotContact);
         // Typed or pasted beyond the limit: refused as a whole, with a note.
-        QLineEdit* explanation = Edit(dlg, 1123);
+        QLineEdit* explanation = edit(dlg, 1123);
         explanation->insert("Left a message.");
         explanation->insert(QString(250, 'x'));
         QCOMPARE(explanation->text(), QString("Left a message."));
         QCOMPARE(
-            InputLimit::LastNote(),
+            InputLimit::lastNote(),
             QString("The explanation of the contact can hold at most 255 characters; this one has 265."));
         Comments(dlg)->setPlainText("Call after six.");
         Comments(dlg)->insertPlainText(QString(990, 'y'));
         QCOMPARE(Comments(dlg)->toPlainText(), QString("Call after six."));
-        QCOMPARE(InputLimit::LastNote(),
+        QCOMPARE(InputLimit::lastNote(),
                  QString("The comments can hold at most 1000 characters; this one has 1005."));
 
         // A value set past the edit's own check is refused on OK, with the focus there.
         explanation->setText(QString(256, 'z'));
-        Choose(dlg, 1132, 2);
+        choose(dlg, 1132, 2);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QVERIFY(!dlg.validate());
@@ -535,8 +535,8 @@ private slots:
     void otherDatasetsFeedbackIsNotShown() {
         FollowUpSession s;
         QVERIFY(s.ok);
-        const QString dataset = s.LargestDataset();
-        const int subject = FreshSubject(s, dataset);
+        const QString dataset = s.largestDataset();
+        const int subject = freshSubject(s, dataset);
         QVERIFY(subject > 0);
         FeedbackRecord other;
         other.subjectId = subject;
@@ -544,116 +544,116 @@ private slots:
         other.dataset = "Some other dataset";
         other.contact = FeedbackChoices::DidNotContact;
         other.lab = "Physical Acoustics";
-        QVERIFY(FeedbackStore(s.doc.m_adoCore).Write(other, false));
+        QVERIFY(FeedbackStore(s.doc.m_adoCore).write(other, false));
 
         CFeedbackDlg dlg(&s.doc);
-        dlg.Setup("Doe, Sam", subject, dataset, 7);
+        dlg.setup("Doe, Sam", subject, dataset, 7);
         QVERIFY(!dlg.existing());
-        QCOMPARE(Combo(dlg, 1122)->currentIndex(), -1);
-        QCOMPARE(Combo(dlg, 1132)->currentIndex(), 7); // the lab used last
-        Choose(dlg, 1122, FeedbackChoices::DidNotContact);
+        QCOMPARE(combo(dlg, 1122)->currentIndex(), -1);
+        QCOMPARE(combo(dlg, 1132)->currentIndex(), 7); // the lab used last
+        choose(dlg, 1122, FeedbackChoices::DidNotContact);
         dlg.accept();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        const QList<QStringList> rows = Stored(s, subject, dataset);
+        const QList<QStringList> rows = stored(s, subject, dataset);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().at(1), QString("-1")); // participated: none
-        QCOMPARE(rows.first().at(8), FeedbackChoices::Labs().at(7));
-        QCOMPARE(Stored(s, subject, "Some other dataset").size(), 1);
+        QCOMPARE(rows.first().at(8), FeedbackChoices::labs().at(7));
+        QCOMPARE(stored(s, subject, "Some other dataset").size(), 1);
     }
 
     void twoNewWritesLeaveOneRecord() {
         FollowUpSession s;
         QVERIFY(s.ok);
-        const QString dataset = s.LargestDataset();
-        const int subject = FreshSubject(s, dataset);
+        const QString dataset = s.largestDataset();
+        const int subject = freshSubject(s, dataset);
         QVERIFY(subject > 0);
         // Both investigators open the dialog before either saves: both write new.
         CFeedbackDlg first(&s.doc);
         CFeedbackDlg second(&s.doc);
-        first.Setup("Doe, Sam", subject, dataset, -1);
-        second.Setup("Doe, Sam", subject, dataset, -1);
+        first.setup("Doe, Sam", subject, dataset, -1);
+        second.setup("Doe, Sam", subject, dataset, -1);
         QVERIFY(!first.existing() && !second.existing());
-        Fill(first, TookPart());
+        fill(first, tookPart());
         Entry later;
         later.contact = FeedbackChoices::CouldNotContact;
         later.exContact = "Line busy all week";
         later.lab = 0;
-        Fill(second, later);
+        fill(second, later);
         first.accept();
         second.accept();
-        const QList<QStringList> rows = Stored(s, subject, dataset);
+        const QList<QStringList> rows = stored(s, subject, dataset);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().at(0), QString("1"));
         QCOMPARE(rows.first().at(2), QString("Line busy all week"));
-        QCOMPARE(rows.first().at(8), FeedbackChoices::Labs().at(0));
+        QCOMPARE(rows.first().at(8), FeedbackChoices::labs().at(0));
     }
 
     void feedbackCommandOnReleasedList() {
         FollowUpSession s;
         QVERIFY(s.ok);
-        const QString dataset = s.LargestDataset();
-        const int fresh = FreshSubject(s, dataset, 0);
-        QVERIFY(FreshSubject(s, dataset, 1) > 0);
+        const QString dataset = s.largestDataset();
+        const int fresh = freshSubject(s, dataset, 0);
+        QVERIFY(freshSubject(s, dataset, 1) > 0);
         CListRelease list(&s.doc);
-        list.Dataset().m_strDatasetName = dataset;
+        list.dataset().m_strDatasetName = dataset;
         list.LoadDataset();
-        QVERIFY(list.ListModel().rows() > 3);
+        QVERIFY(list.listModel().rows() > 3);
         s.fe.messages.clear();
 
         // The row with no feedback: the dialog opens on it, captioned with its name.
         int row = -1;
-        for (int r = 0; r < list.ListModel().rows() && row < 0; ++r)
-            if (list.RowSubject(r)->m_nSubjectId == fresh)
+        for (int r = 0; r < list.listModel().rows() && row < 0; ++r)
+            if (list.rowSubject(r)->m_nSubjectId == fresh)
                 row = r;
         QVERIFY(row >= 0);
-        QCOMPARE(list.ListModel().status(row), 0);
-        const CSubject* subject = list.RowSubject(row);
+        QCOMPARE(list.listModel().status(row), 0);
+        const CSubject* subject = list.rowSubject(row);
         const int subjectId = subject->m_nSubjectId;
         list.setCurrentIndex(list.model()->index(row, 0));
         QString caption;
         list.setModalRunner([&](QDialog& d) {
             auto& dlg = dynamic_cast<CFeedbackDlg&>(d);
             caption = dlg.windowTitle();
-            Fill(dlg, TookPart());
+            fill(dlg, tookPart());
             dlg.accept();
             return dlg.result();
         });
         QVERIFY(list.OnCmdMsg(cmd::Feedback));
-        QCOMPARE(caption, list.CellText(row, 0));
+        QCOMPARE(caption, list.cellText(row, 0));
         QCOMPARE(list.m_nLastLab, 4);
-        QCOMPARE(list.ListModel().status(row), 1); // red check now
-        QVERIFY(list.ListModel().feedbackMark(row));
-        QCOMPARE(list.RowSubject(row)->m_nSubjectId, subjectId);
+        QCOMPARE(list.listModel().status(row), 1); // red check now
+        QVERIFY(list.listModel().feedbackMark(row));
+        QCOMPARE(list.rowSubject(row)->m_nSubjectId, subjectId);
 
         // The next row's dialog starts with that lab; "I'M DONE." takes the row off.
-        const int next = row + 1 < list.ListModel().rows() ? row + 1 : row - 1;
-        const int nextId = list.RowSubject(next)->m_nSubjectId;
-        const int rowsBefore = list.ListModel().rows();
+        const int next = row + 1 < list.listModel().rows() ? row + 1 : row - 1;
+        const int nextId = list.rowSubject(next)->m_nSubjectId;
+        const int rowsBefore = list.listModel().rows();
         list.setCurrentIndex(list.model()->index(next, 0));
         int labShown = -2;
         list.setModalRunner([&](QDialog& d) {
             auto& dlg = dynamic_cast<CFeedbackDlg&>(d);
-            labShown = Combo(dlg, 1132)->currentIndex();
-            Choose(dlg, 1122, FeedbackChoices::DidNotContact);
-            Done(dlg)->setChecked(true);
+            labShown = combo(dlg, 1132)->currentIndex();
+            choose(dlg, 1122, FeedbackChoices::DidNotContact);
+            done(dlg)->setChecked(true);
             dlg.accept();
             return dlg.result();
         });
         QVERIFY(list.OnCmdMsg(cmd::Feedback));
         QCOMPARE(labShown, 4);
-        QCOMPARE(list.ListModel().rows(), rowsBefore - 1);
-        for (int r = 0; r < list.ListModel().rows(); ++r)
-            QVERIFY(list.RowSubject(r)->m_nSubjectId != nextId);
-        QCOMPARE(Stored(s, nextId, list.DatasetName()).first().at(9), QString("1"));
+        QCOMPARE(list.listModel().rows(), rowsBefore - 1);
+        for (int r = 0; r < list.listModel().rows(); ++r)
+            QVERIFY(list.rowSubject(r)->m_nSubjectId != nextId);
+        QCOMPARE(stored(s, nextId, list.datasetName()).first().at(9), QString("1"));
         // The dataset keeps the subject: the next load lists it again.
         list.LoadDataset();
-        QCOMPARE(list.ListModel().rows(), rowsBefore);
+        QCOMPARE(list.listModel().rows(), rowsBefore);
 
         // Cancel changes nothing.
         list.setCurrentIndex(list.model()->index(0, 0));
         const int lastLab = list.m_nLastLab;
         list.setModalRunner([](QDialog& d) {
-            Combo(d, 1132)->setCurrentIndex(1);
+            combo(d, 1132)->setCurrentIndex(1);
             d.reject();
             return d.result();
         });
@@ -665,11 +665,11 @@ private slots:
     void historyAndDetail() {
         FollowUpSession s;
         QVERIFY(s.ok);
-        const QString dataset = s.LargestDataset();
-        const int subject = FreshSubject(s, dataset);
+        const QString dataset = s.largestDataset();
+        const int subject = freshSubject(s, dataset);
         QVERIFY(subject > 0);
         // Only the two records written below, whatever other IRBs stored.
-        QVERIFY(s.Exec("delete from feedback where SubjectId = ?", {QString::number(subject)}));
+        QVERIFY(s.exec("delete from feedback where SubjectId = ?", {QString::number(subject)}));
         FeedbackStore store(s.doc.m_adoCore);
         FeedbackRecord took;
         took.subjectId = subject;
@@ -685,7 +685,7 @@ private slots:
         took.callAgain = 1;
         took.sessions = 4;
         took.lab = "Speech Physiology";
-        QVERIFY(store.Write(took, false));
+        QVERIFY(store.write(took, false));
         FeedbackRecord missed;
         missed.subjectId = subject;
         missed.irb = s.doc.m_strIrb;
@@ -693,7 +693,7 @@ private slots:
         missed.contact = 1;
         missed.exContact = "Disconnected";
         missed.lab = "Balance Disorders";
-        QVERIFY(store.Write(missed, false));
+        QVERIFY(store.write(missed, false));
 
         s.doc.m_subject.m_nSubjectId = subject;
         FormFeedback form(&s.doc);
@@ -724,7 +724,7 @@ private slots:
             if (list->topLevelItem(i)->text(10) == dataset)
                 list->setCurrentItem(list->topLevelItem(i));
         form.OnDblclkList();
-        auto text = [&](int id) { return Edit(form, id)->text(); };
+        auto text = [&](int id) { return edit(form, id)->text(); };
         QVERIFY(!text(1135).isEmpty()); // the protocol's title
         QCOMPARE(text(1136), QString("Contacted"));
         QCOMPARE(text(1124), QString("Yes"));
@@ -745,7 +745,7 @@ private slots:
         // A double click on a row shows it; one on the empty space below the
         // rows marks none and asks for a selection.
         s.fe.messages.clear();
-        Edit(form, 1136)->clear();
+        edit(form, 1136)->clear();
         const QRect firstRow = list->visualItemRect(list->topLevelItem(0));
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, firstRow.center());
         QVERIFY(s.fe.texts().isEmpty());
@@ -787,12 +787,12 @@ private slots:
         CDoc doc(&fe);
         CFeedbackDlg dlg(&doc);
         dlg.setWindowTitle("Doe, Sam");
-        Fill(dlg, TookPart());
+        fill(dlg, tookPart());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QCOMPARE(layoutcheck::faults(dlg), QStringList());
-        QCOMPARE(Combo(dlg, 1122)->currentText(), QString("Contacted"));
-        QCOMPARE(Edit(dlg, 1126)->text(), QString("3/14/2024"));
+        QCOMPARE(combo(dlg, 1122)->currentText(), QString("Contacted"));
+        QCOMPARE(edit(dlg, 1126)->text(), QString("3/14/2024"));
         QCOMPARE(Comments(dlg)->toPlainText(), QString("Came with both parents."));
         QVERIFY(dlg.grab().save(QDir::temp().filePath("feedback-dialog.png")));
     }

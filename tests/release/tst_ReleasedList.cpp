@@ -31,7 +31,7 @@ public:
     QList<QPoint> menus;
 
 protected:
-    void PopupContextMenu(const QPoint& globalPos) override { menus.append(globalPos); }
+    void popupContextMenu(const QPoint& globalPos) override { menus.append(globalPos); }
 };
 
 // Loads the fixture dataset into a list through the Select Dataset dialog.
@@ -41,8 +41,8 @@ void loadFixture(Session& s, CListRelease& list) {
 }
 
 int rowOf(CListRelease& list, int subjectId) {
-    for (int r = 0; r < list.ListModel().rows(); ++r)
-        if (list.RowSubject(r)->m_nSubjectId == subjectId)
+    for (int r = 0; r < list.listModel().rows(); ++r)
+        if (list.rowSubject(r)->m_nSubjectId == subjectId)
             return r;
     return -1;
 }
@@ -64,8 +64,8 @@ std::unique_ptr<CSubject> subject(const QString& last, const QString& sex, int a
 
 // Appends the subject's row as a load makes it (no siblings, no participation).
 void appendRow(CListRelease& list, std::unique_ptr<CSubject> s, int status) {
-    const QStringList cells = ReleaseColumns::Cells(*s, false, 0);
-    list.ListModel().appendRow(std::move(s), cells, status);
+    const QStringList cells = ReleaseColumns::cells(*s, false, 0);
+    list.listModel().appendRow(std::move(s), cells, status);
 }
 
 // A released list that records the row commands it runs instead of opening
@@ -76,7 +76,7 @@ public:
     QList<int> seen;
 
 protected:
-    bool RunFollowUp(int id) override {
+    bool runFollowUp(int id) override {
         seen.append(id);
         return true;
     }
@@ -93,20 +93,20 @@ private slots:
     void cellTexts_data() {
         QTest::addColumn<QString>("actual");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("30 months") << ReleaseColumns::AgeText(30) << "2y6mo";
-        QTest::newRow("missing age") << ReleaseColumns::AgeText(-1) << "0y-1mo";
-        QTest::newRow("phone 0 is empty") << ReleaseColumns::PhoneText("Home", "0") << "";
-        QTest::newRow("type without number") << ReleaseColumns::PhoneText("Cell", "") << "Cell  ";
+        QTest::newRow("30 months") << ReleaseColumns::ageText(30) << "2y6mo";
+        QTest::newRow("missing age") << ReleaseColumns::ageText(-1) << "0y-1mo";
+        QTest::newRow("phone 0 is empty") << ReleaseColumns::phoneText("Home", "0") << "";
+        QTest::newRow("type without number") << ReleaseColumns::phoneText("Cell", "") << "Cell  ";
         QTest::newRow("type and number")
-            << ReleaseColumns::PhoneText("Work", "608-555-0101") << "Work  608-555-0101";
+            << ReleaseColumns::phoneText("Work", "608-555-0101") << "Work  608-555-0101";
         CSubject all;
         all.m_nEvenings = all.m_nWeekends = all.m_nWorkday = all.m_nLongTerm = all.m_nShortTerm = 1;
         QTest::newRow("every availability")
-            << ReleaseColumns::AvailabilityText(all) << "Evenings, Weekends, Workday, Longterm Shortterm";
+            << ReleaseColumns::availabilityText(all) << "Evenings, Weekends, Workday, Longterm Shortterm";
         CSubject some;
         some.m_nWeekends = 1;
         some.m_nLongTerm = 2;
-        QTest::newRow("some availability") << ReleaseColumns::AvailabilityText(some) << "Weekends, Longterm ";
+        QTest::newRow("some availability") << ReleaseColumns::availabilityText(some) << "Weekends, Longterm ";
     }
     void cellTexts() {
         QFETCH(QString, actual);
@@ -129,7 +129,7 @@ private slots:
         s.m_strPhone2 = "608-555-0199";
         s.m_strPhone2Type = "Cell";
         s.m_strNotes = "calls back";
-        const QStringList cells = ReleaseColumns::Cells(s, true, 1);
+        const QStringList cells = ReleaseColumns::cells(s, true, 1);
         QCOMPARE(cells.size(), 21);
         QCOMPARE(cells[ReleaseColumns::SubjectName], QString("Lane, Ada"));
         QCOMPARE(cells[ReleaseColumns::Gender], QString("F"));
@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(cells[ReleaseColumns::Address], QString("1 Elm St Kestwick, WI  53703"));
         QCOMPARE(cells[ReleaseColumns::Participation], QString("Y"));
         QCOMPARE(cells[ReleaseColumns::Comments], QString("calls back"));
-        QCOMPARE(ReleaseColumns::Cells(s, false, 0)[ReleaseColumns::Sibling], QString("N"));
+        QCOMPARE(ReleaseColumns::cells(s, false, 0)[ReleaseColumns::Sibling], QString("N"));
     }
 
     void columnsHaveTheirHeadingsAndWidths() {
@@ -156,7 +156,7 @@ private slots:
         const QFontMetrics headerFont = list.horizontalHeader()->fontMetrics();
         for (int c = 0; c < 21; ++c) {
             QCOMPARE(list.model()->headerData(c, Qt::Horizontal).toString(), headings[c]);
-            QCOMPARE(ReleaseColumns::Width(c), widths[c]);
+            QCOMPARE(ReleaseColumns::width(c), widths[c]);
             // The table's widths are minimums; a heading is never cut.
             QVERIFY2(list.columnWidth(c) >= widths[c], qPrintable(headings[c]));
             QVERIFY2(list.columnWidth(c) > headerFont.horizontalAdvance(headings[c]),
@@ -187,7 +187,7 @@ private slots:
         longRow->m_strNotes = QString("Prefers a call after six; ").repeated(8);
         longRow->m_nEvenings = longRow->m_nWeekends = longRow->m_nWorkday = longRow->m_nLongTerm = 1;
         longRow->m_nShortTerm = 1;
-        const QStringList longCells = ReleaseColumns::Cells(*longRow, false, 0);
+        const QStringList longCells = ReleaseColumns::cells(*longRow, false, 0);
         appendRow(list, subject("Lee", "Male", 40, "0"), STATUS_FEEDBACK);
         appendRow(list, std::move(longRow), STATUS_FEEDBACK_CALLED);
 
@@ -197,7 +197,7 @@ private slots:
         const QFontMetrics font = list.fontMetrics();
         const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
         for (int c = 0; c < ReleaseColumns::Count; ++c) {
-            const QString text = list.CellText(1, c);
+            const QString text = list.cellText(1, c);
             const int icon = c == 0 ? StatusIcons::kSize.width() + 2 * margin : 0;
             const int room = list.columnWidth(c) - 1 - icon - 2 * margin;
             if (c == ReleaseColumns::Comments) {
@@ -205,20 +205,20 @@ private slots:
                 QVERIFY(font.horizontalAdvance(text) > room);
                 continue;
             }
-            QVERIFY2(font.horizontalAdvance(text) <= room, qPrintable(ReleaseColumns::Heading(c)));
-            QVERIFY2(list.CutCellText(list.ListModel().index(1, c)).isEmpty(),
-                     qPrintable(ReleaseColumns::Heading(c)));
+            QVERIFY2(font.horizontalAdvance(text) <= room, qPrintable(ReleaseColumns::heading(c)));
+            QVERIFY2(list.cutCellText(list.listModel().index(1, c)).isEmpty(),
+                     qPrintable(ReleaseColumns::heading(c)));
             QVERIFY(list.columnWidth(c) <=
-                    std::max(ReleaseColumns::Width(c), int(CListRelease::kMaxFittedWidth)));
+                    std::max(ReleaseColumns::width(c), int(CListRelease::kMaxFittedWidth)));
         }
-        QVERIFY(list.columnWidth(ReleaseColumns::Email) > ReleaseColumns::Width(ReleaseColumns::Email));
-        QVERIFY(list.columnWidth(ReleaseColumns::Address) > ReleaseColumns::Width(ReleaseColumns::Address));
+        QVERIFY(list.columnWidth(ReleaseColumns::Email) > ReleaseColumns::width(ReleaseColumns::Email));
+        QVERIFY(list.columnWidth(ReleaseColumns::Address) > ReleaseColumns::width(ReleaseColumns::Address));
 
         // The cut comment shows its whole text as the tooltip; a cell that
         // fits shows none.
-        const QModelIndex comment = list.ListModel().index(1, ReleaseColumns::Comments);
-        QCOMPARE(list.CutCellText(comment), longCells[ReleaseColumns::Comments]);
-        QVERIFY(list.CutCellText(list.ListModel().index(0, ReleaseColumns::Comments)).isEmpty());
+        const QModelIndex comment = list.listModel().index(1, ReleaseColumns::Comments);
+        QCOMPARE(list.cutCellText(comment), longCells[ReleaseColumns::Comments]);
+        QVERIFY(list.cutCellText(list.listModel().index(0, ReleaseColumns::Comments)).isEmpty());
         list.resize(900, 200);
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
@@ -231,12 +231,12 @@ private slots:
 
         // A reset list goes back to the table's widths, and grows again with
         // the rows that arrive.
-        list.ListModel().clear();
-        QCOMPARE(list.columnWidth(ReleaseColumns::Email), ReleaseColumns::Width(ReleaseColumns::Email));
+        list.listModel().clear();
+        QCOMPARE(list.columnWidth(ReleaseColumns::Email), ReleaseColumns::width(ReleaseColumns::Email));
         appendRow(list, subject("Ng", "Male", 40, "0"), STATUS_NONE);
-        QCOMPARE(list.columnWidth(ReleaseColumns::Email), ReleaseColumns::Width(ReleaseColumns::Email));
-        list.ListModel().appendRow(subject("Ng", "Male", 40, "0"), longCells, STATUS_NONE);
-        QVERIFY(list.columnWidth(ReleaseColumns::Email) > ReleaseColumns::Width(ReleaseColumns::Email));
+        QCOMPARE(list.columnWidth(ReleaseColumns::Email), ReleaseColumns::width(ReleaseColumns::Email));
+        list.listModel().appendRow(subject("Ng", "Male", 40, "0"), longCells, STATUS_NONE);
+        QVERIFY(list.columnWidth(ReleaseColumns::Email) > ReleaseColumns::width(ReleaseColumns::Email));
     }
 
     void listScrollsSideways() {
@@ -252,7 +252,7 @@ private slots:
         QTRY_VERIFY(bar->isVisible());
         QCOMPARE(bar->maximum(), total - list.viewport()->width());
         // The last column can be brought into view.
-        const QModelIndex last = list.ListModel().index(0, ReleaseColumns::Comments);
+        const QModelIndex last = list.listModel().index(0, ReleaseColumns::Comments);
         list.scrollTo(last);
         QVERIFY(list.viewport()->rect().contains(list.visualRect(last)));
         // Wide enough for every column: no bar.
@@ -302,7 +302,7 @@ private slots:
                               {"Bo", "F", 60, "", 0}};
         for (int i = 0; i < rows.size(); ++i) {
             auto s = subject(rows[i].last, rows[i].sex, rows[i].age, rows[i].phone);
-            QStringList cells = ReleaseColumns::Cells(*s, i % 2 == 0, rows[i].partic);
+            QStringList cells = ReleaseColumns::cells(*s, i % 2 == 0, rows[i].partic);
             s->m_strNotes = QString::number(i); // tells the two "Bo" apart
             model.appendRow(std::move(s), cells, STATUS_NONE);
         }
@@ -336,7 +336,7 @@ private slots:
         QFETCH(QString, a);
         QFETCH(QString, b);
         QFETCH(int, sign);
-        const int c = ReleaseSort::CompareBytes(a, b);
+        const int c = ReleaseSort::compareBytes(a, b);
         QCOMPARE((c > 0) - (c < 0), sign);
     }
 
@@ -363,14 +363,14 @@ private slots:
             }
         QVERIFY(listed);
 
-        QCOMPARE(list.ListModel().rows(), 5);
+        QCOMPARE(list.listModel().rows(), 5);
         QCOMPARE(s.doc->GetTitle(), QString("Zelvar - Fixture set"));
-        QCOMPARE(list.DatasetName(), kFixture);
-        QCOMPARE(list.Dataset().m_nEntryCount, 5);
-        QVERIFY(list.Dataset().m_strDatasetParams.startsWith("DATASET PARAMETERS\r\nQUERY PARAMETERS\r\n"));
+        QCOMPARE(list.datasetName(), kFixture);
+        QCOMPARE(list.dataset().m_nEntryCount, 5);
+        QVERIFY(list.dataset().m_strDatasetParams.startsWith("DATASET PARAMETERS\r\nQUERY PARAMETERS\r\n"));
         // In release order.
         for (int r = 0; r < 5; ++r)
-            QCOMPARE(list.RowSubject(r)->m_nSubjectId, kMembers[r]);
+            QCOMPARE(list.rowSubject(r)->m_nSubjectId, kMembers[r]);
 
         struct Expect {
             int id, status;
@@ -383,16 +383,16 @@ private slots:
                                      {E, STATUS_NONE, "N", "N"}}; // other letter case, other dataset's call
         for (const Expect& e : expected) {
             const int r = rowOf(list, e.id);
-            QCOMPARE(list.ListModel().status(r), e.status);
-            QCOMPARE(list.ListModel().feedbackMark(r), HasFeedbackMark(e.status));
-            QCOMPARE(list.CellText(r, ReleaseColumns::Participation), e.partic);
-            QCOMPARE(list.CellText(r, ReleaseColumns::Sibling), e.sibling);
-            QCOMPARE(list.ListModel().index(r, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey(),
+            QCOMPARE(list.listModel().status(r), e.status);
+            QCOMPARE(list.listModel().feedbackMark(r), hasFeedbackMark(e.status));
+            QCOMPARE(list.cellText(r, ReleaseColumns::Participation), e.partic);
+            QCOMPARE(list.cellText(r, ReleaseColumns::Sibling), e.sibling);
+            QCOMPARE(list.listModel().index(r, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey(),
                      StatusIcons::icon(e.status).cacheKey());
         }
         // The name cell is the record's "Last, First".
-        const CSubject* a = list.RowSubject(0);
-        QCOMPARE(list.CellText(0, 0), a->m_strLastname + ", " + a->m_strFirstname);
+        const CSubject* a = list.rowSubject(0);
+        QCOMPARE(list.cellText(0, 0), a->m_strLastname + ", " + a->m_strFirstname);
         QVERIFY(!a->m_strLastname.isEmpty());
         QCOMPARE(s.fe.busyDepth, 0);
         QVERIFY(s.dbErrors.isEmpty());
@@ -423,15 +423,15 @@ private slots:
         s.makeFixture();
         CListRelease list(s.doc.get());
         loadFixture(s, list);
-        QCOMPARE(list.ListModel().rows(), 5);
+        QCOMPARE(list.listModel().rows(), 5);
         s.doc->UpdateAllViews(nullptr, HINT_NEW_SESSION);
-        QCOMPARE(list.ListModel().rows(), 0);
-        QVERIFY(!list.IsDatasetLoaded());
+        QCOMPARE(list.listModel().rows(), 0);
+        QVERIFY(!list.isDatasetLoaded());
         // The first activation afterwards asks for a dataset (once).
         s.fe.dialogs["selectDataset"].enqueue(answer({{"name", kFixture}}));
         list.OnActivateView(true, &list, nullptr);
         list.OnActivateView(true, &list, nullptr);
-        QTRY_COMPARE(list.ListModel().rows(), 5);
+        QTRY_COMPARE(list.listModel().rows(), 5);
         QTest::qWait(20);
         QCOMPARE(s.fe.dialogsRun.count("selectDataset"), 2);
     }
@@ -442,7 +442,7 @@ private slots:
         CListRelease list(s.doc.get());
         loadFixture(s, list);
         QVERIFY(list.OnCmdMsg(cmd::NewDataset)); // no script: cancelled
-        QCOMPARE(list.ListModel().rows(), 0);
+        QCOMPARE(list.listModel().rows(), 0);
         QCOMPARE(s.doc->GetTitle(), QString("Zelvar - Fixture set"));
         // Nothing is loaded now: Return Dataset is refused, not run on the old name.
         CmdUI ui;
@@ -476,15 +476,15 @@ private slots:
                            {id, TestRegistry::irb(), kFixture}));
             list.RefreshRow(rowOf(list, id));
         }
-        QCOMPARE(list.ListModel().status(rowOf(list, C)), int(STATUS_FEEDBACK_CALLED));
-        QCOMPARE(list.ListModel().status(rowOf(list, B)), int(STATUS_FEEDBACK));
+        QCOMPARE(list.listModel().status(rowOf(list, C)), int(STATUS_FEEDBACK_CALLED));
+        QCOMPARE(list.listModel().status(rowOf(list, B)), int(STATUS_FEEDBACK));
         s.fe.messages.clear();
         list.OnCmdMsg(cmd::ReturnDataset);
         QVERIFY(s.fe.messages.isEmpty());
         QCOMPARE(
             s.scalar("select count(*) as n from release where Title = ? and ReturnDate is null", {kFixture}),
             0);
-        QCOMPARE(list.ListModel().rows(), 0); // reloaded: no members left
+        QCOMPARE(list.listModel().rows(), 0); // reloaded: no members left
     }
 
     void clickSelectsTheReleasedSubjectAndArmsTheMenu() {
@@ -499,11 +499,11 @@ private slots:
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(s.fe.texts(), QStringList{"Please make a selection!"});
         loadFixture(s, list);
-        QVERIFY(!list.IsLeftButtonArmed()); // every load disarms
+        QVERIFY(!list.isLeftButtonArmed()); // every load disarms
         list.menus.clear();
 
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rowCenter(list, 2));
-        QCOMPARE(list.SelectedRow(), 2);
+        QCOMPARE(list.selectedRow(), 2);
         QCOMPARE(s.doc->m_nReleaseSubjectId, int(C));
         QCOMPARE(s.doc->m_bReleaseAudActive, 1); // loaded for the released views
         QCOMPARE(s.doc->m_subject.m_nSubjectId, int(C));
@@ -532,8 +532,8 @@ private slots:
         QHeaderView* header = list.horizontalHeader();
         const int x = header->sectionViewportPosition(ReleaseColumns::Age) + 5;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
-        for (int r = 1; r < list.ListModel().rows(); ++r)
-            QVERIFY(list.RowSubject(r - 1)->m_nAge <= list.RowSubject(r)->m_nAge);
+        for (int r = 1; r < list.listModel().rows(); ++r)
+            QVERIFY(list.rowSubject(r - 1)->m_nAge <= list.rowSubject(r)->m_nAge);
         QVERIFY(!header->isSortIndicatorShown());
     }
 
@@ -554,7 +554,7 @@ private slots:
         QVERIFY(seen.isEmpty());
         // A current row that nobody selected (the focus makes one) is no mark.
         list.selectionModel()->setCurrentIndex(list.model()->index(0, 0), QItemSelectionModel::NoUpdate);
-        QCOMPARE(list.SelectedRow(), -1);
+        QCOMPARE(list.selectedRow(), -1);
         list.OnCmdMsg(cmd::Feedback);
         QVERIFY(seen.isEmpty());
         list.setCurrentIndex(list.model()->index(1, 0));
@@ -592,8 +592,8 @@ private slots:
         QVERIFY(!list.IsInDataset(1020));
         QVERIFY(list.AddReleasedSubject(1020));
         QCOMPARE(s.fe.texts(), QStringList{"Data Released!"});
-        QCOMPARE(list.ListModel().rows(), 6);
-        QCOMPARE(list.RowSubject(5)->m_nSubjectId, 1020);
+        QCOMPARE(list.listModel().rows(), 6);
+        QCOMPARE(list.rowSubject(5)->m_nSubjectId, 1020);
         QVERIFY(list.IsInDataset(1020));
         QCOMPARE(s.scalar("select count(*) as n from release where Title = ? and SubjectId = 1020 and "
                           "ReturnDate is null",
@@ -605,7 +605,7 @@ private slots:
         QVERIFY(!list.AddReleasedSubject(999999));
         QCOMPARE(s.fe.texts(), QStringList{"Error in data write!"});
         QCOMPARE(s.fe.messages.first().icon, Frontend::Error);
-        QCOMPARE(list.ListModel().rows(), 6);
+        QCOMPARE(list.listModel().rows(), 6);
     }
 
     void removeRowKeepsTheDatasetMember() {
@@ -613,11 +613,11 @@ private slots:
         s.makeFixture();
         CListRelease list(s.doc.get());
         loadFixture(s, list);
-        list.RemoveRow(rowOf(list, B));
-        QCOMPARE(list.ListModel().rows(), 4);
+        list.removeRow(rowOf(list, B));
+        QCOMPARE(list.listModel().rows(), 4);
         QVERIFY(list.IsInDataset(B));
         list.LoadDataset();
-        QCOMPARE(list.ListModel().rows(), 5);
+        QCOMPARE(list.listModel().rows(), 5);
     }
 
     void fiveHundredSubjectsLoadWithinTwoSeconds() {
@@ -643,8 +643,8 @@ private slots:
         QCOMPARE(ids.size(), 500);
         const QString irb = TestRegistry::irb();
         for (int id : ids)
-            QVERIFY(ReleaseRequest::DoRequest(core, irb, 1, id, "03/07/2024", "Five hundred"));
-        QVERIFY(ReleaseRequest::DoRelease(core, irb, "Five hundred", "03/07/2024"));
+            QVERIFY(ReleaseRequest::doRequest(core, irb, 1, id, "03/07/2024", "Five hundred"));
+        QVERIFY(ReleaseRequest::doRelease(core, irb, "Five hundred", "03/07/2024"));
 
         ReleasedListModel model;
         ReleasedDataset dataset(model);
@@ -652,7 +652,7 @@ private slots:
         ReleasedDatasetLoader loader(core, irb);
         QElapsedTimer timer;
         timer.start();
-        dataset.Load(loader);
+        dataset.load(loader);
         const qint64 ms = timer.elapsed();
         QCOMPARE(model.rows(), 500);
         QCOMPARE(loader.statements(), 2 + 5 * 500);

@@ -63,7 +63,7 @@ private slots:
     void requestDateHasLeadingZerosAndFourDigitYear() {
         QFETCH(QDate, date);
         QFETCH(QString, text);
-        QCOMPARE(ReleaseRequest::RequestDate(date), text);
+        QCOMPARE(ReleaseRequest::requestDateText(date), text);
     }
 
     void noCheckedSubjectStopsBeforeTheDialog() {
@@ -179,8 +179,8 @@ private slots:
                        {TestRegistry::irb(), name}));
         QVERIFY(released(s, name) == 0);
         const int before = requests(s, name);
-        QVERIFY(ReleaseRequest::LoadTitles(s.core(), TestRegistry::irb()).size() > 0);
-        QVERIFY(!ReleaseRequest::LoadTitles(s.core(), TestRegistry::irb()).contains(name));
+        QVERIFY(ReleaseRequest::loadTitles(s.core(), TestRegistry::irb()).size() > 0);
+        QVERIFY(!ReleaseRequest::loadTitles(s.core(), TestRegistry::irb()).contains(name));
 
         check(*s.doc, kChecked);
         QStringList titles;
@@ -210,9 +210,9 @@ private slots:
             s.exec("update release set ReturnDate = '2025-03-04' where ReleaseId = (select min(ReleaseId) "
                    "from release where Irb = ? and Title = ?)",
                    {TestRegistry::irb(), name}));
-        QVERIFY(ReleaseRequest::ReturnedOn(s.core(), TestRegistry::irb(), name).isEmpty());
-        QVERIFY(ReleaseRequest::ReturnedOn(s.core(), TestRegistry::irb(), "Never released").isEmpty());
-        QVERIFY(ReleaseRequest::LoadTitles(s.core(), TestRegistry::irb()).contains(name));
+        QVERIFY(ReleaseRequest::returnedOn(s.core(), TestRegistry::irb(), name).isEmpty());
+        QVERIFY(ReleaseRequest::returnedOn(s.core(), TestRegistry::irb(), "Never released").isEmpty());
+        QVERIFY(ReleaseRequest::loadTitles(s.core(), TestRegistry::irb()).contains(name));
     }
 
     void failingRequestLeavesNothing_data() {
@@ -298,7 +298,7 @@ private slots:
         const QString releases = "select count(*) as n from release where Title = ?" + ofSubject;
         const int requestsBefore = s.scalar(requests, {name});
         const int releasesBefore = s.scalar(releases, {name});
-        const bool ok = ReleaseRequest::ReleaseSubject(s.core(), &s.fe, TestRegistry::irb(), s.doc->m_nPersId,
+        const bool ok = ReleaseRequest::releaseSubject(s.core(), &s.fe, TestRegistry::irb(), s.doc->m_nPersId,
                                                        subject, name, QDate(2024, 3, 9));
         QCOMPARE(ok, message == "Data Released!");
         QCOMPARE(s.fe.texts(), QStringList{message});
@@ -315,7 +315,7 @@ private slots:
         QVERIFY(registry.isValid());
         QMutex errorsLock;
         QStringList errors;
-        MyADO::SetErrorSink([&](const QString& text) {
+        MyADO::setErrorSink([&](const QString& text) {
             QMutexLocker lock(&errorsLock);
             errors.append(text);
         });
@@ -342,7 +342,7 @@ private slots:
                 input.date = QDate(2026, 3, 7);
                 start.arrive_and_wait();
                 if (connected)
-                    ReleaseRequest::Submit(core, &fe, input);
+                    ReleaseRequest::submit(core, &fe, input);
                 seen[who].append({fe.texts(), fe.questions});
             }
             core.Close();
@@ -351,7 +351,7 @@ private slots:
         std::thread second(session, 1);
         first.join();
         second.join();
-        MyADO::SetErrorSink(nullptr);
+        MyADO::setErrorSink(nullptr);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join("\n")));
 
         MyADO core;

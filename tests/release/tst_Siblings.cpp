@@ -17,11 +17,11 @@
 
 namespace {
 
-QTreeWidget* List(QWidget& w) {
+QTreeWidget* list(QWidget& w) {
     return w.findChild<QTreeWidget*>(QStringLiteral("list1001"));
 }
 
-bool SameIcon(const QIcon& a, const QIcon& b) {
+bool sameIcon(const QIcon& a, const QIcon& b) {
     return a.pixmap(16, 16).toImage() == b.pixmap(16, 16).toImage();
 }
 
@@ -30,14 +30,14 @@ bool SameIcon(const QIcon& a, const QIcon& b) {
 // listed in id order as the registry returns them.
 struct Family {
     explicit Family(FollowUpSession& s) : list(&s.doc) {
-        dataset = s.LargestDataset();
-        const QList<int> members = s.Released(dataset);
+        dataset = s.largestDataset();
+        const QList<int> members = s.released(dataset);
         if (members.size() < 2)
             return;
         subject = members.at(0);
         member = members.at(1);
         relatives << member;
-        for (const QStringList& r : s.Rows("select SubjectId from Subjects where SubjectId not in "
+        for (const QStringList& r : s.rows("select SubjectId from Subjects where SubjectId not in "
                                            "(select SubjectId from release where Irb = ? and Title = ?) "
                                            "order by SubjectId",
                                            {s.doc.m_strIrb, dataset}, {"SubjectId"}))
@@ -47,14 +47,14 @@ struct Family {
         for (int id : relatives)
             if (id != member)
                 outside << id;
-        s.Exec("delete from Relatives where SubjectId = ?", {QString::number(subject)});
+        s.exec("delete from Relatives where SubjectId = ?", {QString::number(subject)});
         for (int id : relatives)
-            s.Exec("insert into Relatives (SubjectId, RelativeId, Relationship) values (?, ?, 'Sibling')",
+            s.exec("insert into Relatives (SubjectId, RelativeId, Relationship) values (?, ?, 'Sibling')",
                    {QString::number(subject), QString::number(id)});
-        list.Dataset().m_strDatasetName = dataset;
+        list.dataset().m_strDatasetName = dataset;
         list.LoadDataset();
-        for (int r = 0; r < list.ListModel().rows(); ++r)
-            if (list.RowSubject(r)->m_nSubjectId == subject)
+        for (int r = 0; r < list.listModel().rows(); ++r)
+            if (list.rowSubject(r)->m_nSubjectId == subject)
                 row = r;
         s.fe.messages.clear();
     }
@@ -82,7 +82,7 @@ private slots:
         QVERIFY(f.row >= 0);
         CSiblingsDlg dlg(&s.doc, f.list, f.subject, "Sam", "Doe");
         QCOMPARE(dlg.windowTitle(), QString("Sibling information for Doe, Sam"));
-        QTreeWidget* tree = List(dlg);
+        QTreeWidget* tree = list(dlg);
         QCOMPARE(tree->headerItem()->text(0), QString("SubjectId"));
         QCOMPARE(tree->headerItem()->text(1), QString("Date of Birth"));
         QCOMPARE(tree->topLevelItemCount(), 4);
@@ -90,13 +90,13 @@ private slots:
             QTreeWidgetItem* item = tree->topLevelItem(i);
             QCOMPARE(item->text(0), QString::number(f.relatives.at(i)));
             const QList<QStringList> birth =
-                s.Rows("select convert(char, BirthDate, 101) as b from Subjects where SubjectId = ?",
+                s.rows("select convert(char, BirthDate, 101) as b from Subjects where SubjectId = ?",
                        {item->text(0)}, {"b"});
             QCOMPARE(item->text(1), birth.first().first());
             QCOMPARE(item->checkState(0), Qt::Unchecked);
             // The red check mark for the one already in the dataset only.
             QVERIFY(
-                SameIcon(item->icon(0), StatusIcons::resource(f.relatives.at(i) == f.member ? 152 : 156)));
+                sameIcon(item->icon(0), StatusIcons::resource(f.relatives.at(i) == f.member ? 152 : 156)));
         }
         QVERIFY(s.fe.busyCalls > 0);
         QCOMPARE(s.fe.busyDepth, 0);
@@ -114,19 +114,19 @@ private slots:
         QVERIFY(s.ok);
         Family f(s);
         QCOMPARE(f.relatives.size(), 4);
-        const int rowsBefore = f.list.ListModel().rows();
+        const int rowsBefore = f.list.listModel().rows();
         CSiblingsDlg dlg(&s.doc, f.list, f.subject, "Sam", "Doe");
         for (int i = 0; i < 4; ++i)
-            List(dlg)->topLevelItem(i)->setCheckState(0, Qt::Checked);
+            list(dlg)->topLevelItem(i)->setCheckState(0, Qt::Checked);
         dlg.findChild<QPushButton*>("button1170")->click();
 
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         // The one already in the dataset is skipped; three are released.
         QCOMPARE(s.fe.texts(), (QStringList{"Data Released!", "Data Released!", "Data Released!"}));
-        QCOMPARE(f.list.ListModel().rows(), rowsBefore + 3);
+        QCOMPARE(f.list.listModel().rows(), rowsBefore + 3);
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(f.list.RowSubject(rowsBefore + i)->m_nSubjectId, f.outside.at(i));
-        const QList<int> members = s.Released(f.dataset);
+            QCOMPARE(f.list.rowSubject(rowsBefore + i)->m_nSubjectId, f.outside.at(i));
+        const QList<int> members = s.released(f.dataset);
         for (int id : f.relatives)
             QVERIFY(members.contains(id));
     }
@@ -137,13 +137,13 @@ private slots:
         Family f(s);
         QCOMPARE(f.relatives.size(), 4);
         CSiblingsDlg dlg(&s.doc, f.list, f.subject, "Sam", "Doe");
-        QTreeWidget* tree = List(dlg);
+        QTreeWidget* tree = list(dlg);
         const int ticked = f.relatives.indexOf(f.outside.at(0));
         const int clicked = f.relatives.indexOf(f.outside.at(1));
         tree->topLevelItem(ticked)->setCheckState(0, Qt::Checked);
         emit tree->itemDoubleClicked(tree->topLevelItem(clicked), 0);
         QCOMPARE(s.fe.texts(), QStringList{"Data Released!"});
-        const QList<int> members = s.Released(f.dataset);
+        const QList<int> members = s.released(f.dataset);
         QVERIFY(members.contains(f.outside.at(0)));
         QVERIFY(!members.contains(f.outside.at(1)));
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -153,14 +153,14 @@ private slots:
         FollowUpSession s;
         QVERIFY(s.ok);
         Family f(s);
-        const int rowsBefore = f.list.ListModel().rows();
+        const int rowsBefore = f.list.listModel().rows();
         CSiblingsDlg dlg(&s.doc, f.list, f.subject, "Sam", "Doe");
-        List(dlg)->topLevelItem(f.relatives.indexOf(f.outside.at(0)))->setCheckState(0, Qt::Checked);
+        list(dlg)->topLevelItem(f.relatives.indexOf(f.outside.at(0)))->setCheckState(0, Qt::Checked);
         dlg.findChild<QPushButton*>("button2")->click();
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         QVERIFY(s.fe.messages.isEmpty());
-        QCOMPARE(f.list.ListModel().rows(), rowsBefore);
-        QVERIFY(!s.Released(f.dataset).contains(f.outside.at(0)));
+        QCOMPARE(f.list.listModel().rows(), rowsBefore);
+        QVERIFY(!s.released(f.dataset).contains(f.outside.at(0)));
     }
 
     void siblingsCommandOpensOnlyForASiblingRow() {
@@ -168,16 +168,16 @@ private slots:
         QVERIFY(s.ok);
         Family f(s);
         QVERIFY(f.row >= 0);
-        QCOMPARE(f.list.CellText(f.row, ReleaseColumns::Sibling), QString("Y"));
+        QCOMPARE(f.list.cellText(f.row, ReleaseColumns::Sibling), QString("Y"));
         int noSibling = -1;
-        for (int r = 0; r < f.list.ListModel().rows() && noSibling < 0; ++r)
-            if (f.list.CellText(r, ReleaseColumns::Sibling) == "N")
+        for (int r = 0; r < f.list.listModel().rows() && noSibling < 0; ++r)
+            if (f.list.cellText(r, ReleaseColumns::Sibling) == "N")
                 noSibling = r;
         QVERIFY(noSibling >= 0);
 
         QStringList opened;
         f.list.setModalRunner([&](QDialog& d) {
-            opened << d.windowTitle() + ":" + QString::number(List(d)->topLevelItemCount());
+            opened << d.windowTitle() + ":" + QString::number(list(d)->topLevelItemCount());
             return int(QDialog::Rejected);
         });
         f.list.setCurrentIndex(f.list.model()->index(noSibling, 0));
@@ -186,7 +186,7 @@ private slots:
 
         f.list.setCurrentIndex(f.list.model()->index(f.row, 0));
         QVERIFY(f.list.OnCmdMsg(cmd::Siblings));
-        const CSubject* subject = f.list.RowSubject(f.row);
+        const CSubject* subject = f.list.rowSubject(f.row);
         QCOMPARE(opened, QStringList{QString("Sibling information for %1, %2:4")
                                          .arg(subject->m_strLastname, subject->m_strFirstname)});
         QVERIFY(s.fe.messages.isEmpty());
@@ -209,16 +209,16 @@ private slots:
         QFETCH(QString, notes);
         FollowUpSession s;
         QVERIFY(s.ok);
-        const QString dataset = s.LargestDataset();
-        const int subject = s.Released(dataset).value(0);
+        const QString dataset = s.largestDataset();
+        const int subject = s.released(dataset).value(0);
         QVERIFY(
-            s.Exec("update Subjects set Notes = ? where SubjectId = ?", {notes, QString::number(subject)}));
+            s.exec("update Subjects set Notes = ? where SubjectId = ?", {notes, QString::number(subject)}));
         CListRelease list(&s.doc);
-        list.Dataset().m_strDatasetName = dataset;
+        list.dataset().m_strDatasetName = dataset;
         list.LoadDataset();
         int row = -1;
-        for (int r = 0; r < list.ListModel().rows(); ++r)
-            if (list.RowSubject(r)->m_nSubjectId == subject)
+        for (int r = 0; r < list.listModel().rows(); ++r)
+            if (list.rowSubject(r)->m_nSubjectId == subject)
                 row = r;
         QVERIFY(row >= 0);
         list.setCurrentIndex(list.model()->index(row, 0));

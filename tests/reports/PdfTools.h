@@ -10,7 +10,7 @@
 namespace pdftools {
 
 // The standard output of a tool; empty when it could not run or failed.
-inline QString Run(const QString& program, const QStringList& args) {
+inline QString run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
@@ -19,18 +19,18 @@ inline QString Run(const QString& program, const QStringList& args) {
 }
 
 // The text of every page, laid out as printed; pages end with a form feed.
-inline QStringList Pages(const QString& pdf) {
-    QStringList pages = Run("pdftotext", {"-layout", pdf, "-"}).split(QLatin1Char('\f'));
+inline QStringList pages(const QString& pdf) {
+    QStringList pages = run("pdftotext", {"-layout", pdf, "-"}).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
 }
 
 // One field of pdfinfo ("Pages", "Title", "Page size").
-inline QString Info(const QString& pdf, const QString& field) {
+inline QString info(const QString& pdf, const QString& field) {
     const QRegularExpression re("^" + QRegularExpression::escape(field) + R"(:\s*(.*)$)",
                                 QRegularExpression::MultilineOption);
-    return re.match(Run("pdfinfo", {pdf})).captured(1).trimmed();
+    return re.match(run("pdfinfo", {pdf})).captured(1).trimmed();
 }
 
 // A word's box on a page, in points from the page's top-left corner.
@@ -40,9 +40,9 @@ struct Word {
 };
 
 // The words of the first page with their boxes (pdftotext -bbox).
-inline QList<Word> Words(const QString& pdf, int page = 1) {
+inline QList<Word> words(const QString& pdf, int page = 1) {
     const QString html =
-        Run("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+        run("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
     static const QRegularExpression re(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     QList<Word> words;

@@ -35,7 +35,7 @@ public:
     static constexpr char kQuotedSet[] = "O'Hare's Set";
     static constexpr char kOtherIrb[] = "OTHER-IRB";
 
-    static QList<EdgeSubject> Subjects() {
+    static QList<EdgeSubject> subjects() {
         return {
             // Born 3 March, started 1 February nineteen years later: an adult by calendar years.
             {990001, "Adams", "Ann", "2001-03-03", "Female", "Not Hispanic or Latino", "White"},
@@ -54,7 +54,7 @@ public:
         };
     }
 
-    static QList<EdgeParticipation> Participations() {
+    static QList<EdgeParticipation> participations() {
         const QString irb = TestRegistry::irb();
         return {
             {990001, irb, kEdgeSet, 0, "2020-02-01"},   {990002, irb, kEdgeSet, 0, "2020-12-31"},
@@ -68,40 +68,40 @@ public:
         if (!m_copy.isValid() || !m_copy.connect(ado))
             return;
         bool ok = true;
-        for (const EdgeSubject& s : Subjects()) {
-            ok &= Exec(
+        for (const EdgeSubject& s : subjects()) {
+            ok &= exec(
                 QString("INSERT INTO Subjects (SubjectId, Lastname, Firstname, BirthDate, Sex, Ethnicity, "
                         "Race, Email) VALUES (%1, %2, %3, %4, %5, %6, %7, 'x@example.org')")
                     .arg(s.id)
-                    .arg(Text(s.last), Text(s.first), TextOrNull(s.birth), Text(s.sex),
-                         TextOrNull(s.ethnicity), TextOrNull(s.race)));
+                    .arg(text(s.last), text(s.first), textOrNull(s.birth), text(s.sex),
+                         textOrNull(s.ethnicity), textOrNull(s.race)));
         }
-        for (const EdgeParticipation& p : Participations()) {
+        for (const EdgeParticipation& p : participations()) {
             ok &=
-                Exec(QString("INSERT INTO ParticipationHistory (SubjectId, Irb, Dataset, Participate, Date1) "
+                exec(QString("INSERT INTO ParticipationHistory (SubjectId, Irb, Dataset, Participate, Date1) "
                              "VALUES (%1, %2, %3, %4, %5)")
                          .arg(p.id)
-                         .arg(Text(p.irb), Text(p.dataset))
+                         .arg(text(p.irb), text(p.dataset))
                          .arg(p.participate)
-                         .arg(Text(p.date1)));
+                         .arg(text(p.date1)));
         }
         for (const auto& [irb, set] : QList<QPair<QString, QString>>{
                  {TestRegistry::irb(), kEdgeSet}, {TestRegistry::irb(), kQuotedSet}, {kOtherIrb, kEdgeSet}})
             ok &=
-                Exec(QString("INSERT INTO dataset (Irb, Dataset) VALUES (%1, %2)").arg(Text(irb), Text(set)));
+                exec(QString("INSERT INTO dataset (Irb, Dataset) VALUES (%1, %2)").arg(text(irb), text(set)));
         m_ok = ok;
     }
 
     bool isValid() const { return m_ok; }
     QString dir() const { return m_copy.dir(); }
 
-    bool Exec(const QString& sql) {
+    bool exec(const QString& sql) {
         const QByteArray text = sql.toUtf8();
         return ado.RunTextQuery(text.constData()) != 0;
     }
 
-    static QString Text(const QString& v) { return "'" + QString(v).replace("'", "''") + "'"; }
-    static QString TextOrNull(const QString& v) { return v.isEmpty() ? QString("NULL") : Text(v); }
+    static QString text(const QString& v) { return "'" + QString(v).replace("'", "''") + "'"; }
+    static QString textOrNull(const QString& v) { return v.isEmpty() ? QString("NULL") : text(v); }
 
     MyADO ado;
 

@@ -31,7 +31,7 @@ struct RawRow {
     QString last, first, sex, ethnicity, race;
 };
 
-QList<RawRow> ReadRaw(const QString& dir) {
+QList<RawRow> readRaw(const QString& dir) {
     QList<RawRow> rows;
     const QString name = QString("raw-%1").arg(quintptr(&rows));
     {
@@ -64,7 +64,7 @@ QList<RawRow> ReadRaw(const QString& dir) {
     return rows;
 }
 
-QStringList ReadDatasets(const QString& dir, const QString& irb) {
+QStringList readDatasets(const QString& dir, const QString& irb) {
     QStringList names;
     const QString name = "raw-datasets";
     {
@@ -86,38 +86,38 @@ QStringList ReadDatasets(const QString& dir, const QString& irb) {
     return names;
 }
 
-bool Included(const RawRow& r, const QString& irb, const QStringList& datasets) {
+bool included(const RawRow& r, const QString& irb, const QStringList& datasets) {
     return r.participate == 0 && r.irb.compare(irb, Qt::CaseInsensitive) == 0 &&
            datasets.contains(r.dataset, Qt::CaseInsensitive);
 }
 
-QString NoData(const QString& v) {
+QString noData(const QString& v) {
     return v.isEmpty() ? QString("No Data") : v;
 }
 
 // The summary as counts by key, made from the raw rows: "total",
 // "adult|Sex", "ped|Sex", "ETHNICITY|E|Sex", "RACE|R|Sex",
 // "HISPANIC ENROLLMENT|R|Sex".
-QMap<QString, int> ExpectedSummary(const QList<RawRow>& raw, const QString& irb, const QStringList& datasets,
+QMap<QString, int> expectedSummary(const QList<RawRow>& raw, const QString& irb, const QStringList& datasets,
                                    const QDate& from, const QDate& to) {
     QMap<QString, int> counts{{"total", 0}};
     for (const RawRow& r : raw) {
-        if (!Included(r, irb, datasets) || !r.date1.isValid() || r.date1 < from ||
+        if (!included(r, irb, datasets) || !r.date1.isValid() || r.date1 < from ||
             (to.isValid() && r.date1 > to))
             continue;
         ++counts["total"];
         if (r.birth.isValid())
             ++counts[(r.date1.year() - r.birth.year() >= 19 ? "adult|" : "ped|") + r.sex];
-        ++counts["ETHNICITY|" + NoData(r.ethnicity) + "|" + NoData(r.sex)];
-        ++counts["RACE|" + NoData(r.race) + "|" + NoData(r.sex)];
+        ++counts["ETHNICITY|" + noData(r.ethnicity) + "|" + noData(r.sex)];
+        ++counts["RACE|" + noData(r.race) + "|" + noData(r.sex)];
         if (r.ethnicity == "Hispanic or Latino")
-            ++counts["HISPANIC ENROLLMENT|" + NoData(r.race) + "|" + NoData(r.sex)];
+            ++counts["HISPANIC ENROLLMENT|" + noData(r.race) + "|" + noData(r.sex)];
     }
     return counts;
 }
 
 // The report's rows read back into the same keys; a row out of place fails.
-QMap<QString, int> ReportedSummary(const ReportRows& rows) {
+QMap<QString, int> reportedSummary(const ReportRows& rows) {
     QMap<QString, int> counts;
     QString section;
     for (const QStringList& row : rows) {
@@ -144,7 +144,7 @@ QMap<QString, int> ReportedSummary(const ReportRows& rows) {
     return counts;
 }
 
-QDate Typed(const QString& text) {
+QDate typed(const QString& text) {
     return QDate::fromString(text, "MM/dd/yyyy");
 }
 
@@ -158,18 +158,18 @@ class TestDatasetReports : public QObject {
 private slots:
     void init() {
         m_errors.clear();
-        MyADO::SetErrorSink([this](const QString& text) { m_errors << text; });
+        MyADO::setErrorSink([this](const QString& text) { m_errors << text; });
     }
-    void cleanup() { MyADO::SetErrorSink(nullptr); }
+    void cleanup() { MyADO::setErrorSink(nullptr); }
 
     void availableDatasetsAreTheIrbsInOrder() {
         const TestRegistry& reg = TestRegistry::shared();
         MyADO ado;
         QVERIFY(reg.connect(ado));
-        const QStringList names = LoadAvailableDatasets(ado, reg.irb());
+        const QStringList names = loadAvailableDatasets(ado, reg.irb());
         QVERIFY(names.size() >= 2);
-        QCOMPARE(names, ReadDatasets(reg.dir(), reg.irb()));
-        QVERIFY(LoadAvailableDatasets(ado, "NO-SUCH-IRB").isEmpty());
+        QCOMPARE(names, readDatasets(reg.dir(), reg.irb()));
+        QVERIFY(loadAvailableDatasets(ado, "NO-SUCH-IRB").isEmpty());
         QVERIFY(m_errors.isEmpty());
     }
 
@@ -199,18 +199,18 @@ private slots:
         const TestRegistry& reg = TestRegistry::shared();
         MyADO ado;
         QVERIFY(reg.connect(ado));
-        QStringList datasets = ReadDatasets(reg.dir(), reg.irb());
+        QStringList datasets = readDatasets(reg.dir(), reg.irb());
         if (datasetCount > 0)
             datasets = datasets.mid(0, datasetCount);
 
         bool complete = false;
-        const ReportRows rows = DemographicsReport::Build(ado, reg.irb(), datasets, {from, to}, &complete);
+        const ReportRows rows = DemographicsReport::build(ado, reg.irb(), datasets, {from, to}, &complete);
         QVERIFY(complete);
         QVERIFY(m_errors.isEmpty());
-        const QMap<QString, int> expected = ExpectedSummary(ReadRaw(reg.dir()), reg.irb(), datasets,
-                                                            from.isEmpty() ? QDate(1900, 1, 1) : Typed(from),
-                                                            to.isEmpty() ? QDate() : Typed(to));
-        QCOMPARE(ReportedSummary(rows), expected);
+        const QMap<QString, int> expected = expectedSummary(readRaw(reg.dir()), reg.irb(), datasets,
+                                                            from.isEmpty() ? QDate(1900, 1, 1) : typed(from),
+                                                            to.isEmpty() ? QDate() : typed(to));
+        QCOMPARE(reportedSummary(rows), expected);
         if (datasetCount == 0 && from.isEmpty() && to.isEmpty())
             QVERIFY2(expected.value("total") > 10, "the registry should have participations to count");
     }
@@ -219,7 +219,7 @@ private slots:
         ReportFixture fx;
         QVERIFY(fx.isValid());
         const ReportRows rows =
-            DemographicsReport::Build(fx.ado, TestRegistry::irb(), {ReportFixture::kEdgeSet}, {"", ""});
+            DemographicsReport::build(fx.ado, TestRegistry::irb(), {ReportFixture::kEdgeSet}, {"", ""});
         QStringList firstCells;
         for (const QStringList& row : rows)
             firstCells << row.first();
@@ -285,13 +285,13 @@ private slots:
         ReportFixture fx;
         QVERIFY(fx.isValid());
         ReportDateRange range{from, to};
-        QVERIFY(range.Normalize());
+        QVERIFY(range.normalize());
         const ReportRows rows =
-            DemographicsReport::Build(fx.ado, TestRegistry::irb(), {ReportFixture::kEdgeSet}, range);
-        const QMap<QString, int> counts = ReportedSummary(rows);
+            DemographicsReport::build(fx.ado, TestRegistry::irb(), {ReportFixture::kEdgeSet}, range);
+        const QMap<QString, int> counts = reportedSummary(rows);
         QCOMPARE(counts.value("total"), total);
         QCOMPARE(counts.value("adult|Female") + counts.value("adult|Male"), adults);
-        QCOMPARE(counts, ExpectedSummary(ReadRaw(fx.dir()), TestRegistry::irb(), {ReportFixture::kEdgeSet},
+        QCOMPARE(counts, expectedSummary(readRaw(fx.dir()), TestRegistry::irb(), {ReportFixture::kEdgeSet},
                                          from.isEmpty() ? QDate(1900, 1, 1)
                                                         : QDate::fromString(range.from, "MM/dd/yyyy"),
                                          to.isEmpty() ? QDate() : QDate::fromString(range.to, "MM/dd/yyyy")));
@@ -303,7 +303,7 @@ private slots:
         // Ann (born 3 March 2001) started on 1 February 2020: 18.9 years old, an adult by
         // calendar years; Ben started at 18 by calendar years; Di has no birth date and
         // counts in the total only.
-        const ReportRows rows = DemographicsReport::Build(fx.ado, TestRegistry::irb(),
+        const ReportRows rows = DemographicsReport::build(fx.ado, TestRegistry::irb(),
                                                           {ReportFixture::kEdgeSet}, {"", "12/31/2025"});
         QVERIFY(rows.contains(QStringList{"Adult Female", "1"}));
         QVERIFY(rows.contains(QStringList{"Pediatric Male", "1"}));
@@ -315,22 +315,22 @@ private slots:
         ReportFixture fx;
         QVERIFY(fx.isValid());
         const QStringList both{ReportFixture::kEdgeSet, ReportFixture::kQuotedSet};
-        const ReportRows rows = DemographicsReport::Build(fx.ado, TestRegistry::irb(), both, {"", ""});
+        const ReportRows rows = DemographicsReport::build(fx.ado, TestRegistry::irb(), both, {"", ""});
         QVERIFY(m_errors.isEmpty());
-        const QMap<QString, int> counts = ReportedSummary(rows);
+        const QMap<QString, int> counts = reportedSummary(rows);
         QCOMPARE(counts.value("total"), 6);
         // Ann started the quoted set at 18 (calendar years) and the edge set at 19.
         QCOMPARE(counts.value("ped|Female"), 1);
         QCOMPARE(counts.value("adult|Female"), 1);
         QCOMPARE(counts,
-                 ExpectedSummary(ReadRaw(fx.dir()), TestRegistry::irb(), both, QDate(1900, 1, 1), QDate()));
+                 expectedSummary(readRaw(fx.dir()), TestRegistry::irb(), both, QDate(1900, 1, 1), QDate()));
     }
 
     void subjectListOfTheIrbsParticipants() {
         ReportFixture fx;
         QVERIFY(fx.isValid());
         const QDate today(2026, 12, 17);
-        const ReportRows rows = SubjectReport::Build(
+        const ReportRows rows = SubjectReport::build(
             fx.ado, TestRegistry::irb(), {ReportFixture::kEdgeSet, ReportFixture::kQuotedSet}, today);
         QVERIFY(m_errors.isEmpty());
         QCOMPARE(rows.first(), (QStringList{"NAME", "AGE", "GENDER", "ETHNICITY", "DATASET"}));
@@ -338,8 +338,8 @@ private slots:
         // Expected: every participation (code 0) of the IRB in the two sets, whatever its
         // date, ordered by last name, first name, dataset; ages from birth to today.
         QList<QStringList> expected;
-        for (const RawRow& r : ReadRaw(fx.dir())) {
-            if (!Included(r, TestRegistry::irb(), {ReportFixture::kEdgeSet, ReportFixture::kQuotedSet}))
+        for (const RawRow& r : readRaw(fx.dir())) {
+            if (!included(r, TestRegistry::irb(), {ReportFixture::kEdgeSet, ReportFixture::kQuotedSet}))
                 continue;
             const QString age = r.birth.isValid()
                                     ? QString::number(std::lround(r.birth.daysTo(today) / 365.25))
@@ -364,11 +364,11 @@ private slots:
         const TestRegistry& reg = TestRegistry::shared();
         MyADO ado;
         QVERIFY(reg.connect(ado));
-        const QStringList datasets = ReadDatasets(reg.dir(), reg.irb());
-        const ReportRows rows = SubjectReport::Build(ado, reg.irb(), datasets, QDate::currentDate());
+        const QStringList datasets = readDatasets(reg.dir(), reg.irb());
+        const ReportRows rows = SubjectReport::build(ado, reg.irb(), datasets, QDate::currentDate());
         QStringList expected;
-        for (const RawRow& r : ReadRaw(reg.dir()))
-            if (Included(r, reg.irb(), datasets))
+        for (const RawRow& r : readRaw(reg.dir()))
+            if (included(r, reg.irb(), datasets))
                 expected << r.last + ", " + r.first + "|" + r.dataset;
         QStringList got;
         for (const QStringList& row : rows.mid(1))
@@ -385,16 +385,16 @@ private slots:
         ReportFixture fx;
         QVERIFY(fx.isValid());
         const ReportRows rows =
-            DemographicsReport::Build(fx.ado, TestRegistry::irb(), {ReportFixture::kQuotedSet}, {"", ""});
+            DemographicsReport::build(fx.ado, TestRegistry::irb(), {ReportFixture::kQuotedSet}, {"", ""});
         QVERIFY(m_errors.isEmpty());
         QCOMPARE(rows.first(), (QStringList{"Total Subjects", "2"}));
         // An IRB text built to break out of a literal finds nothing and breaks nothing.
         const ReportRows none =
-            SubjectReport::Build(fx.ado, "x' OR '1'='1", {ReportFixture::kEdgeSet}, QDate(2026, 1, 1));
+            SubjectReport::build(fx.ado, "x' OR '1'='1", {ReportFixture::kEdgeSet}, QDate(2026, 1, 1));
         QVERIFY(m_errors.isEmpty());
         QCOMPARE(none.size(), 1);
         const ReportQuery q =
-            ReportStatements::Demographic(ReportStatements::Count::Race, "I'RB", {"A'B"}, {"1/1/2000", ""});
+            ReportStatements::demographic(ReportStatements::Count::Race, "I'RB", {"A'B"}, {"1/1/2000", ""});
         QVERIFY(!q.sql.contains("I'RB"));
         QVERIFY(!q.sql.contains("A'B"));
         QCOMPARE(q.values, (QStringList{"1/1/2000", "I'RB", "A'B"}));
@@ -403,9 +403,9 @@ private slots:
     void failingStatementStopsWithoutStaleRows() {
         ReportFixture fx;
         QVERIFY(fx.isValid());
-        QVERIFY(fx.Exec("ALTER TABLE Subjects RENAME COLUMN Race TO RaceGone"));
+        QVERIFY(fx.exec("ALTER TABLE Subjects RENAME COLUMN Race TO RaceGone"));
         bool complete = true;
-        const ReportRows rows = DemographicsReport::Build(fx.ado, TestRegistry::irb(),
+        const ReportRows rows = DemographicsReport::build(fx.ado, TestRegistry::irb(),
                                                           {ReportFixture::kEdgeSet}, {"", ""}, &complete);
         QVERIFY(!complete);
         QVERIFY(!m_errors.isEmpty());
@@ -417,13 +417,13 @@ private slots:
 
         // The subject list: only the heading, not the rows of the previous statement.
         m_errors.clear();
-        QVERIFY(!LoadAvailableDatasets(fx.ado, TestRegistry::irb()).isEmpty());
-        QVERIFY(fx.Exec("ALTER TABLE ParticipationHistory RENAME TO ParticipationGone"));
-        const ReportRows subjects = SubjectReport::Build(
+        QVERIFY(!loadAvailableDatasets(fx.ado, TestRegistry::irb()).isEmpty());
+        QVERIFY(fx.exec("ALTER TABLE ParticipationHistory RENAME TO ParticipationGone"));
+        const ReportRows subjects = SubjectReport::build(
             fx.ado, TestRegistry::irb(), {ReportFixture::kEdgeSet}, QDate(2026, 1, 1), &complete);
         QVERIFY(!complete);
         QVERIFY(!m_errors.isEmpty());
-        QCOMPARE(subjects, ReportRows{SubjectReport::Heading()});
+        QCOMPARE(subjects, ReportRows{SubjectReport::heading()});
     }
 
     void typedDatesAreCheckedAndNormalised_data() {
@@ -445,7 +445,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, valid);
         QFETCH(QString, normalised);
-        const std::optional<QString> result = ReportDateRange::NormalizedDate(typed);
+        const std::optional<QString> result = ReportDateRange::normalizedDate(typed);
         QCOMPARE(result.has_value(), valid);
         if (valid)
             QCOMPARE(*result, normalised);

@@ -46,13 +46,13 @@ class TestInclusionReport : public QObject {
         return names;
     }
 
-    static int Cell(const ReportRows& rows, int race, int column) {
+    static int cell(const ReportRows& rows, int race, int column) {
         return rows.at(2 + race).at(column).toInt();
     }
 
 private slots:
     void initTestCase() {
-        MyADO::SetErrorSink([](const QString& text) { g_errors.append(text); });
+        MyADO::setErrorSink([](const QString& text) { g_errors.append(text); });
         QVERIFY(m_copy.isValid());
         QVERIFY(m_copy.connect(m_ado));
         m_raw = QSqlDatabase::addDatabase("QSQLITE", "raw");
@@ -91,15 +91,15 @@ private slots:
         QFETCH(QString, category);
         QFETCH(bool, known);
         bool isKnown = !known;
-        const int index = InclusionReport::Category(InclusionReport::RaceMapping(),
-                                                    InclusionReport::RaceCategories(), value, &isKnown);
-        QCOMPARE(InclusionReport::RaceCategories().value(index), category);
+        const int index = InclusionReport::category(InclusionReport::raceMapping(),
+                                                    InclusionReport::raceCategories(), value, &isKnown);
+        QCOMPARE(InclusionReport::raceCategories().value(index), category);
         QCOMPARE(isKnown, known);
         // Every mapping leads to a category of the table.
-        for (const auto* mapping : {&InclusionReport::RaceMapping(), &InclusionReport::EthnicityMapping()})
+        for (const auto* mapping : {&InclusionReport::raceMapping(), &InclusionReport::ethnicityMapping()})
             for (const InclusionReport::Mapping& m : *mapping)
-                QVERIFY2(InclusionReport::RaceCategories().contains(m.category) ||
-                             InclusionReport::EthnicityCategories().contains(m.category),
+                QVERIFY2(InclusionReport::raceCategories().contains(m.category) ||
+                             InclusionReport::ethnicityCategories().contains(m.category),
                          m.category);
     }
 
@@ -111,9 +111,9 @@ private slots:
         const struct {
             const char* axis;
             const QList<InclusionReport::Mapping>& mapping;
-        } axes[] = {{"Race", InclusionReport::RaceMapping()},
-                    {"Ethnicity", InclusionReport::EthnicityMapping()},
-                    {"Gender", InclusionReport::SexMapping()}};
+        } axes[] = {{"Race", InclusionReport::raceMapping()},
+                    {"Ethnicity", InclusionReport::ethnicityMapping()},
+                    {"Gender", InclusionReport::sexMapping()}};
         for (const auto& axis : axes) {
             for (const InclusionReport::Mapping& m : axis.mapping) {
                 const QString value = QStringLiteral("\"%1\"").arg(QLatin1String(m.registryValue));
@@ -141,10 +141,10 @@ private slots:
         const InclusionReport::Table table =
             InclusionReport::Count(m_ado, TestRegistry::irb(), chosen, &complete);
         QVERIFY(complete);
-        QCOMPARE(table.Total(), subjects);
+        QCOMPARE(table.total(), subjects);
         QVERIFY(table.unmapped.isEmpty()); // the demo registry's values are all mapped
 
-        const ReportRows rows = InclusionReport::Rows(table);
+        const ReportRows rows = InclusionReport::rows(table);
         QCOMPARE(rows.size(), 2 + InclusionReport::kRaces + 1);
         QCOMPARE(rows[1].first(), QStringLiteral("Racial Categories"));
         QCOMPARE(rows[0][1], QStringLiteral("Not Hispanic or Latino"));
@@ -155,8 +155,8 @@ private slots:
         for (int r = 0; r < InclusionReport::kRaces; ++r) {
             int rowSum = 0;
             for (int c = 1; c <= columns; ++c)
-                rowSum += Cell(rows, r, c);
-            QCOMPARE(Cell(rows, r, columns + 1), rowSum);
+                rowSum += cell(rows, r, c);
+            QCOMPARE(cell(rows, r, columns + 1), rowSum);
             sum += rowSum;
         }
         QCOMPARE(sum, subjects);
@@ -166,7 +166,7 @@ private slots:
         for (int c = 1; c <= columns; ++c) {
             int column = 0;
             for (int r = 0; r < InclusionReport::kRaces; ++r)
-                column += Cell(rows, r, c);
+                column += cell(rows, r, c);
             QCOMPARE(totals[c].toInt(), column);
         }
         // One cell against the registry: White, Hispanic or Latino, Female.
@@ -176,7 +176,7 @@ private slots:
                     "'Hispanic or Latino' and Sex = 'Female'")
                 .arg(TestRegistry::irb(), QString(chosen[0]).replace("'", "''"),
                      QString(chosen[1]).replace("'", "''")));
-        QCOMPARE(Cell(rows, 4, 4), whiteHispanicWomen);
+        QCOMPARE(cell(rows, 4, 4), whiteHispanicWomen);
     }
 
     void unknownValuesAreCountedAndListed() {
@@ -196,7 +196,7 @@ private slots:
         const InclusionReport::Table table =
             InclusionReport::Count(m_ado, TestRegistry::irb(), {"Odd Values"}, &complete);
         QVERIFY(complete);
-        QCOMPARE(table.Total(), 3); // released twice, counted once
+        QCOMPARE(table.total(), 3); // released twice, counted once
         const int unknown = InclusionReport::kRaces - 1;
         QCOMPARE(table.cells[unknown][2][0], 1); // Pacific, Latinx, Female
         QCOMPARE(table.cells[unknown][2][2], 1); // Pacific, not given, X
@@ -204,12 +204,12 @@ private slots:
         const QMap<QString, int> unmapped{{"Race: Pacific", 2}, {"Ethnicity: Latinx", 1}, {"Gender: X", 1}};
         QCOMPARE(table.unmapped, unmapped);
 
-        const ReportRows rows = InclusionReport::Rows(table);
-        const qsizetype heading = rows.indexOf(QStringList{InclusionReport::UnmappedHeading(), "Subjects"});
+        const ReportRows rows = InclusionReport::rows(table);
+        const qsizetype heading = rows.indexOf(QStringList{InclusionReport::unmappedHeading(), "Subjects"});
         QVERIFY(heading > 0);
         QCOMPARE(rows.mid(heading + 1),
                  (ReportRows{{"Ethnicity: Latinx", "1"}, {"Gender: X", "1"}, {"Race: Pacific", "2"}}));
-        const QString text = ReportText::Format(reporttexts::kInclusionTitle, {"Odd Values"}, rows);
+        const QString text = ReportText::format(reporttexts::kInclusionTitle, {"Odd Values"}, rows);
         QVERIFY(text.contains("Race: Pacific"));
         QVERIFY(text.contains("Inclusion Enrollment"));
     }

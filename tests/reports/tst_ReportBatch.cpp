@@ -30,7 +30,7 @@ class TestReportBatch : public QObject {
     ReportFixture m_fx;
     QTemporaryDir m_tmp;
 
-    Result Run(const QStringList& args) {
+    Result run(const QStringList& args) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QUERY_PASSWORD", TestRegistry::password());
@@ -73,14 +73,14 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(int, total);
-        const Result r = Run(QStringList{"demographics", "--datasets", ReportFixture::kEdgeSet} + args);
+        const Result r = run(QStringList{"demographics", "--datasets", ReportFixture::kEdgeSet} + args);
         QCOMPARE(r.code, 0);
         QCOMPARE(r.err, QString());
         ReportDateRange range{from, to};
-        QVERIFY(range.Normalize());
+        QVERIFY(range.normalize());
         const ReportRows rows =
-            DemographicsReport::Build(m_fx.ado, TestRegistry::irb(), {ReportFixture::kEdgeSet}, range);
-        QCOMPARE(r.out, ReportText::Format("Demographics", {ReportFixture::kEdgeSet}, rows));
+            DemographicsReport::build(m_fx.ado, TestRegistry::irb(), {ReportFixture::kEdgeSet}, range);
+        QCOMPARE(r.out, ReportText::format("Demographics", {ReportFixture::kEdgeSet}, rows));
         const QRegularExpression totalLine(QString("^Total Subjects +%1$").arg(total),
                                            QRegularExpression::MultilineOption);
         QVERIFY2(totalLine.match(r.out).hasMatch(), qPrintable(r.out));
@@ -88,12 +88,12 @@ private slots:
 
     void subjectsAsText() {
         const QString datasets = QString("%1,%2").arg(ReportFixture::kEdgeSet, ReportFixture::kQuotedSet);
-        const Result r = Run({"subjects", "--datasets", datasets});
+        const Result r = run({"subjects", "--datasets", datasets});
         QCOMPARE(r.code, 0);
         const QStringList both{ReportFixture::kEdgeSet, ReportFixture::kQuotedSet};
-        QCOMPARE(r.out, ReportText::Format(
+        QCOMPARE(r.out, ReportText::format(
                             "Subject Summary", both,
-                            SubjectReport::Build(m_fx.ado, TestRegistry::irb(), both, QDate::currentDate())));
+                            SubjectReport::build(m_fx.ado, TestRegistry::irb(), both, QDate::currentDate())));
         QVERIFY(r.out.contains("O'Neil, Gus"));
         QVERIFY(r.out.contains("Clark, Cy")); // started after 2025: the list ignores dates
         QVERIFY(!r.out.contains("Fox, Flo")); // another IRB's participant
@@ -102,45 +102,45 @@ private slots:
     void datasetOptionTakesNamesWithCommas() {
         // A dataset whose name holds a comma, with one participant of the IRB.
         const QString comma = "Older adults, hearing aids";
-        QVERIFY(m_fx.Exec(QString("INSERT INTO dataset (Irb, Dataset) VALUES (%1, %2)")
-                              .arg(ReportFixture::Text(TestRegistry::irb()), ReportFixture::Text(comma))));
-        QVERIFY(m_fx.Exec(QString("INSERT INTO ParticipationHistory (SubjectId, Irb, Dataset, Participate, "
+        QVERIFY(m_fx.exec(QString("INSERT INTO dataset (Irb, Dataset) VALUES (%1, %2)")
+                              .arg(ReportFixture::text(TestRegistry::irb()), ReportFixture::text(comma))));
+        QVERIFY(m_fx.exec(QString("INSERT INTO ParticipationHistory (SubjectId, Irb, Dataset, Participate, "
                                   "Date1) VALUES (990004, %1, %2, 0, '2016-01-01')")
-                              .arg(ReportFixture::Text(TestRegistry::irb()), ReportFixture::Text(comma))));
+                              .arg(ReportFixture::text(TestRegistry::irb()), ReportFixture::text(comma))));
         const QStringList both{comma, ReportFixture::kQuotedSet};
-        const Result r = Run({"subjects", "--dataset", comma, "--dataset", ReportFixture::kQuotedSet});
+        const Result r = run({"subjects", "--dataset", comma, "--dataset", ReportFixture::kQuotedSet});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.out, ReportText::Format(
+        QCOMPARE(r.out, ReportText::format(
                             "Subject Summary", both,
-                            SubjectReport::Build(m_fx.ado, TestRegistry::irb(), both, QDate::currentDate())));
+                            SubjectReport::build(m_fx.ado, TestRegistry::irb(), both, QDate::currentDate())));
         QVERIFY(r.out.contains("Dunn, Di"));
         QVERIFY(r.out.contains("O'Neil, Gus"));
         QVERIFY(!r.out.contains("Baker, Ben")); // only in Edge Set
 
         // Both options together, in the order given.
-        const Result mixed = Run({"demographics", "--datasets", ReportFixture::kEdgeSet, "--dataset", comma});
+        const Result mixed = run({"demographics", "--datasets", ReportFixture::kEdgeSet, "--dataset", comma});
         QCOMPARE(mixed.code, 0);
         const QStringList three{comma, ReportFixture::kEdgeSet};
-        QCOMPARE(mixed.out, ReportText::Format("Demographics", three,
-                                               DemographicsReport::Build(m_fx.ado, TestRegistry::irb(), three,
+        QCOMPARE(mixed.out, ReportText::format("Demographics", three,
+                                               DemographicsReport::build(m_fx.ado, TestRegistry::irb(), three,
                                                                          ReportDateRange{})));
 
         // The comma list still splits: the halves are no datasets.
-        const Result split = Run({"subjects", "--datasets", comma});
+        const Result split = run({"subjects", "--datasets", comma});
         QCOMPARE(split.code, 1);
         QVERIFY2(split.err.contains("has no dataset \"Older adults\""), qPrintable(split.err));
     }
 
     void demographicsAsPdf() {
         const QString pdf = m_tmp.filePath("demographics.pdf");
-        const Result r = Run({"demographics", "--datasets", ReportFixture::kEdgeSet, "--pdf", pdf});
+        const Result r = run({"demographics", "--datasets", ReportFixture::kEdgeSet, "--pdf", pdf});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QString());
-        QCOMPARE(pdftools::Info(pdf, "Title"), QString("CORE"));
-        QCOMPARE(pdftools::Info(pdf, "Pages"), QString("1"));
-        QVERIFY(pdftools::Info(pdf, "Page size").startsWith("792 x 612"));
-        const QString text = pdftools::Pages(pdf).value(0);
+        QCOMPARE(pdftools::info(pdf, "Title"), QString("CORE"));
+        QCOMPARE(pdftools::info(pdf, "Pages"), QString("1"));
+        QVERIFY(pdftools::info(pdf, "Page size").startsWith("792 x 612"));
+        const QString text = pdftools::pages(pdf).value(0);
         QVERIFY(text.contains("Demographics"));
         QVERIFY(text.contains(QRegularExpression("Total Subjects +4")));
         QVERIFY(text.contains(QRegularExpression("HISPANIC ENROLLMENT")));
@@ -158,7 +158,7 @@ private slots:
         const QString dataset = m_fx.ado.GetStringField("Title");
         const int released = m_fx.ado.GetIntField("n");
         QVERIFY(released > 0);
-        const Result r = Run({"inclusion", "--datasets", dataset});
+        const Result r = run({"inclusion", "--datasets", dataset});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.err, QString());
         QVERIFY(r.out.contains("Inclusion Enrollment"));
@@ -167,13 +167,13 @@ private slots:
                  qPrintable(r.out));
 
         const QString pdf = m_tmp.filePath("inclusion.pdf");
-        QCOMPARE(Run({"inclusion", "--datasets", dataset, "--pdf", pdf}).code, 0);
-        QCOMPARE(pdftools::Info(pdf, "Pages"), QString("1"));
-        const QString page = pdftools::Pages(pdf).value(0);
+        QCOMPARE(run({"inclusion", "--datasets", dataset, "--pdf", pdf}).code, 0);
+        QCOMPARE(pdftools::info(pdf, "Pages"), QString("1"));
+        const QString page = pdftools::pages(pdf).value(0);
         QVERIFY(page.contains("Inclusion Enrollment"));
         QVERIFY(page.contains("Native Hawaiian"));
         QVERIFY(page.contains(QRegularExpression(QString("Total( +\\d+){9} +%1").arg(released))));
-        QCOMPARE(Run({"inclusion", "--datasets", dataset, "--from", "1/1/2000"}).code, 1);
+        QCOMPARE(run({"inclusion", "--datasets", dataset, "--from", "1/1/2000"}).code, 1);
     }
 
     void errorsEndWithOneLine_data() {
@@ -199,7 +199,7 @@ private slots:
     void errorsEndWithOneLine() {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
-        const Result r = Run(args);
+        const Result r = run(args);
         QCOMPARE(r.code, 1);
         QCOMPARE(r.out, QString());
         QCOMPARE(r.err.count('\n'), 1);

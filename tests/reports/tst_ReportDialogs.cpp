@@ -32,14 +32,14 @@ namespace rv = reportvalues;
 
 namespace {
 
-QStringList Shown(QTreeWidget* list) {
+QStringList shown(QTreeWidget* list) {
     QStringList names;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         names << list->topLevelItem(i)->text(0);
     return names;
 }
 
-void DoubleClickRow(QTreeWidget* list, int row) {
+void doubleClickRow(QTreeWidget* list, int row) {
     QTreeWidgetItem* item = list->topLevelItem(row);
     QVERIFY(item);
     const QPoint at = list->visualItemRect(item).center();
@@ -49,7 +49,7 @@ void DoubleClickRow(QTreeWidget* list, int row) {
 
 // Closes the next modal dialog once the event loop runs, after letting the
 // test look at it.
-void CloseNextModal(std::function<void(QDialog*)> look = {}, bool accept = true) {
+void closeNextModal(std::function<void(QDialog*)> look = {}, bool accept = true) {
     QTimer::singleShot(0, [look, accept] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog)
@@ -85,7 +85,7 @@ struct Session {
 
 // The Reports dialog's values from a "reports" map (the kind, when missing,
 // stays Demographics).
-ReportsValues Values(const QVariantMap& map) {
+ReportsValues reportsValues(const QVariantMap& map) {
     ReportsValues values;
     dialogmap::fromMap(map, values);
     return values;
@@ -102,12 +102,12 @@ private slots:
     void listsShowArraysLastFirst() {
         FakeFrontend fe;
         CReportsDlg dlg(&fe);
-        dlg.setValues(
-            Values({{rv::kIrb, "TEST-IRB"}, {rv::kAvailable, QStringList{"A", "B", "C"}}, {rv::kKind, 1}}));
+        dlg.setValues(reportsValues(
+            {{rv::kIrb, "TEST-IRB"}, {rv::kAvailable, QStringList{"A", "B", "C"}}, {rv::kKind, 1}}));
         auto* available = dlg.findChild<QTreeWidget*>("list1135");
         auto* included = dlg.findChild<QTreeWidget*>("list1136");
         QVERIFY(available && included);
-        QCOMPARE(Shown(available), (QStringList{"C", "B", "A"}));
+        QCOMPARE(shown(available), (QStringList{"C", "B", "A"}));
         QCOMPARE(available->headerItem()->text(0), QString("Dataset"));
         QCOMPARE(included->headerItem()->text(0), QString("Included Dataset"));
         QCOMPARE(dlg.findChild<QLabel*>("static1116")->text(), QString("TEST-IRB"));
@@ -117,31 +117,31 @@ private slots:
     void doubleClickMovesBothWays() {
         FakeFrontend fe;
         CReportsDlg dlg(&fe);
-        dlg.setValues(Values({{rv::kAvailable, QStringList{"A", "B", "C"}}}));
+        dlg.setValues(reportsValues({{rv::kAvailable, QStringList{"A", "B", "C"}}}));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         auto* available = dlg.findChild<QTreeWidget*>("list1135");
         auto* included = dlg.findChild<QTreeWidget*>("list1136");
 
-        DoubleClickRow(available, 1); // "B"
+        doubleClickRow(available, 1); // "B"
         QCOMPARE(dlg.m_available, (QStringList{"A", "C"}));
         QCOMPARE(dlg.m_included, QStringList{"B"});
-        DoubleClickRow(available, 1); // "A", shown below "C"
+        doubleClickRow(available, 1); // "A", shown below "C"
         QCOMPARE(dlg.m_included, (QStringList{"B", "A"}));
-        QCOMPARE(Shown(included), (QStringList{"A", "B"}));
+        QCOMPARE(shown(included), (QStringList{"A", "B"}));
 
         // Back again: "B" goes to the end of the array, so to the top of the list.
-        DoubleClickRow(included, 1);
+        doubleClickRow(included, 1);
         QCOMPARE(dlg.m_available, (QStringList{"C", "B"}));
-        QCOMPARE(Shown(available), (QStringList{"B", "C"}));
-        QCOMPARE(Shown(included), QStringList{"A"});
+        QCOMPARE(shown(available), (QStringList{"B", "C"}));
+        QCOMPARE(shown(included), QStringList{"A"});
         QVERIFY(fe.messages.isEmpty());
     }
 
     void doubleClickWithoutSelectionMark() {
         FakeFrontend fe;
         CReportsDlg dlg(&fe);
-        dlg.setValues(Values({{rv::kAvailable, QStringList{"A", "B"}}}));
+        dlg.setValues(reportsValues({{rv::kAvailable, QStringList{"A", "B"}}}));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         auto* available = dlg.findChild<QTreeWidget*>("list1135");
@@ -153,18 +153,18 @@ private slots:
         QCOMPARE(fe.messages.first().icon, Frontend::NoIcon);
         QCOMPARE(dlg.m_available, (QStringList{"A", "B"}));
         // The empty "Selected" list after a move has no mark either.
-        DoubleClickRow(available, 0);
+        doubleClickRow(available, 0);
         QCOMPARE(dlg.m_included, QStringList{"B"});
         fe.messages.clear();
         dlg.OnDblClkAvailable(); // the rebuilt list has lost its mark
         QCOMPARE(fe.texts(), QStringList{"Please make a selection!"});
         QCOMPARE(dlg.m_included, QStringList{"B"});
-        QCOMPARE(Shown(included), QStringList{"B"});
+        QCOMPARE(shown(included), QStringList{"B"});
     }
 
     void kindEnablesDates() {
         CReportsDlg dlg(nullptr);
-        dlg.setValues(Values({{rv::kAvailable, QStringList{"A"}}}));
+        dlg.setValues(reportsValues({{rv::kAvailable, QStringList{"A"}}}));
         auto* subjects = dlg.findChild<QRadioButton*>("radio1141");
         auto* demographics = dlg.findChild<QRadioButton*>("radio1142");
         auto* from = dlg.findChild<QLineEdit*>("edit1169");
@@ -180,7 +180,7 @@ private slots:
     void queryRunsOnlyWithIncludedDatasets() {
         CReportsDlg dlg(nullptr);
         QList<QVariantMap> calls;
-        dlg.setValues(Values({{rv::kAvailable, QStringList{"A", "B"}}}));
+        dlg.setValues(reportsValues({{rv::kAvailable, QStringList{"A", "B"}}}));
         dlg.setOnQuery([&](const ReportsValues& v) { calls << dialogmap::toMap(v); });
         auto* query = dlg.findChild<QPushButton*>("button1137");
         QVERIFY(query->isDefault());
@@ -207,7 +207,7 @@ private slots:
     void resultDialogsShowRows() {
         CSubjectsDlg subjects;
         subjects.setDatasets({"Edge Set", "O'Hare's Set"});
-        const ReportRows rows{SubjectReport::Heading(), {"Adams, Ann", "26", "Female", "", "Edge Set"}};
+        const ReportRows rows{SubjectReport::heading(), {"Adams, Ann", "26", "Female", "", "Edge Set"}};
         subjects.setRows(rows);
         QCOMPARE(subjects.windowTitle(), QString("Subjects"));
         QCOMPARE(subjects.findChild<QLabel*>("static1135")->text(), QString("Edge Set   O'Hare's Set   "));
@@ -243,12 +243,12 @@ private slots:
                 box->accept();
             }
         });
-        QVERIFY(!dlg.PrintOrTell(printer));
+        QVERIFY(!dlg.printOrTell(printer));
         QCOMPARE(told, CReportListDlg::kCannotStart);
         // A printer that starts: no message.
         printer.setOutputFileName(m_dir.filePath("told.pdf"));
         told.clear();
-        QVERIFY(dlg.PrintOrTell(printer));
+        QVERIFY(dlg.printOrTell(printer));
         QVERIFY(told.isEmpty());
     }
 
@@ -264,13 +264,13 @@ private slots:
         printer.setOutputFileName(pdf);
         printer.setPageOrientation(QPageLayout::Portrait); // the report turns it
         printer.setFromTo(2, 2);                           // a page range is ignored
-        QVERIFY(dlg.PrintTo(printer));
+        QVERIFY(dlg.printTo(printer));
         QCOMPARE(printer.docName(), QString("CORE"));
-        QCOMPARE(pdftools::Info(pdf, "Pages"), QString("2"));
-        const QString size = pdftools::Info(pdf, "Page size");
+        QCOMPARE(pdftools::info(pdf, "Pages"), QString("2"));
+        const QString size = pdftools::info(pdf, "Page size");
         const QStringList wh = size.split(' ');
         QVERIFY2(wh.size() >= 3 && wh[0].toDouble() > wh[2].toDouble(), qPrintable(size)); // landscape
-        const QStringList pages = pdftools::Pages(pdf);
+        const QStringList pages = pdftools::pages(pdf);
         QCOMPARE(pages.size(), 2);
         for (const QString& page : pages) {
             QVERIFY(page.contains("Demographics"));
@@ -284,7 +284,7 @@ private slots:
         FakeFrontend fe;
         QString seenTitle;
         int seenRows = 0;
-        CloseNextModal([&](QDialog* d) {
+        closeNextModal([&](QDialog* d) {
             seenTitle = d->windowTitle();
             seenRows = d->findChild<QTreeWidget*>("list1001")->topLevelItemCount();
         });
@@ -294,8 +294,8 @@ private slots:
 
         // The Reports dialog hands its state back when closed with "Done".
         ReportsValues typed =
-            Values({{rv::kIrb, "TEST-IRB"}, {rv::kAvailable, QStringList{"A", "B"}}, {rv::kKind, 1}});
-        CloseNextModal(
+            reportsValues({{rv::kIrb, "TEST-IRB"}, {rv::kAvailable, QStringList{"A", "B"}}, {rv::kKind, 1}});
+        closeNextModal(
             [](QDialog* d) {
                 auto* r = static_cast<CReportsDlg*>(d);
                 r->m_included = {"A"};
@@ -315,16 +315,16 @@ private slots:
         bool ownerVisible = false;
         QStringList shownDatasets;
         auto hook = [&](const ReportsValues& typed) {
-            CloseNextModal([&](QDialog* d) {
+            closeNextModal([&](QDialog* d) {
                 ownerTitle = d->parentWidget() ? d->parentWidget()->windowTitle() : QString();
                 ownerVisible = d->parentWidget() && d->parentWidget()->isVisible();
                 shownDatasets << d->findChild<QLabel*>("static1135")->text();
             });
             runReportResultDialog(nullptr, ReportResult::Subjects, typed.included,
-                                  {SubjectReport::Heading()});
+                                  {SubjectReport::heading()});
         };
-        ReportsValues values = Values({{rv::kAvailable, QStringList{"A", "B"}}});
-        CloseNextModal(
+        ReportsValues values = reportsValues({{rv::kAvailable, QStringList{"A", "B"}}});
+        closeNextModal(
             [](QDialog* d) {
                 auto* r = static_cast<CReportsDlg*>(d);
                 r->m_included = {"A"};
@@ -377,13 +377,13 @@ private slots:
         QVERIFY(reportValues.value(rv::kIncluded).toStringList().isEmpty());
 
         QCOMPARE(shown.size(), 3);
-        QCOMPARE(reportrows::FromVariant(shown[0].value(rv::kRows)).first(),
+        QCOMPARE(reportrows::fromVariant(shown[0].value(rv::kRows)).first(),
                  (QStringList{"Total Subjects", "4"}));
-        QCOMPARE(reportrows::FromVariant(shown[1].value(rv::kRows)).first(),
+        QCOMPARE(reportrows::fromVariant(shown[1].value(rv::kRows)).first(),
                  (QStringList{"Total Subjects", "3"}));
         QCOMPARE(shown[0].value(rv::kDatasets).toStringList(), QStringList{ReportFixture::kEdgeSet});
-        const ReportRows subjects = reportrows::FromVariant(shown[2].value(rv::kRows));
-        QCOMPARE(subjects.first(), SubjectReport::Heading());
+        const ReportRows subjects = reportrows::fromVariant(shown[2].value(rv::kRows));
+        QCOMPARE(subjects.first(), SubjectReport::heading());
         QCOMPARE(subjects.size(), 5); // heading and four participants, whatever the dates
         QVERIFY(s.fe.messages.isEmpty());
         QCOMPARE(s.fe.busyDepth, 0);

@@ -15,7 +15,7 @@
 namespace {
 
 // A heading and n numbered body rows.
-ReportRows NumberedRows(int n) {
+ReportRows numberedRows(int n) {
     ReportRows rows{{"NAME", "AGE", "GENDER", "ETHNICITY", "DATASET"}};
     for (int i = 1; i <= n; ++i)
         rows.append({QString("Subject%1, Ann").arg(i, 3, 10, QChar('0')), QString::number(20 + i % 50),
@@ -28,7 +28,7 @@ constexpr double kMargin = 18.0;
 constexpr double kH = 792.0 - 2 * kMargin;
 constexpr double kV = 612.0 - 2 * kMargin;
 
-const pdftools::Word* Find(const QList<pdftools::Word>& words, const QString& text) {
+const pdftools::Word* find(const QList<pdftools::Word>& words, const QString& text) {
     for (const auto& w : words)
         if (w.text == text)
             return &w;
@@ -42,10 +42,10 @@ class TestReportPrinter : public QObject {
 
     QTemporaryDir m_dir;
 
-    QString WritePdf(const QString& name, const QString& title, const ReportRows& rows) {
+    QString writePdf(const QString& name, const QString& title, const ReportRows& rows) {
         const QString path = m_dir.filePath(name);
         QString error;
-        if (!ReportPrinter::WritePdf(path, title, rows, &error))
+        if (!ReportPrinter::writePdf(path, title, rows, &error))
             qWarning("%s", qPrintable(error));
         return path;
     }
@@ -64,7 +64,7 @@ private slots:
     void pageSpans() {
         QFETCH(int, bodyRows);
         QFETCH(QList<int>, counts);
-        const auto pages = ReportPrinter::Pages(bodyRows);
+        const auto pages = ReportPrinter::pageSpans(bodyRows);
         QCOMPARE(pages.size(), counts.size());
         int first = 0;
         for (int p = 0; p < pages.size(); ++p) {
@@ -84,9 +84,9 @@ private slots:
         QFETCH(int, bodyRows);
         QFETCH(int, pages);
         const QString pdf =
-            WritePdf(QString("rows%1.pdf").arg(bodyRows), "Subject Summary", NumberedRows(bodyRows));
-        QCOMPARE(pdftools::Info(pdf, "Pages"), QString::number(pages));
-        const QStringList text = pdftools::Pages(pdf);
+            writePdf(QString("rows%1.pdf").arg(bodyRows), "Subject Summary", numberedRows(bodyRows));
+        QCOMPARE(pdftools::info(pdf, "Pages"), QString::number(pages));
+        const QStringList text = pdftools::pages(pdf);
         QCOMPARE(text.size(), pages);
         // Every page repeats the title and the heading.
         for (const QString& page : text) {
@@ -105,30 +105,30 @@ private slots:
 
     void landscapeJobCore() {
         const QString pdf =
-            WritePdf("info.pdf", "Demographics", {{"Total Subjects", "3"}, {"Adult Male", "3"}});
-        QCOMPARE(pdftools::Info(pdf, "Title"), QString("CORE"));
-        QVERIFY(pdftools::Info(pdf, "Page size").startsWith("792 x 612"));
-        QCOMPARE(pdftools::Info(pdf, "Pages"), QString("1"));
+            writePdf("info.pdf", "Demographics", {{"Total Subjects", "3"}, {"Adult Male", "3"}});
+        QCOMPARE(pdftools::info(pdf, "Title"), QString("CORE"));
+        QVERIFY(pdftools::info(pdf, "Page size").startsWith("792 x 612"));
+        QCOMPARE(pdftools::info(pdf, "Pages"), QString("1"));
         // The first row is the heading, "Total Subjects" included.
-        const QString text = pdftools::Pages(pdf).value(0);
+        const QString text = pdftools::pages(pdf).value(0);
         QVERIFY(text.contains(QRegularExpression("Total Subjects +3")));
         QVERIFY(text.contains(QRegularExpression("Adult Male +3")));
     }
 
     void positionsAreFractionsOfThePage() {
-        const QString pdf = WritePdf("positions.pdf", "Subject Summary", NumberedRows(35));
-        const QList<pdftools::Word> words = pdftools::Words(pdf);
+        const QString pdf = writePdf("positions.pdf", "Subject Summary", numberedRows(35));
+        const QList<pdftools::Word> words = pdftools::words(pdf);
         QVERIFY(!words.isEmpty());
         const double tolerance = 0.012 * kV;
 
         // Title centred on the page, its top at 0.04 V.
-        const auto* title1 = Find(words, "Subject");
-        const auto* title2 = Find(words, "Summary");
+        const auto* title1 = find(words, "Subject");
+        const auto* title2 = find(words, "Summary");
         QVERIFY(title1 && title2);
         QVERIFY(qAbs((title1->xMin + title2->xMax) / 2 - (kMargin + 0.5 * kH)) < 2.0);
         QVERIFY(qAbs(title1->yMin - (kMargin + 0.04 * kV)) < tolerance);
         // Title font 0.04 V high, body 0.02 V: the title's box is about twice a body word's.
-        const auto* body = Find(words, "Subject001,");
+        const auto* body = find(words, "Subject001,");
         QVERIFY(body);
         const double ratio = (title1->yMax - title1->yMin) / (body->yMax - body->yMin);
         QVERIFY2(ratio > 1.7 && ratio < 2.3, qPrintable(QString::number(ratio)));
@@ -136,14 +136,14 @@ private slots:
         // Heading cells at 0.04 H + c x 0.14 H, top at 0.12 V.
         const QStringList heading{"NAME", "AGE", "GENDER", "ETHNICITY", "DATASET"};
         for (int c = 0; c < heading.size(); ++c) {
-            const auto* w = Find(words, heading[c]);
+            const auto* w = find(words, heading[c]);
             QVERIFY2(w, qPrintable(heading[c]));
             QVERIFY2(qAbs(w->xMin - (kMargin + (0.04 + c * 0.14) * kH)) < 2.0, qPrintable(heading[c]));
             QVERIFY(qAbs(w->yMin - (kMargin + 0.12 * kV)) < tolerance);
         }
         // Body row k with its top at 0.14 V + k x 0.02 V.
         for (int k : {0, 1, 17, 34}) {
-            const auto* w = Find(words, QString("Subject%1,").arg(k + 1, 3, 10, QChar('0')));
+            const auto* w = find(words, QString("Subject%1,").arg(k + 1, 3, 10, QChar('0')));
             QVERIFY(w);
             QVERIFY2(qAbs(w->yMin - (kMargin + (0.14 + k * 0.02) * kV)) < tolerance,
                      qPrintable(QString::number(k)));
@@ -158,7 +158,7 @@ private slots:
         image.fill(Qt::white);
         {
             QPainter painter(&image);
-            ReportPrinter::PaintPage(painter, image.size(), "Demographics", {{"Total Subjects", "1"}}, {0, 0},
+            ReportPrinter::paintPage(painter, image.size(), "Demographics", {{"Total Subjects", "1"}}, {0, 0},
                                      1, 1);
         }
         auto darkNear = [&](double fx, double fy) {
@@ -191,16 +191,16 @@ private slots:
     void cellsCutTo25CharactersWithAnEllipsis() {
         QFETCH(QString, cell);
         QFETCH(QString, printed);
-        QCOMPARE(ReportPrinter::CellText(cell), printed);
-        QVERIFY(ReportPrinter::CellText(cell).size() <= ReportPrinter::kCellChars);
+        QCOMPARE(ReportPrinter::cellText(cell), printed);
+        QVERIFY(ReportPrinter::cellText(cell).size() <= ReportPrinter::kCellChars);
     }
 
     void longCellPrintsShortenedWithAnEllipsis() {
         const QString longCell = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        const QString pdf = WritePdf("long.pdf", "Subject Summary",
+        const QString pdf = writePdf("long.pdf", "Subject Summary",
                                      {{"NAME", "AGE", "GENDER", "ETHNICITY", "DATASET"},
                                       {"Short, Ann", "20", "Female", "", longCell}});
-        const QString text = pdftools::Pages(pdf).value(0);
+        const QString text = pdftools::pages(pdf).value(0);
         QVERIFY(text.contains(QString("ABCDEFGHIJKLMNOPQRSTUVWX\u2026")));
         QVERIFY(!text.contains("XY"));
     }
@@ -208,13 +208,13 @@ private slots:
     void unwritablePdfFails() {
         QString error;
         QVERIFY(
-            !ReportPrinter::WritePdf(m_dir.filePath("no/such/dir/x.pdf"), "Demographics", {{"a"}}, &error));
+            !ReportPrinter::writePdf(m_dir.filePath("no/such/dir/x.pdf"), "Demographics", {{"a"}}, &error));
         QVERIFY(error.contains("cannot write"));
-        QVERIFY(!ReportPrinter::WritePdf(m_dir.filePath("empty.pdf"), "Demographics", {}, &error));
+        QVERIFY(!ReportPrinter::writePdf(m_dir.filePath("empty.pdf"), "Demographics", {}, &error));
     }
 
     void textFormLinesUpColumns() {
-        const QString text = ReportText::Format("Demographics", {"A", "B's"},
+        const QString text = ReportText::format("Demographics", {"A", "B's"},
                                                 {{"Total Subjects", "12"},
                                                  {""},
                                                  {"ETHNICITY"},

@@ -63,7 +63,7 @@ QList<QStringList> rowsFromVariant(const QVariant& value);
 // "reports" carries kIrb, kAvailable, kIncluded, kKind, kFrom, kTo and kQuery
 // (the ReportQueryHook standing for the "Query" button); the result dialogs
 // "subjects", "demographics" and "inclusion" carry kDatasets and kRows (the
-// report's rows, reportrows::ToVariant).
+// report's rows, reportrows::toVariant).
 namespace reportvalues {
 using dialogmap::kAvailable;
 using dialogmap::kDatasets;
@@ -82,10 +82,10 @@ inline constexpr const auto& kInclusionDialog = dialogmap::kInclusion;
 } // namespace reportvalues
 
 namespace reportrows {
-inline QVariant ToVariant(const QList<QStringList>& rows) {
+inline QVariant toVariant(const QList<QStringList>& rows) {
     return dialogmap::rowsToVariant(rows);
 }
-inline QList<QStringList> FromVariant(const QVariant& value) {
+inline QList<QStringList> fromVariant(const QVariant& value) {
     return dialogmap::rowsFromVariant(value);
 }
 } // namespace reportrows
