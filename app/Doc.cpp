@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -405,11 +406,18 @@ void CDoc::startOpeningAud() {
         return;
     // A fresh MyADO reports nothing before its first successful SetDataSource,
     // so the worker never reaches the error sink.
-    auto open = [server = local8(m_strServer), user = local8(m_strUserName),
-                 password = local8(m_strPassword)]() mutable {
+    // The password copy is overwritten once used, and also when the worker
+    // never starts.
+    struct Secret {
+        QByteArray bytes;
+        ~Secret() { wipeBytes(bytes); }
+    };
+    const auto password = std::make_shared<Secret>();
+    password->bytes = local8(m_strPassword);
+    auto open = [server = local8(m_strServer), user = local8(m_strUserName), password] {
         MyADO aud;
-        aud.SetDataSource(server.constData(), user.constData(), password.constData(), "Aud");
-        wipeBytes(password);
+        aud.SetDataSource(server.constData(), user.constData(), password->bytes.constData(), "Aud");
+        wipeBytes(password->bytes);
         return aud;
     };
     try {

@@ -40,11 +40,10 @@ QStringList g_errors;
 
 constexpr int kNoResponse = LevelHistogram::kNoResponse;
 
-// Extra subjects on top of the demo data, for the cases demo data lacks.
-constexpr int kTwoTransducers = 980001; // both right earphones at 1000 Hz: the better counts
-constexpr int kNoResponseOnly = 980002; // no response at 1000 Hz right
-constexpr int kNoAudiogram = 980003;    // active, never tested
-constexpr int kOlderIsBetter = 980004;  // the older audiogram must not count
+// Extra subjects on top of the demo data, for the cases demo data lacks (see
+// initTestCase): 980001 has both right earphones at 1000 Hz (the better
+// counts); 980002 has no response at 1000 Hz right; 980003 is active and never
+// tested; 980004's older audiogram is the better one and must not count.
 
 // The nearest-rank percentile of a list of level indexes.
 int nearestRank(QList<int> levels, int percent) {
