@@ -5,13 +5,14 @@
 # names, what Qt and QtTest call by name) are in kept-names.txt, one regular
 # expression per line.
 #
-#   scripts/naming-check.sh [BUILD_DIR]     (default: build)
+#   scripts/naming-check.sh [BUILD_DIR [SOURCE...]]   (default: build, every source)
 #
 # Needs clang-tidy and a configured build (compile_commands.json). Exit status
 # 1 when a name breaks the rule.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
+shift || true
 command -v clang-tidy >/dev/null || { echo "naming-check: clang-tidy is not installed" >&2; exit 2; }
 [ -f "$build/compile_commands.json" ] || { echo "naming-check: no $build/compile_commands.json" >&2; exit 2; }
 
@@ -39,11 +40,15 @@ trap 'rm -f "$config"' EXIT
   opt AggressiveDependentMemberLookup true
 } >"$config"
 
-sources=$(python3 -c '
+if [ $# -gt 0 ]; then
+  sources=$(printf "%s\n" "$@")
+else
+  sources=$(python3 -c '
 import json, sys
 for e in json.load(open(sys.argv[1])):
     if "/build/" not in e["file"].replace(sys.argv[2], ""):
         print(e["file"])' "$build/compile_commands.json" "$root" | sort -u)
+fi
 headers="^($root/(app|base|pindle|query|records|release|reports|registry|tests|bench)/|$build/include/)"
 out=$(echo "$sources" | xargs -P "$(nproc)" -n 4 clang-tidy --quiet --config-file="$config" -p "$build" \
   --header-filter="$headers" 2>/dev/null | grep "readability-identifier-naming" | sort -u || true)
