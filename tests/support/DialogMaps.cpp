@@ -92,12 +92,21 @@ const char* reportResultDialog(ReportResult result) {
 
 } // namespace dialogmap
 
-bool MapDialogFrontend::login(LoginValues& values) {
+namespace {
+
+// Runs the named dialog on the values' map and reads them back after OK.
+template <class Values> bool runMapped(MapDialogFrontend& frontend, const char* dialog, Values& values) {
     QVariantMap map = dialogmap::toMap(values);
-    if (!runDialog(dialogmap::kLogin, map))
+    if (!frontend.runDialog(dialog, map))
         return false;
     dialogmap::fromMap(map, values);
     return true;
+}
+
+} // namespace
+
+bool MapDialogFrontend::login(LoginValues& values) {
+    return runMapped(*this, dialogmap::kLogin, values);
 }
 
 bool MapDialogFrontend::newPassword(const QString& current, QString& chosen) {
@@ -122,11 +131,7 @@ bool MapDialogFrontend::textAudiogram(QList<int>& fields) {
 }
 
 bool MapDialogFrontend::recordsRequest(RecordsRequestValues& values) {
-    QVariantMap map = dialogmap::toMap(values);
-    if (!runDialog(dialogmap::kRecordsRequest, map))
-        return false;
-    dialogmap::fromMap(map, values);
-    return true;
+    return runMapped(*this, dialogmap::kRecordsRequest, values);
 }
 
 std::optional<QString> MapDialogFrontend::selectDataset(const QList<DatasetChoice>& datasets) {
