@@ -445,11 +445,24 @@ int MyADO::isEmbedded() const {
 
 int MyADO::hasProcedure(const char* name) {
     if (!m_bConnected || !m_pConnection || !m_pConnection->isOpen())
-        return 0;
+        return -1;
     // A partly read result set lets go of the connection first, keeping its rows.
     if (m_pRecordset)
         m_pRecordset->settle();
-    return m_pConnection->hasProcedure(fromNarrow(name)) ? 1 : 0;
+    return m_pConnection->hasProcedure(fromNarrow(name));
+}
+
+int MyADO::setOwnPassword(const QString& oldPassword, const QString& newPassword) {
+    if (!ready())
+        return 0;
+    const int changed = m_pConnection->setOwnPassword(oldPassword, newPassword);
+    if (changed == 0)
+        reportProviderFailure(pindle::comerror::kErrorsInCommand);
+    return changed;
+}
+
+int MyADO::hasField(const char* column) {
+    return m_pRecordset && !m_pRecordset->eof() && m_pRecordset->columnIndex(fromNarrow(column)) >= 0 ? 1 : 0;
 }
 
 void MyADO::Close() {

@@ -109,8 +109,17 @@ public:
     // missing database, a read-only or full registry, an unreachable server).
     QString connectFailureCause() const { return m_strConnectFailure; }
     // Whether the connected database has the stored procedure; asked without any
-    // error report (a failing look-up answers 0).
+    // error report: 1 it has, 0 the database answered that it has not, -1 no
+    // answer (not connected, a lost connection, a damaged registry).
     int hasProcedure(const char* name);
+    // Whether the current row has a column of that name; nothing is reported.
+    int hasField(const char* column);
+    // Changes the login's own password where the back end does it itself (a
+    // PostgreSQL registry server: the old password checked by logging in with
+    // it, the new one sent as a SCRAM verifier, neither inside a statement).
+    // 1 changed; 0 refused or failed, reported as a failed statement is; -1 when
+    // the registry's procedure uspSetPassword is the way.
+    int setOwnPassword(const QString& oldPassword, const QString& newPassword);
 
     // One transaction around the statements between beginTrans and commitTrans
     // (or rollbackTrans), as ADO's connection has them: all of them are kept, or

@@ -289,16 +289,18 @@ QByteArray SqliteConnection::rewritten(const QString& sql) {
     return utf8;
 }
 
-bool SqliteConnection::hasProcedure(const QString& name) {
+int SqliteConnection::hasProcedure(const QString& name) {
     if (!m_db)
-        return false;
+        return -1;
     sqlite3_stmt* st = nullptr;
-    bool found = false;
+    int found = -1;
+    // A registry whose procedures table is gone or unreadable gives no answer.
     if (sqlite3_prepare_v2(m_db, "SELECT 1 FROM sys_procedures WHERE name = ?1", -1, &st, nullptr) ==
         SQLITE_OK) {
         const QByteArray utf8 = name.toUtf8();
         sqlite3_bind_text(st, 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-        found = sqlite3_step(st) == SQLITE_ROW;
+        const int step = sqlite3_step(st);
+        found = step == SQLITE_ROW ? 1 : step == SQLITE_DONE ? 0 : -1;
     }
     sqlite3_finalize(st);
     return found;

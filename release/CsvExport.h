@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -30,8 +32,11 @@ public:
 
     static QByteArray build(const QString& datasetName, const QString& datasetParams,
                             const ReleasedListModel& model);
-    // Writes the whole file or nothing; false when it cannot be written.
-    static bool write(const QString& path, const QByteArray& bytes);
+    // Writes the whole file or nothing, owner-only when new; false when it
+    // cannot be written. beforeRename (the audit record) runs once the content
+    // is complete and before it replaces the file: false keeps the old file.
+    static bool write(const QString& path, const QByteArray& bytes,
+                      const std::function<bool()>& beforeRename = {});
     // The dataset name as a file name: path separators and characters that
     // file systems refuse become '_'.
     static QString proposedFileName(const QString& datasetName);
