@@ -169,10 +169,19 @@ bool OdbcConnection::openPostgres(const QString& server, const QString& user, co
         }
         // The schema is a plain identifier (schemaFor), so it may stand in the text.
         QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_namespace "
-                                       "WHERE nspname IN ('%1', 'tsql')")
-                            .arg(schema)) ||
-            !query.next() || query.value(0).toInt() != 2)
+        const bool asked = query.exec(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_namespace "
+                                                     "WHERE nspname IN ('%1', 'tsql')")
+                                          .arg(schema)) &&
+                           query.next();
+        if (!asked) {
+            // No answer is no "holds no registry": the connection went away
+            // (or the server refused the look-up) after the login.
+            const ProviderError e = toProviderError(query.lastError());
+            problem = {e.number ? e.number : kCannotOpenDatabase,
+                       QStringLiteral("The connection to the PostgreSQL server was lost after logging in to "
+                                      "\"%1\": %2")
+                           .arg(pg.database, e.text.isEmpty() ? QStringLiteral("no answer") : e.text)};
+        } else if (query.value(0).toInt() != 2)
             problem = {kCannotOpenDatabase,
                        QStringLiteral("Cannot open database \"%1\": the PostgreSQL database \"%2\" holds "
                                       "no registry.")

@@ -96,6 +96,15 @@ bool SqliteConnection::openDatabase(const QString& server, const QString& login,
     // The older audiology database is history: nothing may change it.
     const bool readOnly = database.compare(QLatin1String("Aud"), Qt::CaseInsensitive) == 0;
     m_fileName = QFileInfo(file).fileName();
+    // SQLite takes an empty file for a new database and would give it a
+    // header: a registry file cut to nothing is damaged, and stays as it is.
+    if (QFileInfo(file).size() == 0) {
+        failOpening(kCannotOpenDatabase,
+                    QStringLiteral("The registry file %1 is empty (0 bytes): it is damaged and was not "
+                                   "opened. Restore it from a backup.")
+                        .arg(m_fileName));
+        return false;
+    }
     if (!openFile(file, readOnly) || !configure(login, dir.absolutePath(), readOnly)) {
         closeConnection();
         return false;

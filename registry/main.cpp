@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -27,6 +28,7 @@ const char* const kUsage =
     "       query-registry procedures DIR|postgresql://ADMIN@HOST[:PORT]/DATABASE\n"
     "       query-registry audit DIR|postgresql://ADMIN@HOST[:PORT]/DATABASE [--from D] "
     "[--to D] [--user U]\n"
+    "       query-registry sqlserver-script\n"
     "       query-registry COMMAND --help\n";
 
 int fail(const QString& message) {
@@ -97,6 +99,25 @@ bool parse(QCommandLineParser& parser, const QStringList& args, const QString& d
         return false;
     }
     return true;
+}
+
+// Prints the T-SQL script that gives an SQL Server registry the protections
+// of a PostgreSQL one, for the site's administrator to review and apply.
+int sqlServerScriptCommand(const QStringList& args) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Prints the T-SQL script that gives an SQL Server registry the protections of a PostgreSQL registry "
+        "made by query-registry (column grants, the IRB check, the audit in the release procedure). Review "
+        "and adapt it before applying it; Query's own tests cannot run it.");
+    parser.addHelpOption();
+    parser.process(args);
+    if (!parser.positionalArguments().isEmpty())
+        return fail("sqlserver-script takes no arguments");
+    QFile script(QStringLiteral(":/registry/sqlserver/protection.sql"));
+    if (!script.open(QIODevice::ReadOnly))
+        return fail("the built-in script is missing");
+    QTextStream(stdout) << QString::fromUtf8(script.readAll());
+    return 0;
 }
 
 int createCommand(const QStringList& args) {
@@ -254,5 +275,8 @@ int main(int argc, char* argv[]) {
         return proceduresCommand(args);
     if (command == u"audit")
         return auditCommand(args);
-    return fail(QStringLiteral("unknown command \"%1\" (create, procedures, audit)").arg(command));
+    if (command == u"sqlserver-script")
+        return sqlServerScriptCommand(args);
+    return fail(
+        QStringLiteral("unknown command \"%1\" (create, procedures, audit, sqlserver-script)").arg(command));
 }
