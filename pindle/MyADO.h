@@ -15,6 +15,7 @@ class Connection;
 class Command;
 class ResultSet;
 struct ProcedureCall;
+struct BoundParam;
 struct ProviderError;
 } // namespace pindle
 
@@ -197,6 +198,8 @@ private:
     // One report of a failed statement: its provider errors, then the COM-style text.
     void reportFailure(long code, const QList<pindle::ProviderError>& errors);
     void addBatch(const char* text, bool textStatement);
+    // Reports and refuses a statement whose bound texts the registry cannot store.
+    bool refusedText(const std::vector<pindle::BoundParam>& params);
     bool ready();
 
     std::shared_ptr<pindle::Connection> m_pConnection;

@@ -56,12 +56,17 @@ QString ReleaseRequest::returnedText(const QString& name, const QString& returnD
         .arg(name, returnDate);
 }
 
-int ReleaseRequest::checkDataset(MyADO& core, const QString& name, const QString& irb) {
+int ReleaseRequest::checkDataset(MyADO& core, const QString& name, const QString& irb, QString* stored) {
     core.BindStringParam(QStringLiteral("@Dataset"), name);
     core.BindStringParam(QStringLiteral("@Irb"), irb);
     int used = -1;
-    if (core.RunStoredProcedure("uspCheckDataset"))
+    if (core.RunStoredProcedure("uspCheckDataset")) {
         used = core.IsEOF() ? 0 : 1;
+        if (used == 1 && stored && core.hasField("Dataset"))
+            *stored = core.GetStringField("Dataset");
+        while (!core.IsEOF())
+            core.MoveNext();
+    }
     core.RemoveParams();
     return used;
 }
@@ -250,14 +255,18 @@ ReleaseRequest::Result ReleaseRequest::submit(MyADO& core, Frontend* frontend, c
         // transaction rolls back, so a cancelled request writes nothing.
         const bool finished = DatabaseWork::run(frontend, core, kRequesting, [&] {
             result.outcome = inOneTransaction(core, [&]() -> Outcome {
-                const int used = checkDataset(core, input.name, input.irb);
+                QString stored;
+                const int used = checkDataset(core, input.name, input.irb, &stored);
                 if (used < 0)
                     return Outcome::CheckFailed;
                 if (used == 1 && !append)
                     return Outcome::NameUsed;
-                if (!saveQuery(core, input.name, input.irb, input.description))
+                // Appending keeps the dataset's name as stored: "PILOT COHORT"
+                // typed onto "Pilot cohort" adds to "Pilot cohort".
+                const QString name = used == 1 && !stored.isEmpty() ? stored : input.name;
+                if (!saveQuery(core, name, input.irb, input.description))
                     return Outcome::SaveFailed;
-                return requestAndRelease(core, input.irb, input.persId, input.subjectIds, date, input.name,
+                return requestAndRelease(core, input.irb, input.persId, input.subjectIds, date, name,
                                          &result.failedSubject, &result.auditFirstMiss);
             });
         });

@@ -34,9 +34,10 @@ public:
     // The refusal of a returned dataset's name.
     static QString returnedText(const QString& name, const QString& returnDate);
 
-    // uspCheckDataset: 1 when the name is already used in the IRB, 0 when not,
-    // -1 when the procedure failed (MyADO has shown why).
-    static int checkDataset(MyADO& core, const QString& name, const QString& irb);
+    // uspCheckDataset: 1 when the name is already used in the IRB (stored, when
+    // given, receives the name as the registry keeps it, letter case and all),
+    // 0 when not, -1 when the procedure failed (MyADO has shown why).
+    static int checkDataset(MyADO& core, const QString& name, const QString& irb, QString* stored = nullptr);
     static int saveQuery(MyADO& core, const QString& name, const QString& irb, const QString& description);
     // Nonzero when the request row was written.
     static int doRequest(MyADO& core, const QString& irb, int persId, int subjectId, const QString& date,

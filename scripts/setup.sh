@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc
   unixodbc-dev unixodbc tdsodbc libsqliteodbc
-  postgresql odbc-postgresql util-linux
+  postgresql odbc-postgresql util-linux openssl
   libsqlite3-dev libsodium-dev libbenchmark-dev
   fonts-liberation2 fontconfig
   xvfb xauth imagemagick poppler-utils

@@ -39,6 +39,7 @@ private slots:
     void auditTrailOnlyThroughItsProcedure();
     void passwordChange();
     void passwordChangeSendsNoPassword();
+    void textWithNulIsRefusedOnBothBackEnds();
     void droppedConnectionFailsThenLogsInAgain();
     void createRefusesANonEmptyDatabase();
     void toolListsTheProcedures();
@@ -296,6 +297,38 @@ void TestRegistryPostgres::passwordChangeSendsNoPassword() {
     QVERIFY(TestRegistry::shared().connect(embedded));
     QCOMPARE(embedded.setOwnPassword(TestRegistry::password(), "x"), -1);
     m_errors->take();
+}
+
+void TestRegistryPostgres::textWithNulIsRefusedOnBothBackEnds() {
+    // PostgreSQL would keep the text up to the NUL, the embedded registry all
+    // of it: both refuse it, alone and in a batch, and nothing is written.
+    PgTestServer& server = PgTestServer::shared();
+    const QString database = server.copyRegistry();
+    TestRegistryCopy copy;
+    QVERIFY(copy.isValid());
+    MyADO pg, embedded;
+    QVERIFY(server.connect(pg, database));
+    QVERIFY(copy.connect(embedded));
+    const QString text = QStringLiteral("before") + QChar(u'\0') + QStringLiteral("after");
+    for (MyADO* ado : {&pg, &embedded}) {
+        const int calls = lookupInt(*ado, "select count(*) as v from CallLog");
+        ado->BindStringParam("@Irb", TestRegistry::irb());
+        ado->BindStringParam("@Result", text);
+        QCOMPARE(ado->RunTextQuery("Insert into CallLog (irb, dataset, SubjectId, Caller, CallDate, Result) "
+                                   "values (?, 'Some set', 1001, 'me', '12/5/2026 3:07 PM', ?)"),
+                 0);
+        ado->RemoveParams();
+        const QString refused = m_errors->take().join(u' ');
+        QVERIFY2(refused.contains("holds a NUL character") && refused.contains("@Result"),
+                 qPrintable(refused));
+        ado->BindStringParam("@Irb", TestRegistry::irb());
+        ado->BindStringParam("@Result", text);
+        ado->addBatchText("Insert into CallLog (irb, dataset, SubjectId, Caller, CallDate, Result) "
+                          "values (?, 'Some set', 1001, 'me', '12/5/2026 3:07 PM', ?)");
+        QCOMPARE(ado->runBatch(), 0);
+        QVERIFY(m_errors->take().join(u' ').contains("holds a NUL character"));
+        QCOMPARE(lookupInt(*ado, "select count(*) as v from CallLog"), calls);
+    }
 }
 
 void TestRegistryPostgres::droppedConnectionFailsThenLogsInAgain() {
