@@ -40,6 +40,7 @@ private slots:
     void passwordChange();
     void passwordChangeSendsNoPassword();
     void textWithNulIsRefusedOnBothBackEnds();
+    void procedureLookUpAnswersOnlyWhatItKnows();
     void droppedConnectionFailsThenLogsInAgain();
     void createRefusesANonEmptyDatabase();
     void toolListsTheProcedures();
@@ -329,6 +330,28 @@ void TestRegistryPostgres::textWithNulIsRefusedOnBothBackEnds() {
         QVERIFY(m_errors->take().join(u' ').contains("holds a NUL character"));
         QCOMPARE(lookupInt(*ado, "select count(*) as v from CallLog"), calls);
     }
+}
+
+void TestRegistryPostgres::procedureLookUpAnswersOnlyWhatItKnows() {
+    // "No such procedure" only when the registry says so: a procedure the login
+    // may no longer run is still there (its call will fail, not be skipped), and
+    // a lost connection is no answer at all.
+    PgTestServer& server = PgTestServer::shared();
+    const QString database = server.copyRegistry();
+    QVERIFY(
+        server.adminExec(database, QStringLiteral("REVOKE EXECUTE ON FUNCTION core.uspWriteAudit(varchar, "
+                                                  "varchar, varchar, varchar) FROM %1")
+                                       .arg(TestRegistry::user())));
+    MyADO core;
+    QVERIFY(server.connect(core, database));
+    QCOMPARE(core.hasProcedure("uspWriteAudit"), 1);
+    QCOMPARE(core.hasProcedure("uspNoSuchProcedure"), 0);
+    QVERIFY(
+        server.adminExec(database, QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                                  "WHERE datname = '%1' AND usename = '%2'")
+                                       .arg(database, TestRegistry::user())));
+    QCOMPARE(core.hasProcedure("uspWriteAudit"), -1);
+    QCOMPARE(m_errors->take(), QStringList()); // asked without a report
 }
 
 void TestRegistryPostgres::droppedConnectionFailsThenLogsInAgain() {
