@@ -841,7 +841,7 @@ void TestMyADO::everyLoginCostsOnePasswordCheck() {
 
 void TestMyADO::proceduresAreLookedUpQuietly() {
     MyADO ado;
-    QCOMPARE(ado.hasProcedure("uspWhoAmI"), 0); // not connected
+    QCOMPARE(ado.hasProcedure("uspWhoAmI"), -1); // not connected: no answer
     QVERIFY(m_fx->connect(ado, "Core"));
     QCOMPARE(ado.RunTextQuery("SELECT SubjectId FROM Subjects ORDER BY SubjectId"), 1);
     QCOMPARE(ado.hasProcedure("uspWhoAmI"), 1);

@@ -37,7 +37,9 @@ private slots:
     void windowAccessIsRecordedOncePerAction() {
         Session s;
         s.makeFixture();
-        QCOMPARE(auditRecords(s), QStringList());
+        // The fixture's release is recorded by the release procedure itself.
+        const QString fixtureRelease = record("release", kFixture, "1001,1002,1003,1004,1005");
+        QCOMPARE(auditRecords(s), QStringList{fixtureRelease});
         CListRelease list(s.doc.get());
         s.fe.dialogs["selectDataset"].enqueue(answer({{"name", kFixture}}));
         list.AskNewDataset();
@@ -60,11 +62,12 @@ private slots:
         QPdfWriter pdf(dir.filePath("one.pdf"));
         QVERIFY(s.doc->PrintAudiogram(&pdf));
 
-        QCOMPARE(auditRecords(s), (QStringList{record("load", kFixture, "1001,1002,1003,1004,1005"),
-                                               record("release", kFixture, "1020"),
-                                               record("export", kFixture, "1001,1002,1003,1004,1005,1020"),
-                                               record("release", "Audit set", "1012,1010,1011"),
-                                               record("print", "", "1003")}));
+        QCOMPARE(
+            auditRecords(s),
+            (QStringList{fixtureRelease, record("load", kFixture, "1001,1002,1003,1004,1005"),
+                         record("release", kFixture, "1020"),
+                         record("export", kFixture, "1001,1002,1003,1004,1005,1020"),
+                         record("release", "Audit set", "1012,1010,1011"), record("print", "", "1003")}));
         QCOMPARE(s.dbErrors, QStringList());
     }
 
@@ -92,8 +95,9 @@ private slots:
     void unrecordedAccessIsStopped_data() {
         QTest::addColumn<QString>("damage");
         QTest::newRow("no audit table") << "drop table AuditTrail";
-        QTest::newRow("a failing audit procedure")
-            << "update sys_procedures set body = 'SELECT * FROM gone' where name = 'uspWriteAudit'";
+        QTest::newRow("a trail that refuses rows")
+            << "create trigger AuditTrail_full before insert on AuditTrail "
+               "begin select raise(abort, 'database or disk is full'); end";
     }
     void unrecordedAccessIsStopped() {
         QFETCH(QString, damage);
