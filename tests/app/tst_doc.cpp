@@ -446,7 +446,8 @@ private slots:
         QCOMPARE(runQuery({"print", "999999", "--pdf", dir.filePath("y.pdf")}, nullptr, &err), 1);
         QVERIFY(err.contains("not released"));
         QVERIFY(!QFile::exists(dir.filePath("y.pdf")));
-        QCOMPARE(runQuery({"print", QString::number(subject)}, nullptr, &err), 1);
+        // Without --pdf the command line cannot run.
+        QCOMPARE(runQuery({"print", QString::number(subject)}, nullptr, &err), 2);
     }
 
     void batchPrintRefusesSubjectsNotReleasedToTheIrb_data() {
@@ -841,7 +842,8 @@ private slots:
         QVERIFY(finished);
         QCOMPARE(p.exitCode(), 2);
         const QString err = QString::fromUtf8(p.readAllStandardError());
-        QCOMPARE(err.count('\n'), 1);
+        QCOMPARE(err.count('\n'), 2);
+        QVERIFY2(err.endsWith("\nTry 'query --help'.\n"), qPrintable(err));
         QVERIFY2(err.contains("unknown sub-command \"" + args.first() + "\""), qPrintable(err));
         for (const char* known : {"whoami", "export", "report"})
             QVERIFY2(err.contains(known), known);

@@ -505,9 +505,10 @@ private slots:
         QCOMPARE(QString::fromUtf8(file.readAll()), CohortCsv::format(summary));
         QCOMPARE(summary.total, males);
 
-        QCOMPARE(run({"cohort", qry, "--size", "0x5"}, &out, &err), 1);
+        // Command lines that cannot run.
+        QCOMPARE(run({"cohort", qry, "--size", "0x5"}, &out, &err), 2);
         QVERIFY(err.contains("--size"));
-        QCOMPARE(run({"count"}, &out, &err), 1);
+        QCOMPARE(run({"count"}, &out, &err), 2);
     }
 
     // The embedded registry's one-pass threshold statement and the set-based
