@@ -14,7 +14,7 @@ namespace {
 
 int listDatasets(Context& ctx) {
     if (!ctx.args.isEmpty())
-        return fail(ctx, "query datasets: no arguments expected");
+        return usageError(ctx, "query datasets: no arguments expected");
     ReleasedDatasetLoader loader(ctx.doc->m_adoCore, ctx.doc->m_strIrb);
     ctx.out << CsvExport::record({"Dataset", "Subjects"}) << "\n";
     for (const DatasetSummary& d : loader.datasetsByIrb())
@@ -25,7 +25,7 @@ int listDatasets(Context& ctx) {
 int exportDataset(Context& ctx) {
     const QStringList named = namedDatasets(ctx.parser);
     if (ctx.args.size() + named.size() != 1)
-        return fail(ctx, "query export: exactly one dataset name expected");
+        return usageError(ctx, "query export: exactly one dataset name expected");
     const QString name = named.isEmpty() ? ctx.args.first() : named.first();
     CDoc& doc = *ctx.doc;
     ReleasedDatasetLoader loader(doc.m_adoCore, doc.m_strIrb);
@@ -59,17 +59,20 @@ int exportDataset(Context& ctx) {
         if (!record())
             return 1;                        // the reason is on standard error
         ctx.out << QString::fromUtf8(bytes); // the stream writes UTF-8, line breaks untouched
-        return 0;
+        // An export that did not reach its reader failed (it stays recorded:
+        // the trail may hold an access too many, never one too few).
+        return deliverOutput(ctx) ? 0 : 1;
     }
     bool recorded = true;
-    if (!CsvExport::write(csv, bytes, [&] { return recorded = record(); }))
-        return recorded ? fail(ctx, QString("query export: cannot write %1").arg(csv)) : 1;
+    QString error;
+    if (!CsvExport::write(csv, bytes, &error, [&] { return recorded = record(); }))
+        return recorded ? fail(ctx, QString("query export: %1").arg(error)) : 1;
     return 0;
 }
 
 void exportOptions(QCommandLineParser& parser) {
     parser.addOption(QCommandLineOption("csv", "Writes the export to this file.", "OUT"));
-    addDatasetOptions(parser, "The dataset to export, instead of the DATASET argument.", false);
+    addDatasetOptions(parser, "The dataset to export, instead of the DATASET argument.", DatasetOptions::One);
 }
 
 } // namespace

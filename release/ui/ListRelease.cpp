@@ -277,7 +277,7 @@ void CListRelease::OnExport() {
     // Recorded once the file is complete and before it takes the target's
     // place: an export that cannot be recorded leaves the previous file.
     bool recorded = true;
-    const bool written = CsvExport::write(path, bytes, [&] {
+    const bool written = CsvExport::write(path, bytes, nullptr, [&] {
         recorded = AuditTrail::record(doc->m_adoCore, fe, AuditTrail::Action::Export, doc->m_strIrb,
                                       m_dataset.m_strDatasetName, m_model.subjectIds());
         return recorded;
