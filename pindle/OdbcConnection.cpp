@@ -177,10 +177,11 @@ bool OdbcConnection::openPostgres(const QString& server, const QString& user, co
             // No answer is no "holds no registry": the connection went away
             // (or the server refused the look-up) after the login.
             const ProviderError e = toProviderError(query.lastError());
-            problem = {e.number ? e.number : kCannotOpenDatabase,
-                       QStringLiteral("The connection to the PostgreSQL server was lost after logging in to "
-                                      "\"%1\": %2")
-                           .arg(pg.database, e.text.isEmpty() ? QStringLiteral("no answer") : e.text)};
+            problem = {
+                e.number ? e.number : kCannotOpenDatabase,
+                QStringLiteral("Logged in to the PostgreSQL database \"%1\", but it did not answer (the "
+                               "connection may have been lost): %2")
+                    .arg(pg.database, e.text.isEmpty() ? QStringLiteral("no answer") : e.text)};
         } else if (query.value(0).toInt() != 2)
             problem = {kCannotOpenDatabase,
                        QStringLiteral("Cannot open database \"%1\": the PostgreSQL database \"%2\" holds "
