@@ -43,6 +43,7 @@ int QueryRunner::fetch(MyADO& ado, const QString& sql, const BuiltQuery* built,
     // Off the window's thread: the window stays alive and Cancel stops the statement.
     // MyADO reports every database error itself and throws none.
     const auto work = [&] {
+        const MyADO::Hold hold(ado);
         count = readRows(ado, sql, results, built ? &beyond : nullptr);
         // A table not filled to the brim holds every match. Otherwise the
         // rows beyond it are counted where they lie when the database can do

@@ -171,9 +171,19 @@ private slots:
         CDoc doc(&fe);
         QVERIFY(doc.OnNewDocument());
         doc.m_nResultCount = 7;
+        doc.m_nMatchCount = 7;
+        doc.m_nLastResultIndex = 6;
+        doc.m_bResultSubjectLoaded = 1;
         doc.m_audRelease.TestId = 42;
         QSignalSpy spy(&doc, &CDoc::viewsUpdate);
+        // What the views find when they are told: the reset state, not the old results.
+        QList<int> seen;
+        connect(&doc, &CDoc::viewsUpdate, this, [&] {
+            seen = {doc.m_nResultCount, doc.m_nMatchCount, doc.m_nLastResultIndex,
+                    doc.m_bResultSubjectLoaded};
+        });
         QVERIFY(doc.OnNewDocument());
+        QCOMPARE(seen, (QList<int>{0, MatchCount::kUnknown, -1, 0}));
         QCOMPARE(fe.dialogsRun, QStringList{"login"}); // no second login
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy.first().at(1).toInt(), int(HINT_NEW_SESSION));
