@@ -1,17 +1,27 @@
-# The two commands of the README. Both install the Debian packages first (scripts/setup.sh).
+# The README's commands. Each installs the Debian packages it needs first
+# (scripts/setup.sh): "run" only what the two programs need, "test" the rest.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: setup build run test clean
+.PHONY: setup setup-demo programs build run test clean
+
+setup-demo:
+	./scripts/setup.sh demo
 
 setup:
-	./scripts/setup.sh
+	./scripts/setup.sh test
+
+# The two programs and their libraries only: no tests, no benchmarks.
+programs: setup-demo
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target query query-registry
 
 build: setup
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: programs
 	./scripts/run-demo.sh $(BUILD)
 
 test: build

@@ -4,6 +4,7 @@
 #include "app/ConsoleFrontend.h"
 #include "app/DatabaseErrorRoute.h"
 #include "app/Doc.h"
+#include "base/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -46,11 +47,38 @@ int fail(Context& ctx, const QString& message) {
     return 1;
 }
 
-void addDatasetOptions(QCommandLineParser& parser, const QString& description, bool commaList) {
-    parser.addOption(QCommandLineOption(
-        "dataset", description + " Repeat the option for several datasets; the name may hold commas.",
-        "NAME"));
-    if (commaList)
+namespace {
+
+QString tryHelp(const QString& command) {
+    return QString("Try 'query %1--help'.").arg(command.isEmpty() ? QString() : command + ' ');
+}
+
+// Exit code of a command line that cannot run.
+constexpr int kUsageExit = 2;
+
+} // namespace
+
+int usageError(Context& ctx, const QString& message) {
+    ctx.err << message << Qt::endl << tryHelp(ctx.name) << Qt::endl;
+    return kUsageExit;
+}
+
+bool deliverOutput(Context& ctx) {
+    const QString reason = cli::flushFailure(ctx.out);
+    if (reason.isEmpty())
+        return true;
+    fail(ctx, QString("query %1: standard output: %2").arg(ctx.name, reason));
+    // Reported once, also when the end of the command flushes again.
+    ctx.outputFailed = true;
+    return false;
+}
+
+void addDatasetOptions(QCommandLineParser& parser, const QString& description, DatasetOptions taken) {
+    const QString repeat = taken == DatasetOptions::One ? QString(" The name may hold commas.")
+                                                        : QString(" Repeat the option for several datasets; "
+                                                                  "the name may hold commas.");
+    parser.addOption(QCommandLineOption("dataset", description + repeat, "NAME"));
+    if (taken == DatasetOptions::SeveralOrCommaList)
         parser.addOption(
             QCommandLineOption("datasets", "Comma-separated dataset names (none with a comma).", "A,B"));
 }
@@ -115,11 +143,17 @@ QString usage(const Command& c) {
     return text + "\n" + c.description + "\n";
 }
 
+// The usage line, the description and the options (Qt's own "Usage:" line left out).
+QString helpText(const Command& c, const QCommandLineParser& parser) {
+    return usage(c) + parser.helpText().section('\n', 2);
+}
+
 } // namespace
 
 QString programHelp() {
     QString text = "Usage: query                 the windowed program\n"
-                   "       query SUBCOMMAND ...  the same document logic without windows\n\n"
+                   "       query SUBCOMMAND ...  the same document logic without windows\n"
+                   "       query --version       prints the version\n\n"
                    "The password of a sub-command's login comes from QUERY_PASSWORD or is asked.\n"
                    "Sub-commands (each with --help):\n";
     for (const auto& c : commands())
@@ -135,17 +169,19 @@ int run(const QStringList& arguments) {
         QStringList known;
         for (const auto& c : commands())
             known << c.name;
-        err << QString("query: unknown sub-command \"%1\"; the sub-commands are %2 (query --help)")
+        err << QString("query: unknown sub-command \"%1\"; the sub-commands are %2")
                    .arg(arguments.value(1), known.join(", "))
-            << Qt::endl;
-        return 2;
+            << Qt::endl
+            << tryHelp(QString()) << Qt::endl;
+        return kUsageExit;
     }
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help("help", "Shows this help.");
+    const QCommandLineOption help({"h", "help"}, "Shows this help.");
     parser.addOption(help);
-    const QCommandLineOption server("server", "Registry directory or SQL Server name.", "S");
+    const QCommandLineOption server(
+        "server", "Registry directory, postgresql://HOST[:PORT]/DATABASE, or SQL Server name.", "S");
     const QCommandLineOption user("user", "User name.", "U");
     if (command->needsLogin) {
         parser.addOption(server);
@@ -157,23 +193,23 @@ int run(const QStringList& arguments) {
     QStringList rest = arguments;
     rest.removeAt(1);
     if (!parser.parse(rest)) {
-        err << "query " << command->name << ": " << parser.errorText() << Qt::endl;
-        return 2;
+        err << "query " << command->name << ": " << parser.errorText() << Qt::endl
+            << tryHelp(command->name) << Qt::endl;
+        return kUsageExit;
     }
+    ConsoleFrontend frontend;
+    Context ctx{parser, parser.positionalArguments(), out, err, frontend, nullptr, command->name};
     if (parser.isSet(help)) {
-        out << usage(*command) << parser.helpText().section('\n', 2);
-        out.flush();
-        return 0;
+        out << helpText(*command, parser);
+        return deliverOutput(ctx) ? 0 : 1;
     }
 
-    ConsoleFrontend frontend;
     // Database errors are printed like every other message, and count as one.
     const DatabaseErrorRoute databaseErrors(&frontend);
     CDoc doc(&frontend);
-    Context ctx{parser, parser.positionalArguments(), out, err, frontend, nullptr};
     if (command->needsLogin) {
         if (!parser.isSet(server) || !parser.isSet(user))
-            return fail(ctx, QString("query %1: --server and --user are required").arg(command->name));
+            return usageError(ctx, QString("query %1: --server and --user are required").arg(command->name));
         QString password = qEnvironmentVariable("QUERY_PASSWORD");
         if (!qEnvironmentVariableIsSet("QUERY_PASSWORD"))
             password = readPasswordNoEcho("Password: ");
@@ -188,7 +224,11 @@ int run(const QStringList& arguments) {
     // document or the database: output that may lack part of its rows is no success.
     if (code == 0 && frontend.errorCount() > 0)
         code = 1;
-    out.flush();
+    // Output that did not reach its reader is no success either.
+    if (!ctx.outputFailed)
+        deliverOutput(ctx);
+    if (ctx.outputFailed && code == 0)
+        code = 1;
     err.flush();
     return code;
 }

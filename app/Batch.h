@@ -20,7 +20,9 @@ struct Context {
     QTextStream& out;
     QTextStream& err;
     ConsoleFrontend& frontend;
-    CDoc* doc; // logged in; null for commands that need no login
+    CDoc* doc;                 // logged in; null for commands that need no login
+    QString name;              // the sub-command
+    bool outputFailed = false; // a write to standard output failed (and was reported)
 };
 
 struct Command {
@@ -50,11 +52,19 @@ QString readPasswordNoEcho(const QString& prompt);
 
 // Prints "message" to err and returns 1: the one-line error exit of every sub-command.
 int fail(Context& ctx, const QString& message);
+// A command line the sub-command cannot run: prints "message" and where to
+// find its help to err and returns 2.
+int usageError(Context& ctx, const QString& message);
+// Flushes standard output before the command records that its output was
+// delivered; on a failed write prints why and returns false.
+bool deliverOutput(Context& ctx);
 
-// The repeatable option `--dataset NAME`, which takes any name, commas
-// included; addDatasetOptions also adds `--datasets A,B` (names without
-// commas) when commaList is true.
-void addDatasetOptions(QCommandLineParser& parser, const QString& description, bool commaList);
+// How many datasets a sub-command takes, and whether also as a comma list.
+enum class DatasetOptions { One, Several, SeveralOrCommaList };
+// The option `--dataset NAME`, which takes any name, commas included, and is
+// repeated for several; with SeveralOrCommaList also `--datasets A,B` (names
+// without commas).
+void addDatasetOptions(QCommandLineParser& parser, const QString& description, DatasetOptions taken);
 // The datasets named by those options, in the order given: every --dataset,
 // then the parts of --datasets. Blanks around a name are dropped.
 QStringList namedDatasets(const QCommandLineParser& parser);

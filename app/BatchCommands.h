@@ -17,9 +17,14 @@ QList<Command> releaseCommands(); // datasets, export
 QList<Command> reportCommands();  // report
 QList<Command> printCommands();   // print
 
+// Checks that the only positional argument names a query file that can be
+// opened; 0, or the exit code of the failure it reported (the file and the
+// reason). The file's own messages then name the file, until the prefix is
+// cleared.
+int openableQueryFile(Context& ctx);
 // Reads the query file named by the only positional argument into the
-// document and builds its statement; on failure says why (prefixed with the
-// sub-command's name) and returns false.
-bool buildQueryOfFile(Context& ctx, const QString& command, BuiltQuery& built);
+// document and builds its statement; 0, or the exit code of the failure it
+// reported (prefixed with the sub-command's name and the file).
+int buildQueryOfFile(Context& ctx, BuiltQuery& built);
 
 } // namespace batch

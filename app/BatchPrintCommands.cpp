@@ -27,7 +27,7 @@ QString releasedDatasetOf(ReleasedDatasetLoader& loader, int subjectId) {
 int print(Context& ctx) {
     const QString pdf = ctx.parser.value("pdf");
     if (pdf.isEmpty())
-        return fail(ctx, "query print: --pdf OUT is required");
+        return usageError(ctx, "query print: --pdf OUT is required");
     CDoc& doc = *ctx.doc;
     QList<int> ids;
     // The subjects printed from each dataset, for the audit trail.
@@ -35,7 +35,7 @@ int print(Context& ctx) {
     const QStringList datasets = namedDatasets(ctx.parser);
     if (!datasets.isEmpty()) {
         if (!ctx.args.isEmpty())
-            return fail(ctx, "query print: give a subject id or --dataset, not both");
+            return usageError(ctx, "query print: give a subject id or --dataset, not both");
         // Each dataset's released subjects, in the released list's order.
         ReleasedDatasetLoader loader(doc.m_adoCore, doc.m_strIrb);
         for (const QString& name : datasets) {
@@ -51,7 +51,7 @@ int print(Context& ctx) {
         bool ok = false;
         const int id = ctx.args.value(0).toInt(&ok);
         if (ctx.args.size() != 1 || !ok || id <= 0)
-            return fail(ctx, "query print: one subject id expected");
+            return usageError(ctx, "query print: one subject id expected");
         ReleasedDatasetLoader loader(doc.m_adoCore, doc.m_strIrb);
         const QString dataset = releasedDatasetOf(loader, id);
         if (dataset.isEmpty())
@@ -93,7 +93,7 @@ int print(Context& ctx) {
 
 void printOptions(QCommandLineParser& parser) {
     parser.addOption(QCommandLineOption("pdf", "The PDF file to write.", "OUT"));
-    addDatasetOptions(parser, "Prints every released subject of the dataset.", false);
+    addDatasetOptions(parser, "Prints every released subject of the dataset.", DatasetOptions::Several);
 }
 
 } // namespace

@@ -13,41 +13,51 @@
 
 namespace batch {
 
-bool buildQueryOfFile(Context& ctx, const QString& command, BuiltQuery& built) {
-    if (ctx.args.size() != 1) {
-        fail(ctx, QString("query %1: exactly one query file expected").arg(command));
-        return false;
-    }
+int openableQueryFile(Context& ctx) {
+    if (ctx.args.size() != 1)
+        return usageError(ctx, QString("query %1: exactly one query file expected").arg(ctx.name));
+    const QString path = ctx.args.first();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(ctx, QString("query %1: %2: %3").arg(ctx.name, path, file.errorString()));
+    // The file's own messages ("Invalid File Format!") say which file they are about.
+    ctx.frontend.setMessagePrefix(QString("query %1: %2: ").arg(ctx.name, path));
+    return 0;
+}
+
+int buildQueryOfFile(Context& ctx, BuiltQuery& built) {
+    if (const int code = openableQueryFile(ctx))
+        return code;
     CDoc& doc = *ctx.doc;
-    if (!doc.ReadQueryFile(ctx.args.first()))
-        return false;
+    const bool read = doc.ReadQueryFile(ctx.args.first());
+    ctx.frontend.setMessagePrefix(QString());
+    if (!read)
+        return 1;
     built = SqlBuilder::build(doc.m_queryParams, doc.m_criteriaPoints);
-    if (!built.ok) {
-        fail(ctx, QString(built.error).replace("\r\n", " "));
-        return false;
-    }
-    return true;
+    if (!built.ok)
+        return fail(ctx, QString(built.error).replace("\r\n", " "));
+    return 0;
 }
 
 namespace {
 
-// Reads the query file named by the only positional argument into the lists.
-bool readQueryFile(Context& ctx, QueryFieldList& params, CriteriaPointList& points) {
-    if (ctx.args.size() != 1) {
-        fail(ctx, "query: exactly one query file expected");
-        return false;
-    }
+// Reads the query file named by the only positional argument into the lists;
+// 0, or the exit code of the failure it reported.
+int readQueryFile(Context& ctx, QueryFieldList& params, CriteriaPointList& points) {
+    if (const int code = openableQueryFile(ctx))
+        return code;
     QByteArray text;
-    if (!QueryFile::load(ctx.args.first(), &text, &ctx.frontend))
-        return false;
-    return QueryFile::read(text, FieldCatalogue::reference(), params, points, &ctx.frontend);
+    const bool read = QueryFile::load(ctx.args.first(), &text, &ctx.frontend) &&
+                      QueryFile::read(text, FieldCatalogue::reference(), params, points, &ctx.frontend);
+    ctx.frontend.setMessagePrefix(QString());
+    return read ? 0 : 1;
 }
 
 int printSql(Context& ctx) {
     QueryFieldList params;
     CriteriaPointList points;
-    if (!readQueryFile(ctx, params, points))
-        return 1;
+    if (const int code = readQueryFile(ctx, params, points))
+        return code;
     const BuiltQuery built = SqlBuilder::build(params, points);
     if (!built.ok)
         return fail(ctx, QString(built.error).replace("\r\n", " "));
@@ -57,10 +67,12 @@ int printSql(Context& ctx) {
 }
 
 int runQuery(Context& ctx) {
-    if (ctx.args.size() != 1)
-        return fail(ctx, "query run: exactly one query file expected");
+    if (const int code = openableQueryFile(ctx))
+        return code;
     CDoc& doc = *ctx.doc;
-    if (!doc.ReadQueryFile(ctx.args.first()))
+    const bool read = doc.ReadQueryFile(ctx.args.first());
+    ctx.frontend.setMessagePrefix(QString());
+    if (!read)
         return 1;
     const int messagesBefore = ctx.frontend.messageCount();
     doc.RunQuery();
@@ -86,8 +98,8 @@ int runQuery(Context& ctx) {
 
 int countQuery(Context& ctx) {
     BuiltQuery built;
-    if (!buildQueryOfFile(ctx, "count", built))
-        return 1;
+    if (const int code = buildQueryOfFile(ctx, built))
+        return code;
     CDoc& doc = *ctx.doc;
     const int count = QueryRunner::countMatches(doc.m_adoCore, built);
     if (count == MatchCount::kUnknown)

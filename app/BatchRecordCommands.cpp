@@ -61,25 +61,26 @@ bool writePng(const QString& path, const QImage& image, QString* error) {
 
 int audiogram(Context& ctx) {
     if (ctx.args.size() != 1)
-        return fail(ctx, "query audiogram: exactly one subject id expected");
+        return usageError(ctx, "query audiogram: exactly one subject id expected");
     bool ok = false;
     const int id = ctx.args.first().toInt(&ok);
     if (!ok || id <= 0)
-        return fail(ctx, QString("query audiogram: not a subject id: %1").arg(ctx.args.first()));
+        return usageError(ctx, QString("query audiogram: not a subject id: %1").arg(ctx.args.first()));
     const QString out = ctx.parser.value("png");
     if (out.isEmpty())
-        return fail(ctx, "query audiogram: --png OUT is required");
+        return usageError(ctx, "query audiogram: --png OUT is required");
     QSize size(800, 600);
     if (ctx.parser.isSet("size")) {
         size = parseSize(ctx.parser.value("size"));
         if (!size.isValid())
-            return fail(ctx, QString("query audiogram: --size must be WxH from 1x1 to %1x%1").arg(kMaxSide));
+            return usageError(ctx,
+                              QString("query audiogram: --size must be WxH from 1x1 to %1x%1").arg(kMaxSide));
     }
     int steps = 0;
     if (ctx.parser.isSet("prev")) {
         steps = parseCount(ctx.parser.value("prev"));
         if (steps < 0)
-            return fail(ctx, "query audiogram: --prev must be a whole number from 0 up");
+            return usageError(ctx, "query audiogram: --prev must be a whole number from 0 up");
     }
 
     CDoc& doc = *ctx.doc;
@@ -101,16 +102,17 @@ int audiogram(Context& ctx) {
 
 int cohort(Context& ctx) {
     if (ctx.args.size() != 1)
-        return fail(ctx, "query cohort: exactly one query file expected");
+        return usageError(ctx, "query cohort: exactly one query file expected");
     QSize size(1000, 600);
     if (ctx.parser.isSet("size")) {
         size = parseSize(ctx.parser.value("size"));
         if (!size.isValid())
-            return fail(ctx, QString("query cohort: --size must be WxH from 1x1 to %1x%1").arg(kMaxSide));
+            return usageError(ctx,
+                              QString("query cohort: --size must be WxH from 1x1 to %1x%1").arg(kMaxSide));
     }
     BuiltQuery built;
-    if (!buildQueryOfFile(ctx, "cohort", built))
-        return 1;
+    if (const int code = buildQueryOfFile(ctx, built))
+        return code;
     CDoc& doc = *ctx.doc;
     CohortSummary summary;
     if (!CohortQuery::load(doc.m_adoCore, SqlBuilder::matchingSubjects(built), summary))

@@ -13,7 +13,7 @@ namespace {
 
 int listDatasets(Context& ctx) {
     if (!ctx.args.isEmpty())
-        return fail(ctx, "query datasets: no arguments expected");
+        return usageError(ctx, "query datasets: no arguments expected");
     ReleasedDatasetLoader loader(ctx.doc->m_adoCore, ctx.doc->m_strIrb);
     ctx.out << CsvExport::record({"Dataset", "Subjects"}) << "\n";
     for (const DatasetSummary& d : loader.datasetsByIrb())
@@ -24,7 +24,7 @@ int listDatasets(Context& ctx) {
 int exportDataset(Context& ctx) {
     const QStringList named = namedDatasets(ctx.parser);
     if (ctx.args.size() + named.size() != 1)
-        return fail(ctx, "query export: exactly one dataset name expected");
+        return usageError(ctx, "query export: exactly one dataset name expected");
     const QString name = named.isEmpty() ? ctx.args.first() : named.first();
     CDoc& doc = *ctx.doc;
     ReleasedDatasetLoader loader(doc.m_adoCore, doc.m_strIrb);
@@ -43,10 +43,15 @@ int exportDataset(Context& ctx) {
     const QByteArray bytes = CsvExport::build(dataset.m_strDatasetName, dataset.m_strDatasetParams, model);
 
     const QString csv = ctx.parser.value("csv");
-    if (csv.isEmpty())
+    QString error;
+    if (csv.isEmpty()) {
         ctx.out << QString::fromUtf8(bytes); // the stream writes UTF-8, line breaks untouched
-    else if (!CsvExport::write(csv, bytes))
-        return fail(ctx, QString("query export: cannot write %1").arg(csv));
+        // An export that did not reach its reader was not done.
+        if (!deliverOutput(ctx))
+            return 1;
+    } else if (!CsvExport::write(csv, bytes, &error)) {
+        return fail(ctx, QString("query export: %1").arg(error));
+    }
     AuditTrail::record(doc.m_adoCore, doc.frontend(), AuditTrail::Action::Export, doc.m_strIrb, name,
                        model.subjectIds());
     return 0;
@@ -54,7 +59,7 @@ int exportDataset(Context& ctx) {
 
 void exportOptions(QCommandLineParser& parser) {
     parser.addOption(QCommandLineOption("csv", "Writes the export to this file.", "OUT"));
-    addDatasetOptions(parser, "The dataset to export, instead of the DATASET argument.", false);
+    addDatasetOptions(parser, "The dataset to export, instead of the DATASET argument.", DatasetOptions::One);
 }
 
 } // namespace

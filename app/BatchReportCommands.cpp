@@ -2,6 +2,7 @@
 
 #include "app/ConsoleFrontend.h"
 #include "app/Doc.h"
+#include "base/CommandLine.h"
 #include "release/AuditTrail.h"
 #include "reports/AvailableDatasets.h"
 #include "reports/DemographicsReport.h"
@@ -13,6 +14,8 @@
 
 #include <QDate>
 
+#include <optional>
+
 namespace batch {
 
 namespace {
@@ -20,21 +23,27 @@ namespace {
 constexpr char kName[] = "query report";
 
 // The --dataset and --datasets names, each of which must be a dataset of the
-// login's IRB.
-bool includedDatasets(Context& ctx, QStringList& included) {
+// login's IRB; 0, or the exit code of the failure it reported.
+int includedDatasets(Context& ctx, QStringList& included) {
     included = namedDatasets(ctx.parser);
-    if (included.isEmpty()) {
-        fail(ctx, QString("%1: --dataset NAME or --datasets A,B expected").arg(kName));
-        return false;
-    }
+    if (included.isEmpty())
+        return usageError(ctx, QString("%1: --dataset NAME or --datasets A,B expected").arg(kName));
     const QStringList available = loadAvailableDatasets(ctx.doc->m_adoCore, ctx.doc->m_strIrb);
-    for (const QString& name : included) {
-        if (!available.contains(name, Qt::CaseInsensitive)) {
-            fail(ctx, QString("%1: IRB %2 has no dataset \"%3\"").arg(kName, ctx.doc->m_strIrb, name));
-            return false;
-        }
-    }
-    return true;
+    for (const QString& name : included)
+        if (!available.contains(name, Qt::CaseInsensitive))
+            return fail(ctx, QString("%1: IRB %2 has no dataset \"%3\"").arg(kName, ctx.doc->m_strIrb, name));
+    return 0;
+}
+
+// The --from or --to date in the report's MM/DD/YYYY form, from either of the
+// command line's date forms; empty when the option is not given.
+std::optional<QString> optionDate(Context& ctx, const QString& option) {
+    if (!ctx.parser.isSet(option))
+        return QString();
+    const QDate date = cli::parseDate(ctx.parser.value(option));
+    if (!date.isValid())
+        return std::nullopt;
+    return date.toString("MM/dd/yyyy");
 }
 
 int writeReport(Context& ctx, const QString& title, const QStringList& included, const ReportRows& rows) {
@@ -52,16 +61,18 @@ int writeReport(Context& ctx, const QString& title, const QStringList& included,
 int runReport(Context& ctx) {
     const QString kind = ctx.args.size() == 1 ? ctx.args.first() : QString();
     if (kind != "subjects" && kind != "demographics" && kind != "inclusion")
-        return fail(ctx, QString("%1: subjects, demographics or inclusion expected").arg(kName));
+        return usageError(ctx, QString("%1: subjects, demographics or inclusion expected").arg(kName));
     const bool demographics = kind == "demographics";
-    ReportDateRange range{ctx.parser.value("from"), ctx.parser.value("to")};
     if (!demographics && (ctx.parser.isSet("from") || ctx.parser.isSet("to")))
-        return fail(ctx, QString("%1: --from and --to apply to demographics only").arg(kName));
-    if (!range.normalize())
-        return fail(ctx, QString("%1: --from and --to take dates as MM/DD/YYYY").arg(kName));
+        return usageError(ctx, QString("%1: --from and --to apply to demographics only").arg(kName));
+    const std::optional<QString> from = optionDate(ctx, "from");
+    const std::optional<QString> to = optionDate(ctx, "to");
+    if (!from || !to)
+        return usageError(ctx, QString("%1: --from and --to take dates as %2").arg(kName, cli::kDateForms));
+    const ReportDateRange range{*from, *to};
     QStringList included;
-    if (!includedDatasets(ctx, included))
-        return 1;
+    if (const int code = includedDatasets(ctx, included))
+        return code;
 
     CDoc& doc = *ctx.doc;
     bool complete = false;
@@ -86,11 +97,14 @@ int runReport(Context& ctx) {
 }
 
 void reportOptions(QCommandLineParser& parser) {
-    addDatasetOptions(parser, "A dataset of the IRB to report on.", true);
-    parser.addOption(
-        QCommandLineOption("from", "Demographics: first participation start date (MM/DD/YYYY).", "D"));
+    addDatasetOptions(parser, "A dataset of the IRB to report on.", DatasetOptions::SeveralOrCommaList);
     parser.addOption(QCommandLineOption(
-        "to", "Demographics: last participation start date (MM/DD/YYYY); none means no limit.", "D"));
+        "from", QString("Demographics: first participation start date (%1).").arg(cli::kDateForms), "D"));
+    parser.addOption(
+        QCommandLineOption("to",
+                           QString("Demographics: last participation start date (%1); none means no limit.")
+                               .arg(cli::kDateForms),
+                           "D"));
     parser.addOption(QCommandLineOption("pdf", "Writes the printed pages to this PDF file.", "OUT"));
 }
 

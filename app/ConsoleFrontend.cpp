@@ -18,7 +18,7 @@ void ConsoleFrontend::message(const QString& text, Icon icon) {
     lines.replace("\r\n", "\n").replace('\r', '\n');
     for (const QString& line : lines.split('\n', Qt::SkipEmptyParts))
         if (!line.trimmed().isEmpty())
-            m_err << line.trimmed() << Qt::endl;
+            m_err << m_prefix << line.trimmed() << Qt::endl;
 }
 
 bool ConsoleFrontend::ask(const QString& text, Icon icon) {

@@ -14,6 +14,9 @@ public:
     ConsoleFrontend();
 
     void setLogin(const QString& server, const QString& user, const QString& password);
+    // Put before each line of the messages that follow, for example the
+    // command and the file a message is about; empty for none.
+    void setMessagePrefix(const QString& prefix) { m_prefix = prefix; }
 
     void message(const QString& text, Icon icon) override;
     bool ask(const QString& text, Icon icon) override;
@@ -42,6 +45,7 @@ public:
 
 private:
     QTextStream m_err;
+    QString m_prefix;
     std::optional<LoginValues> m_login;
     bool m_loginGiven = false;
     int m_messages = 0;

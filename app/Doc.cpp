@@ -281,6 +281,8 @@ const QString CDoc::kLoadingSubject = QStringLiteral("Loading the subject...");
 const QString CDoc::kReadingHistory = QStringLiteral("Reading the audiogram history...");
 const QString CDoc::kReadingCohort = QStringLiteral("Reading the cohort...");
 const QString CDoc::kChangingPassword = QStringLiteral("Changing the password...");
+const QString CDoc::kQueryFailed =
+    QStringLiteral("The query failed.\r\nThe results list still shows the previous query's results.");
 
 void CDoc::RunQuery() {
     BusyScope busy(m_frontend);
@@ -291,6 +293,13 @@ void CDoc::RunQuery() {
         QueryRunner::run(m_queryParams, m_criteriaPoints, m_adoCore, found, m_frontend);
     if (m_adoCore.isCancelled()) {
         m_adoCore.clearCancel();
+        return;
+    }
+    // A failed statement (MyADO has shown why) is no empty result: the session
+    // keeps the previous query's results and description, as a cancel does.
+    if (outcome.failed) {
+        if (m_frontend)
+            m_frontend->message(kQueryFailed, Frontend::Error);
         return;
     }
     // The results list's current-study markers, read off the window's thread

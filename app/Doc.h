@@ -59,6 +59,7 @@ public:
     static const QString kReadingHistory; // the audiogram history, at the first Prev
     static const QString kReadingCohort;  // the cohort picture's numbers
     static const QString kChangingPassword;
+    static const QString kQueryFailed; // said after a query whose statement failed
     bool WriteQueryFile();
     bool ReadQueryFile(const QString& path);
     void OnFileSave();

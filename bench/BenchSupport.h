@@ -9,6 +9,14 @@
 
 namespace bench {
 
+// Benchmarks paint pictures and reports without a window: they need no
+// display, unless a platform is chosen explicitly. Call before the
+// application object is made.
+inline void useOffscreenUnlessChosen() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 inline void addLoginOptions(QCommandLineParser& parser) {
     parser.addOption({"server", "Registry directory or server.", "S"});
     parser.addOption({"user", "User name.", "U"});

@@ -66,6 +66,7 @@ std::vector<Case> cases() {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::useOffscreenUnlessChosen();
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     bench::addLoginOptions(parser);

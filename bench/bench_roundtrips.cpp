@@ -234,6 +234,7 @@ int runOperations(QTextStream& out, const QString& server, const QString& user,
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::useOffscreenUnlessChosen();
     QGuiApplication app(argc, argv); // the printed report needs fonts
     QCommandLineParser parser;
     bench::addLoginOptions(parser);

@@ -134,9 +134,10 @@ void AudHistory::LoadAudHistory(const QString& activeTestDate, const Sources& so
 }
 
 void AudHistory::gather(const QString& activeTestDate, const Sources& sources, Gathered& out) const {
-    if (m_nUnit < 0)
-        return;
-    if (!sources.aud.IsConnected()) {
+    // A subject without a Unit has no legacy audiograms: "Aud" is not needed,
+    // and only the "Core" history is gathered.
+    const bool legacyToo = m_nUnit >= 0;
+    if (legacyToo && !sources.aud.IsConnected()) {
         const int connected = sources.connectAud ? sources.connectAud() : 0;
         if (!connected || !sources.aud.IsConnected()) {
             out.audFailed = true;
@@ -144,12 +145,13 @@ void AudHistory::gather(const QString& activeTestDate, const Sources& sources, G
         }
     }
 
-    const QList<int> indices = legacyIndices(sources.aud, m_nUnit);
+    const QList<int> indices = legacyToo ? legacyIndices(sources.aud, m_nUnit) : QList<int>();
     CAudiogramList legacy;
     QList<CAudiogram*> legacyTargets;
     for (qsizetype i = 0; i < indices.size(); ++i)
         legacyTargets.append(&legacy.append());
-    LegacyReader::loadLegacyAudiograms(sources.aud, indices, legacyTargets);
+    if (legacyToo)
+        LegacyReader::loadLegacyAudiograms(sources.aud, indices, legacyTargets);
 
     CAudiogramList core;
     const QList<int> testIds = coreHistoryIds(sources.core, m_nSubjectId);

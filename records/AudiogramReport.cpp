@@ -5,6 +5,7 @@
 #include "records/Subject.h"
 #include "records/SymbolPainter.h"
 
+#include "base/Version.h"
 #include "query/OutputFile.h"
 #include <QFile>
 #include <QFontMetricsF>
@@ -20,6 +21,11 @@
 #include <initializer_list>
 
 namespace {
+
+// The program and its version, in the report's corner and the PDF's metadata.
+QString programMark() {
+    return QStringLiteral("Query V") + QLatin1String(querybase::kVersion);
+}
 
 // ---- Drawing in millimetres -------------------------------------------------
 
@@ -306,7 +312,7 @@ private:
         m_c.setAlign(TextH::Left);
         texts(kTestInfoTexts);
         font(kSansSmall);
-        m_c.text(180, 8, QStringLiteral("Query V1.0"));
+        m_c.text(180, 8, programMark());
         font(kSerif);
         m_c.line(130, 19, 185, 19);
         for (int t = 0; t <= 4; ++t)
@@ -605,7 +611,7 @@ bool CAudiogramReport::writePdf(const QString& path, const QList<ReportPage>& pa
         return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     QPdfWriter writer(file.device());
     writer.setTitle(documentName());
-    writer.setCreator(QStringLiteral("Query V1.0"));
+    writer.setCreator(programMark());
     writer.setResolution(600);
     // Letter with margins in whole points (the writer rounds to points) that
     // leave a printable area of 203.9 x 268.1 mm: close to whole millimetres,

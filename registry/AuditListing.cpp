@@ -24,16 +24,6 @@ void bindText(sqlite3_stmt* st, int index, const QString& value) {
 
 } // namespace
 
-QDate parseAuditDate(const QString& text) {
-    const QString t = text.trimmed();
-    QDate date = QDate::fromString(t, Qt::ISODate);
-    if (!date.isValid())
-        date = QDate::fromString(t, QStringLiteral("MM/dd/yyyy"));
-    if (!date.isValid())
-        date = QDate::fromString(t, QStringLiteral("M/d/yyyy"));
-    return date;
-}
-
 bool listAudit(const QString& dir, const AuditFilter& filter, QTextStream& out, QString* error) {
     const QString path = QDir(dir).filePath(QStringLiteral("Core.sqlite"));
     if (!QFileInfo(path).isFile()) {

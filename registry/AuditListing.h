@@ -15,9 +15,6 @@ struct AuditFilter {
     QString user;
 };
 
-// A date as the audit command takes it: "YYYY-MM-DD" or "MM/DD/YYYY".
-QDate parseAuditDate(const QString& text);
-
 // Writes the audit trail of the embedded registry in dir, oldest first: a
 // heading line, then one tab-separated line per record (time, login, IRB,
 // action, dataset, subject ids). False with error set when the registry or its

@@ -1,5 +1,7 @@
 // query-registry: creates an embedded registry for Query and lists its stored
 // procedures.
+#include "base/CommandLine.h"
+#include "base/Version.h"
 #include "pindle/CoreDumps.h"
 #include "registry/AuditListing.h"
 #include "registry/PostgresRegistry.h"
@@ -27,11 +29,20 @@ const char* const kUsage =
     "       query-registry procedures DIR|postgresql://ADMIN@HOST[:PORT]/DATABASE\n"
     "       query-registry audit DIR|postgresql://ADMIN@HOST[:PORT]/DATABASE [--from D] "
     "[--to D] [--user U]\n"
-    "       query-registry COMMAND --help\n";
+    "       query-registry COMMAND --help\n"
+    "       query-registry --version\n";
 
 int fail(const QString& message) {
     QTextStream(stderr) << "query-registry: " << message << '\n';
     return 1;
+}
+
+// A command line that cannot run: the message, where to find help, exit code 2.
+int usageError(const QString& command, const QString& message) {
+    QTextStream(stderr) << "query-registry: " << message << '\n'
+                        << "Try 'query-registry " << (command.isEmpty() ? QString() : command + u' ')
+                        << "--help'.\n";
+    return 2;
 }
 
 // Reads a line from the terminal without echoing it.
@@ -83,23 +94,25 @@ bool password(const QString& envVar, const QString& user, QString* value, QStrin
     return true;
 }
 
-bool parse(QCommandLineParser& parser, const QStringList& args, const QString& description, int* exitCode) {
+bool parse(QCommandLineParser& parser, const QStringList& args, const QString& description, QTextStream& out,
+           int* exitCode) {
     parser.setApplicationDescription(description);
     const QCommandLineOption help({"h", "help"}, "Shows this help.");
     parser.addOption(help);
+    const QString command = args.value(0).section(u' ', 1);
     if (!parser.parse(args)) {
-        *exitCode = fail(parser.errorText());
+        *exitCode = usageError(command, parser.errorText());
         return false;
     }
     if (parser.isSet(help)) {
-        QTextStream(stdout) << parser.helpText();
+        out << parser.helpText();
         *exitCode = 0;
         return false;
     }
     return true;
 }
 
-int createCommand(const QStringList& args) {
+int createCommand(const QStringList& args, QTextStream& out) {
     QCommandLineParser parser;
     parser.addPositionalArgument("DIR",
                                  "The registry directory (created when missing), or a PostgreSQL server "
@@ -122,19 +135,19 @@ int createCommand(const QStringList& args) {
     if (!parse(parser, args,
                "Creates an embedded registry: schema, stored procedures, one login and deterministic "
                "synthetic demo data.",
-               &exitCode))
+               out, &exitCode))
         return exitCode;
     if (parser.positionalArguments().size() != 1)
-        return fail("create needs exactly one directory");
+        return usageError("create", "create needs exactly one directory");
     registry::CreateOptions options;
     options.dir = parser.positionalArguments().first();
     bool ok = false;
     options.subjects = parser.value(subjects).toInt(&ok);
     if (!ok || options.subjects < 1)
-        return fail("--subjects needs a positive whole number");
+        return usageError("create", "--subjects needs a positive whole number");
     options.seed = parser.value(seed).toUInt(&ok);
     if (!ok)
-        return fail("--seed needs a whole number from 0 to 4294967295");
+        return usageError("create", "--seed needs a whole number from 0 to 4294967295");
     options.user = parser.value(user).trimmed();
     options.irb = parser.value(irb).trimmed();
     options.force = parser.isSet(force);
@@ -148,28 +161,26 @@ int createCommand(const QStringList& args) {
     }
     if (!password(parser.value(passwordEnv), options.user, &options.password, &error))
         return fail(error);
-    QTextStream out(stdout);
     if (!(server ? registry::createOnPostgres(options, &error, &out)
                  : registry::create(options, &error, &out)))
         return fail(error);
     return 0;
 }
 
-int proceduresCommand(const QStringList& args) {
+int proceduresCommand(const QStringList& args, QTextStream& out) {
     QCommandLineParser parser;
     parser.addPositionalArgument("DIR",
                                  "The registry directory, or postgresql://ADMIN@HOST[:PORT]/DATABASE.");
     int exitCode = 0;
-    if (!parse(parser, args, "Lists the registry's stored procedures with their parameters.", &exitCode))
+    if (!parse(parser, args, "Lists the registry's stored procedures with their parameters.", out, &exitCode))
         return exitCode;
     if (parser.positionalArguments().size() != 1)
-        return fail("procedures needs exactly one directory");
+        return usageError("procedures", "procedures needs exactly one directory");
     if (registry::isPostgresServer(parser.positionalArguments().first())) {
         QStringList signatures;
         QString error;
         if (!registry::postgresProcedureSignatures(parser.positionalArguments().first(), &signatures, &error))
             return fail(error);
-        QTextStream out(stdout);
         for (const QString& line : signatures)
             out << line << '\n';
         return 0;
@@ -187,7 +198,6 @@ int proceduresCommand(const QStringList& args) {
         sqlite3_close(db);
         return fail(QStringLiteral("cannot read %1: %2").arg(path, message));
     }
-    QTextStream out(stdout);
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
         const QString params = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
@@ -198,33 +208,33 @@ int proceduresCommand(const QStringList& args) {
     return 0;
 }
 
-int auditCommand(const QStringList& args) {
+int auditCommand(const QStringList& args, QTextStream& out) {
     QCommandLineParser parser;
     parser.addPositionalArgument("DIR",
                                  "The registry directory, or postgresql://ADMIN@HOST[:PORT]/DATABASE.");
-    const QCommandLineOption from("from", "First day listed (YYYY-MM-DD or MM/DD/YYYY).", "D");
-    const QCommandLineOption to("to", "Last day listed (YYYY-MM-DD or MM/DD/YYYY).", "D");
+    const QCommandLineOption from("from", QStringLiteral("First day listed (%1).").arg(cli::kDateForms), "D");
+    const QCommandLineOption to("to", QStringLiteral("Last day listed (%1).").arg(cli::kDateForms), "D");
     const QCommandLineOption user("user", "Only the records of this login.", "U");
     parser.addOptions({from, to, user});
     int exitCode = 0;
     if (!parse(parser, args,
                "Lists the registry's audit trail of access to contact data: time, login, IRB, action, "
                "dataset and subject ids, oldest first.",
-               &exitCode))
+               out, &exitCode))
         return exitCode;
     if (parser.positionalArguments().size() != 1)
-        return fail("audit needs exactly one registry");
+        return usageError("audit", "audit needs exactly one registry");
     registry::AuditFilter filter;
     for (const auto& [option, date] : {std::pair{&from, &filter.from}, std::pair{&to, &filter.to}}) {
         if (!parser.isSet(*option))
             continue;
-        *date = registry::parseAuditDate(parser.value(*option));
+        *date = cli::parseDate(parser.value(*option));
         if (!date->isValid())
-            return fail(
-                QStringLiteral("--%1 takes a date as YYYY-MM-DD or MM/DD/YYYY").arg(option->names().first()));
+            return usageError(
+                "audit",
+                QStringLiteral("--%1 takes a date as %2").arg(option->names().first(), cli::kDateForms));
     }
     filter.user = parser.value(user).trimmed();
-    QTextStream out(stdout);
     QString error;
     const QString registryText = parser.positionalArguments().first();
     if (!(registry::isPostgresServer(registryText)
@@ -243,16 +253,35 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName("query-registry");
     QStringList args = QCoreApplication::arguments();
     const QString command = args.size() > 1 ? args[1] : QString();
-    if (command.isEmpty() || command == u"--help" || command == u"-h" || command == u"help") {
-        QTextStream(command.isEmpty() ? stderr : stdout) << kUsage;
-        return command.isEmpty() ? 1 : 0;
+    if (command.isEmpty()) {
+        QTextStream(stderr) << kUsage;
+        return 2;
     }
-    args.removeAt(1);
-    if (command == u"create")
-        return createCommand(args);
-    if (command == u"procedures")
-        return proceduresCommand(args);
-    if (command == u"audit")
-        return auditCommand(args);
-    return fail(QStringLiteral("unknown command \"%1\" (create, procedures, audit)").arg(command));
+    QTextStream out(stdout);
+    int code = 0;
+    if (command == u"--version" && args.size() == 2) {
+        out << "query-registry " << querybase::kVersion << '\n';
+    } else if (command == u"--help" || command == u"-h" || command == u"help") {
+        out << kUsage;
+    } else {
+        // Each command's help and errors name it: "query-registry create".
+        args[0] = QStringLiteral("query-registry ") + command;
+        args.removeAt(1);
+        if (command == u"create")
+            code = createCommand(args, out);
+        else if (command == u"procedures")
+            code = proceduresCommand(args, out);
+        else if (command == u"audit")
+            code = auditCommand(args, out);
+        else
+            return usageError(
+                QString(), QStringLiteral("unknown command \"%1\" (create, procedures, audit)").arg(command));
+    }
+    // What did not reach standard output's reader is no success.
+    const QString failure = cli::flushFailure(out);
+    if (!failure.isEmpty()) {
+        fail(QStringLiteral("standard output: %1").arg(failure));
+        return code == 0 ? 1 : code;
+    }
+    return code;
 }

@@ -71,8 +71,8 @@ QByteArray CsvExport::build(const QString& datasetName, const QString& datasetPa
     return text.toUtf8();
 }
 
-bool CsvExport::write(const QString& path, const QByteArray& bytes) {
-    return OutputFile::writeAll(path, bytes);
+bool CsvExport::write(const QString& path, const QByteArray& bytes, QString* error) {
+    return OutputFile::writeAll(path, bytes, error);
 }
 
 QString CsvExport::proposedFileName(const QString& datasetName) {

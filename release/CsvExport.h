@@ -30,8 +30,9 @@ public:
 
     static QByteArray build(const QString& datasetName, const QString& datasetParams,
                             const ReleasedListModel& model);
-    // Writes the whole file or nothing; false when it cannot be written.
-    static bool write(const QString& path, const QByteArray& bytes);
+    // Writes the whole file or nothing; false (with the file and the reason in
+    // error) when it cannot be written.
+    static bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
     // The dataset name as a file name: path separators and characters that
     // file systems refuse become '_'.
     static QString proposedFileName(const QString& datasetName);

@@ -1,5 +1,7 @@
 #include "app/Batch.h"
 #include "app/main/QueryApp.h"
+#include "base/CommandLine.h"
+#include "base/Version.h"
 #include "pindle/CoreDumps.h"
 
 #include <QApplication>
@@ -29,10 +31,19 @@ void setApplicationNames() {
 int main(int argc, char** argv) {
     // The process holds contact data and the session password.
     pindle::disableCoreDumps();
-    if (argc > 1 && (qstrcmp(argv[1], "--help") == 0 || qstrcmp(argv[1], "-h") == 0)) {
-        QCoreApplication app(argc, argv);
-        QTextStream(stdout) << batch::programHelp();
-        return 0;
+    // Answered before any display is looked for.
+    const bool version = argc == 2 && qstrcmp(argv[1], "--version") == 0;
+    if (version || (argc > 1 && (qstrcmp(argv[1], "--help") == 0 || qstrcmp(argv[1], "-h") == 0))) {
+        QTextStream out(stdout);
+        if (version)
+            out << "query " << querybase::kVersion << '\n';
+        else
+            out << batch::programHelp();
+        const QString failure = cli::flushFailure(out);
+        if (failure.isEmpty())
+            return 0;
+        QTextStream(stderr) << "query: standard output: " << failure << Qt::endl;
+        return 1;
     }
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

@@ -1,12 +1,14 @@
 #include "app/ui/AboutDlg.h"
 
 #include "app/ui/Logo.h"
+#include "base/Version.h"
 #include "ui_AboutDlg.h"
 
 #include <QPainter>
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::AboutDlg>()) {
     m_ui->setupUi(this);
+    m_ui->labelName->setText(QStringLiteral("Query Version ") + QLatin1String(querybase::kVersion));
     setMinimumHeight(logoSize().height() + 4);
     connect(m_ui->button1, &QPushButton::clicked, this, &CAboutDlg::accept);
 }

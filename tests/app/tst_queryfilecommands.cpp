@@ -210,8 +210,10 @@ private slots:
         QString out;
         QString err;
         for (const char* command : {"sql", "run"}) {
-            QCOMPARE(runBatch({command, regression("invalid-index-overflow.qry")}, &out, &err), 1);
-            QCOMPARE(err.trimmed(), QString("Invalid File Format!"));
+            const QString file = regression("invalid-index-overflow.qry");
+            QCOMPARE(runBatch({command, file}, &out, &err), 1);
+            // The batch message names the command and the file.
+            QCOMPARE(err.trimmed(), QString("query %1: %2: Invalid File Format!").arg(command, file));
         }
         Session s;
         QVERIFY(!s.doc.ReadQueryFile(regression("invalid-index-overflow.qry")));

@@ -176,6 +176,7 @@ private slots:
         m_raw.setDatabaseName(m_copy.dir() + "/Core.sqlite");
         m_raw.setConnectOptions("QSQLITE_OPEN_READONLY");
         QVERIFY(m_raw.open());
+        QVERIFY(installRegistryFunctions(m_raw));
         // Subjects with what demo data lacks; all of them Status 0.
         QVERIFY(exec("insert into Subjects (SubjectId, Status, BirthDate, Sex) values "
                      "(980001, 0, '2000-01-15', 'Female'), (980002, 0, '1950-06-30', 'Male'), "
@@ -504,9 +505,10 @@ private slots:
         QCOMPARE(QString::fromUtf8(file.readAll()), CohortCsv::format(summary));
         QCOMPARE(summary.total, males);
 
-        QCOMPARE(run({"cohort", qry, "--size", "0x5"}, &out, &err), 1);
+        // Command lines that cannot run.
+        QCOMPARE(run({"cohort", qry, "--size", "0x5"}, &out, &err), 2);
         QVERIFY(err.contains("--size"));
-        QCOMPARE(run({"count"}, &out, &err), 1);
+        QCOMPARE(run({"count"}, &out, &err), 2);
     }
 
     // The embedded registry's one-pass threshold statement and the set-based

@@ -330,11 +330,13 @@ private slots:
         QCOMPARE(batchPrevious.convertToFormat(QImage::Format_RGB32), grab(view, QSize(640, 480)));
         QVERIFY(batchPrevious != batchCurrent.scaled(640, 480));
 
-        // Errors: a one-line message and a non-zero exit, no file written.
+        // Errors: a one-line message and a non-zero exit, no file written; a
+        // command line that cannot run also says where the help is.
         struct Bad {
             QStringList args;
             QString message;
         };
+        const QString tryHelp = "\nTry 'query audiogram --help'.";
         const QString none = out.filePath("none.png");
         const QList<Bad> bad{
             {{"99999", "--png", none}, "no subject 99999"},
@@ -349,7 +351,9 @@ private slots:
             QString error;
             QVERIFY2(run(b.args, &error) != 0, qPrintable(b.args.join(' ')));
             QVERIFY2(error.contains(b.message), qPrintable(error));
-            QVERIFY2(!error.contains('\n'), qPrintable(error));
+            const bool usage = error.endsWith(tryHelp);
+            QCOMPARE(usage, !b.message.startsWith("no subject") && b.message != "cannot write");
+            QVERIFY2(!error.chopped(usage ? tryHelp.size() : 0).contains('\n'), qPrintable(error));
         }
         QVERIFY(!QFile::exists(none));
     }

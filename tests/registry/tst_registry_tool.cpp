@@ -236,34 +236,41 @@ void TestRegistryTool::toolCreatesAndListsProcedures() {
 void TestRegistryTool::toolErrors_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("code"); // 2: the command line cannot run, and the help is named
     const QString dir = QDir::temp().filePath("query-registry-test-never-created");
-    QTest::newRow("no command") << QStringList{} << "Usage";
-    QTest::newRow("unknown command") << QStringList{"frobnicate"} << "unknown command";
-    QTest::newRow("no directory") << QStringList{"create", "--password-env", "PATH"} << "directory";
-    QTest::newRow("unknown option") << QStringList{"create", dir, "--colour"} << "colour";
+    QTest::newRow("no command") << QStringList{} << "Usage" << 2;
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << "unknown command" << 2;
+    QTest::newRow("no directory") << QStringList{"create", "--password-env", "PATH"} << "directory" << 2;
+    QTest::newRow("unknown option") << QStringList{"create", dir, "--colour"} << "colour" << 2;
     QTest::newRow("subjects not a number")
-        << QStringList{"create", dir, "--subjects", "many", "--password-env", "PATH"} << "--subjects";
+        << QStringList{"create", dir, "--subjects", "many", "--password-env", "PATH"} << "--subjects" << 2;
     QTest::newRow("negative seed") << QStringList{"create", dir, "--seed", "-1", "--password-env", "PATH"}
-                                   << "--seed";
+                                   << "--seed" << 2;
     QTest::newRow("password variable unset")
         << QStringList{"create", dir, "--password-env", "REGISTRY_TEST_UNSET_VARIABLE"}
-        << "REGISTRY_TEST_UNSET_VARIABLE";
-    QTest::newRow("no password without terminal") << QStringList{"create", dir} << "password";
-    QTest::newRow("procedures of nothing") << QStringList{"procedures", dir} << "no registry";
-    QTest::newRow("audit of nothing") << QStringList{"audit", dir} << "no registry";
-    QTest::newRow("audit with a bad date") << QStringList{"audit", dir, "--from", "yesterday"} << "--from";
+        << "REGISTRY_TEST_UNSET_VARIABLE" << 1;
+    QTest::newRow("no password without terminal") << QStringList{"create", dir} << "password" << 1;
+    QTest::newRow("procedures of nothing") << QStringList{"procedures", dir} << "no registry" << 1;
+    QTest::newRow("audit of nothing") << QStringList{"audit", dir} << "no registry" << 1;
+    QTest::newRow("audit with a bad date")
+        << QStringList{"audit", dir, "--from", "yesterday"} << "--from" << 2;
 }
 
 void TestRegistryTool::toolErrors() {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
+    QFETCH(int, code);
     const Run run = runTool(args);
-    QVERIFY(run.exitCode != 0);
-    QVERIFY(run.exitCode != -1);
+    QCOMPARE(run.exitCode, code);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     if (!args.isEmpty()) {
-        QCOMPARE(run.err.count(u'\n'), 1); // one line
+        // One line, and for a command line that cannot run a second naming the help.
+        const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), code == 2 ? 2 : 1);
         QVERIFY(run.err.startsWith(u"query-registry: "));
+        if (code == 2)
+            QVERIFY2(lines.last().startsWith("Try 'query-registry ") && lines.last().endsWith("--help'."),
+                     qPrintable(run.err));
     }
     QVERIFY(!QFileInfo::exists(QDir::temp().filePath("query-registry-test-never-created")));
 }

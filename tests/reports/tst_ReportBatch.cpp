@@ -173,37 +173,42 @@ private slots:
         QVERIFY(page.contains("Inclusion Enrollment"));
         QVERIFY(page.contains("Native Hawaiian"));
         QVERIFY(page.contains(QRegularExpression(QString("Total( +\\d+){9} +%1").arg(released))));
-        QCOMPARE(run({"inclusion", "--datasets", dataset, "--from", "1/1/2000"}).code, 1);
+        QCOMPARE(run({"inclusion", "--datasets", dataset, "--from", "1/1/2000"}).code, 2);
     }
 
+    // One line says why; a command line that cannot run exits 2 and names the help on a second.
     void errorsEndWithOneLine_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("code");
         QTest::newRow("unknown kind") << QStringList{"everything", "--datasets", "Edge Set"}
-                                      << "subjects, demographics or inclusion expected";
-        QTest::newRow("no datasets") << QStringList{"demographics"} << "--datasets A,B expected";
+                                      << "subjects, demographics or inclusion expected" << 2;
+        QTest::newRow("no datasets") << QStringList{"demographics"} << "--datasets A,B expected" << 2;
         QTest::newRow("unknown dataset") << QStringList{"demographics", "--datasets", "Edge Set,Nope"}
-                                         << "IRB TEST-IRB has no dataset \"Nope\"";
+                                         << "IRB TEST-IRB has no dataset \"Nope\"" << 1;
         QTest::newRow("another IRB's dataset only")
-            << QStringList{"subjects", "--datasets", "Cohort 2010"} << "has no dataset \"Cohort 2010\"";
+            << QStringList{"subjects", "--datasets", "Cohort 2010"} << "has no dataset \"Cohort 2010\"" << 1;
         QTest::newRow("bad date") << QStringList{"demographics", "--datasets", "Edge Set", "--from",
                                                  "02/30/2020"}
-                                  << "--from and --to take dates as MM/DD/YYYY";
+                                  << "--from and --to take dates as MM/DD/YYYY or YYYY-MM-DD" << 2;
         QTest::newRow("dates on the subject list")
             << QStringList{"subjects", "--datasets", "Edge Set", "--to", "12/31/2025"}
-            << "--from and --to apply to demographics only";
+            << "--from and --to apply to demographics only" << 2;
         QTest::newRow("unwritable pdf")
             << QStringList{"demographics", "--datasets", "Edge Set", "--pdf", "/no/such/dir/x.pdf"}
-            << "cannot write /no/such/dir/x.pdf";
+            << "cannot write /no/such/dir/x.pdf" << 1;
     }
     void errorsEndWithOneLine() {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
+        QFETCH(int, code);
         const Result r = run(args);
-        QCOMPARE(r.code, 1);
+        QCOMPARE(r.code, code);
         QCOMPARE(r.out, QString());
-        QCOMPARE(r.err.count('\n'), 1);
+        QCOMPARE(r.err.count('\n'), code == 2 ? 2 : 1);
         QVERIFY2(r.err.startsWith("query report: ") && r.err.contains(message), qPrintable(r.err));
+        if (code == 2)
+            QVERIFY2(r.err.endsWith("\nTry 'query report --help'.\n"), qPrintable(r.err));
     }
 };
 
