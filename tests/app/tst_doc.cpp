@@ -293,6 +293,28 @@ private slots:
         QCOMPARE(newLogin.SetDataSource(dir, user, "n3w-Secret", "Core"), 1);
     }
 
+    void passwordChangeStoppedByCancelKeepsThePassword() {
+        TestRegistryCopy copy;
+        QVERIFY(copy.isValid());
+        FakeFrontend fe;
+        fe.dialogs["login"].enqueue(login(TestRegistry::user(), TestRegistry::password(), copy.dir()));
+        CDoc doc(&fe);
+        QVERIFY(doc.OnNewDocument());
+        fe.dialogs["newPassword"].enqueue([](QVariantMap& v) {
+            v["new"] = "n3w-Secret";
+            return true;
+        });
+        fe.cancelLongWorkFor = QStringList{CDoc::kChangingPassword};
+        QVERIFY(doc.OnCmdMsg(cmd::ChangePassword));
+        QCOMPARE(fe.longWork, QStringList{CDoc::kChangingPassword});
+        QVERIFY(fe.messages.isEmpty());
+        QCOMPARE(doc.m_strPassword, TestRegistry::password());
+        MyADO oldLogin;
+        QCOMPARE(oldLogin.SetDataSource(copy.dir().toLocal8Bit(), TestRegistry::user().toLocal8Bit(),
+                                        TestRegistry::password().toLocal8Bit(), "Core"),
+                 1);
+    }
+
     void passwordChangeCancelledRunsNothing() {
         FakeFrontend fe;
         CDoc doc(&fe);

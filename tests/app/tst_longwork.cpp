@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -94,6 +95,9 @@ public:
             cancel);
     }
     std::optional<QString> selectDataset(const QList<DatasetChoice>&) override { return dataset; }
+    // Recorded instead of shown.
+    QStringList messages;
+    void message(const QString& text, Icon) override { messages.append(text); }
 };
 
 // Whether any of the commands is enabled, and whether all of them are.
@@ -375,6 +379,79 @@ private slots:
                  qPrintable(boxesAfterWork.join('|')));
     }
 
+    // The reads that used to wait on the window's thread run as long work with
+    // their own status text; Cancel leaves what was shown as it was, and the
+    // same command without Cancel does its work.
+    void cancelledReadsLeaveWhatWasShown_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("selecting a result subject") << CDoc::kLoadingSubject;
+        QTest::newRow("selecting a released subject") << CDoc::kLoadingSubject + "/released";
+        QTest::newRow("first Prev") << CDoc::kReadingHistory;
+        QTest::newRow("cohort picture") << CDoc::kReadingCohort;
+    }
+
+    void cancelledReadsLeaveWhatWasShown() {
+        QFETCH(QString, what);
+        const QString text = what.section('/', 0, 0);
+        const bool released = what.endsWith("/released");
+        FakeFrontend fake;
+        CDoc doc(&fake);
+        QVERIFY(TestRegistry::shared().connect(doc.m_adoCore));
+        askForFemales(doc);
+        doc.RunQuery();
+        QVERIFY(doc.m_nResultCount > 2);
+        const QString first = QString::number(doc.m_results[0].m_nSubjectId);
+        const QString second = QString::number(doc.m_results[1].m_nSubjectId);
+        if (released) {
+            doc.m_nReleaseSubjectId = first.toInt();
+            QVERIFY(doc.SelectReleaseSubject());
+        } else {
+            QVERIFY(doc.SelectResultSubject(first));
+        }
+        QSignalSpy updates(&doc, &CDoc::viewsUpdate);
+        // What the views show, as a text to compare.
+        const auto shown = [&doc] {
+            const CAudiogram& aud = doc.activeAudiogram();
+            return QStringList{QString::number(doc.m_subject.m_nSubjectId),
+                               doc.m_subject.m_strLastname,
+                               QString::number(aud.TestId),
+                               aud.m_testInfo.TestDate,
+                               QString::number(aud.m_points.size()),
+                               QString::number(doc.m_history.m_bHistoryLoaded),
+                               QString::number(doc.m_history.m_nAudiogramNumber),
+                               QString::number(doc.m_history.m_nSubjectId),
+                               QString::number(doc.m_bCohortLoaded),
+                               QString::number(doc.m_cohort.total),
+                               QString::number(doc.m_bReleaseAudActive)};
+        };
+        const QStringList before = shown();
+        const auto command = [&] {
+            if (text == CDoc::kReadingHistory)
+                doc.OnAudPrev();
+            else if (text == CDoc::kReadingCohort)
+                doc.loadCohort();
+            else if (released) {
+                doc.m_nReleaseSubjectId = second.toInt();
+                doc.SelectReleaseSubject();
+            } else
+                doc.SelectResultSubject(second);
+        };
+        fake.longWork.clear();
+        fake.cancelLongWorkFor = QStringList{text};
+        command();
+        QCOMPARE(fake.longWork, QStringList{text});
+        QCOMPARE(shown(), before);
+        QCOMPARE(updates.size(), 0);
+        QVERIFY(fake.messages.isEmpty());
+        QVERIFY(!doc.m_adoCore.isCancelled());
+
+        fake.cancelLongWorkFor.clear();
+        command();
+        QCOMPARE(fake.longWork, (QStringList{text, text}));
+        QVERIFY(shown() != before);
+        QVERIFY(fake.messages.isEmpty());
+    }
+
     // The frame's idle timer (every 250 ms) must not bring the commands back
     // while work runs, and a command forced through meanwhile is refused.
     void commandsWaitPastTheIdleTimerAndAForcedOneIsRefused() {
@@ -496,6 +573,7 @@ private slots:
         QCOMPARE(list->listModel().rows(), reltest::kMembers.size());
         QCOMPARE(doc.GetTitle(), QStringLiteral("Zelvar - %1").arg(reltest::kFixture));
         QCOMPARE(doc.m_nResultCount, 0);
+        QCOMPARE(frontend.messages, QStringList{CDoc::kQueryFailed});
         QVERIFY(!s.dbErrors.isEmpty());
         for (const QString& error : std::as_const(s.dbErrors))
             QVERIFY2(error.contains("executing asynchronously"), qPrintable(error));
