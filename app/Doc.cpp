@@ -593,13 +593,17 @@ void CDoc::OnChangePassword() {
     if (!m_frontend || !m_frontend->newPassword(m_strPassword, newPassword))
         return;
     // Off the window's thread; a cancelled change is rolled back with its
-    // statement, and the session keeps the password it has.
+    // statement, and the session keeps the password it has. A server that
+    // changes it itself takes no password inside a statement.
     int changed = 0;
     if (!DatabaseWork::run(m_frontend, m_adoCore, kChangingPassword, [&] {
-            m_adoCore.BindStringParam("@pwd", newPassword);
-            m_adoCore.BindStringParam("@old", m_strPassword);
-            changed = m_adoCore.RunStoredProcedure("uspSetPassword");
-            m_adoCore.RemoveParams();
+            changed = m_adoCore.setOwnPassword(m_strPassword, newPassword);
+            if (changed < 0) {
+                m_adoCore.BindStringParam("@pwd", newPassword);
+                m_adoCore.BindStringParam("@old", m_strPassword);
+                changed = m_adoCore.RunStoredProcedure("uspSetPassword");
+                m_adoCore.RemoveParams();
+            }
         })) {
         wipeString(newPassword);
         return;

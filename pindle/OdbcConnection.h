@@ -42,15 +42,25 @@ public:
     // Other ODBC sources run the calls one by one.
     std::vector<CallOutcome> runBatch(const std::vector<ProcedureCall>& calls) override;
     QString sourceName() const override { return QStringLiteral("Pindle ODBC"); }
+    // On a PostgreSQL registry server: the old password is checked by logging
+    // in with it on a connection of its own, and the new one is set as a SCRAM
+    // verifier computed here, so that neither password is ever part of a
+    // statement (which a server may log).
+    int setOwnPassword(const QString& oldPassword, const QString& newPassword) override;
 
     // The driver to use: the setting "odbc/driver", else the first installed of
     // the SQL Server drivers this program knows.
     static QString driverName();
+    // The SQL Server connection's encryption keys: ";Encrypt=E;TrustServerCertificate=T"
+    // from the settings "odbc/encrypt" (yes, no, strict, mandatory, optional;
+    // default yes) and "odbc/trustServerCertificate" (yes or no; default no).
+    static QString encryptionOptions();
     // The drivers the ODBC driver manager knows.
     static QStringList installedDrivers();
 
 protected:
     void closeConnection() override;
+    QString procedureLookup() const override;
     void interruptStatement() override;
 
 private:
@@ -72,6 +82,9 @@ private:
     QString m_name;
     QSqlDatabase m_db;
     bool m_postgres = false;
+    // The PostgreSQL server text and login of the open connection (no password).
+    QString m_serverText;
+    QString m_user;
     bool m_open = false;
     // Whether the source is a database server that takes batches of calls.
     bool m_serverBatch = false;
