@@ -10,8 +10,19 @@ void fetchSubject(MyADO& core, int id, const CAudiogram& shown, SubjectFetch& fe
     fetch.audiogram = CAudiogram();
     fetch.audiogram.m_impression.CochImpL = shown.m_impression.CochImpL;
     fetch.audiogram.m_impression.CochImpR = shown.m_impression.CochImpR;
-    fetch.found = LoadSubject(core, id, fetch.subject, fetch.ciData, fetch.ciSpeech, fetch.speech);
-    LoadAudiogram(core, id, fetch.audiogram);
+    // Two batches of the same statements (one round trip each on a server):
+    // the subject's records with the audiogram's test id, then the audiogram
+    // and its points, which need that id.
+    core.RemoveParams();
+    addSubjectCalls(core, id);
+    if (id != -1)
+        addTestIdCall(core, id);
+    core.runBatch();
+    fetch.found = readSubjectCalls(core, 0, id, fetch.subject, fetch.ciData, fetch.ciSpeech, fetch.speech);
+    if (id != -1)
+        loadAudiogramAfter(core, kSubjectCalls, fetch.audiogram);
+    else
+        fetch.audiogram.m_bFound = 1;
 }
 
 void adoptSubject(SelectionState& state, CAudiogram& target, SubjectFetch& fetch) {
