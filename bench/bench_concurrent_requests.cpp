@@ -130,14 +130,15 @@ int main(int argc, char** argv) {
     MyADO core;
     if (!login(core, server, user))
         return 2;
-    const QString like = kPrefix + QStringLiteral("%");
+    // By prefix with substr: a server's case-insensitive names take no LIKE.
+    const QString ours = QStringLiteral("substr(Title, 1, %1) = ?").arg(kPrefix.size());
     const int datasets =
-        value(core, "select count(distinct Title) as n from release where Title like ?", {like});
-    const int releases = value(core, "select count(*) as n from release where Title like ?", {like});
+        value(core, "select count(distinct Title) as n from release where " + ours, {kPrefix});
+    const int releases = value(core, "select count(*) as n from release where " + ours, {kPrefix});
     const int duplicates = value(core,
-                                 "select count(*) as n from (select Title from release where Title like ? "
-                                 "group by Title having count(*) > 1) d",
-                                 {like});
+                                 "select count(*) as n from (select Title from release where " + ours +
+                                     " group by Title having count(*) > 1) d",
+                                 {kPrefix});
     QTextStream out(stdout);
     out << "processes " << processes << ", requests each " << requests << ", wall " << wall << " ms\n"
         << "failed requests " << failed << ", workers that broke " << broken << "\n"

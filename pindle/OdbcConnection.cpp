@@ -4,6 +4,7 @@
 #include "pindle/OdbcResultSet.h"
 #include "pindle/PostgresServer.h"
 #include "pindle/RowsResultSet.h"
+#include "pindle/SqlServerEncryption.h"
 #include "pindle/StatementTrace.h"
 
 #include <QRegularExpression>
@@ -92,25 +93,6 @@ QStringList OdbcConnection::installedDrivers() {
     return drivers;
 }
 
-QString OdbcConnection::encryptionOptions() {
-    // As current Microsoft drivers do by default: encrypted, and the server's
-    // certificate checked. A site whose server has no certificate from a
-    // trusted authority says so in the settings.
-    static const QStringList encryptValues = {QStringLiteral("yes"), QStringLiteral("no"),
-                                              QStringLiteral("strict"), QStringLiteral("mandatory"),
-                                              QStringLiteral("optional")};
-    static const QStringList yesNo = {QStringLiteral("yes"), QStringLiteral("no")};
-    const QSettings settings;
-    QString encrypt = settings.value(QStringLiteral("odbc/encrypt")).toString().trimmed().toLower();
-    QString trust =
-        settings.value(QStringLiteral("odbc/trustServerCertificate")).toString().trimmed().toLower();
-    if (!encryptValues.contains(encrypt))
-        encrypt = QStringLiteral("yes");
-    if (!yesNo.contains(trust))
-        trust = QStringLiteral("no");
-    return QStringLiteral(";Encrypt=%1;TrustServerCertificate=%2").arg(encrypt, trust);
-}
-
 QString OdbcConnection::driverName() {
     const QString configured = QSettings().value(QStringLiteral("odbc/driver")).toString();
     if (!configured.isEmpty())
@@ -132,7 +114,7 @@ bool OdbcConnection::open(const QString& server, const QString& user, const QStr
         return openPostgres(server, user, password, database);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
     db.setDatabaseName(MyADO::odbcConnectionString(driverName(), server, user, password, database) +
-                       encryptionOptions());
+                       sqlServerEncryptionOptions());
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=30"));
     m_open = db.open();
     if (!m_open) {
@@ -177,10 +159,11 @@ bool OdbcConnection::openPostgres(const QString& server, const QString& user, co
             // No answer is no "holds no registry": the connection went away
             // (or the server refused the look-up) after the login.
             const ProviderError e = toProviderError(query.lastError());
-            problem = {e.number ? e.number : kCannotOpenDatabase,
-                       QStringLiteral("The connection to the PostgreSQL server was lost after logging in to "
-                                      "\"%1\": %2")
-                           .arg(pg.database, e.text.isEmpty() ? QStringLiteral("no answer") : e.text)};
+            problem = {
+                e.number ? e.number : kCannotOpenDatabase,
+                QStringLiteral("Logged in to the PostgreSQL database \"%1\", but it did not answer (the "
+                               "connection may have been lost): %2")
+                    .arg(pg.database, e.text.isEmpty() ? QStringLiteral("no answer") : e.text)};
         } else if (query.value(0).toInt() != 2)
             problem = {kCannotOpenDatabase,
                        QStringLiteral("Cannot open database \"%1\": the PostgreSQL database \"%2\" holds "

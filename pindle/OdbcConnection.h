@@ -51,10 +51,6 @@ public:
     // The driver to use: the setting "odbc/driver", else the first installed of
     // the SQL Server drivers this program knows.
     static QString driverName();
-    // The SQL Server connection's encryption keys: ";Encrypt=E;TrustServerCertificate=T"
-    // from the settings "odbc/encrypt" (yes, no, strict, mandatory, optional;
-    // default yes) and "odbc/trustServerCertificate" (yes or no; default no).
-    static QString encryptionOptions();
     // The drivers the ODBC driver manager knows.
     static QStringList installedDrivers();
 

@@ -3,6 +3,7 @@
 // file-size limit stands in for a full disk), which also leaves the previous
 // file in place.
 #include "pindle/MyADO.h"
+#include "support/PgTestServer.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
@@ -297,6 +298,49 @@ private slots:
         const bool toFile = args.contains("OUT");
         args.replaceInStrings("OUT", out);
         const Run run = runQuery(copy.dir(), args);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains("could not be recorded in the registry's audit trail"),
+                 qPrintable(run.err));
+        if (toFile)
+            QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        else
+            QCOMPARE(run.out, QString());
+    }
+
+    // The same on a PostgreSQL registry: a login whose EXECUTE on the audit
+    // procedure was revoked, or a registry whose trail is gone, records nothing
+    // and so shows nothing.
+    void unrecordedAccessWritesNothingOnAServer_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QStringList>("args");
+        const QStringList damages = {
+            QStringLiteral(
+                "REVOKE EXECUTE ON FUNCTION core.uspWriteAudit(varchar, varchar, varchar, varchar) "
+                "FROM %1")
+                .arg(TestRegistry::user()),
+            "DROP TABLE core.AuditTrail CASCADE"};
+        const QList<QPair<QString, QStringList>> commands = {
+            {"export --csv", {"export", m_dataset, "--csv", "OUT"}},
+            {"print --dataset", {"print", "--dataset", m_dataset, "--pdf", "OUT"}},
+            {"report", {"report", "subjects", "--datasets", m_dataset}}};
+        for (int d = 0; d < damages.size(); ++d)
+            for (const auto& [name, args] : commands)
+                QTest::addRow("%s, %s", d == 0 ? "EXECUTE revoked" : "no audit table", qPrintable(name))
+                    << damages[d] << args;
+    }
+    void unrecordedAccessWritesNothingOnAServer() {
+        QFETCH(QString, damage);
+        QFETCH(QStringList, args);
+        PgTestServer& server = PgTestServer::shared();
+        const QString database = server.copyRegistry();
+        QVERIFY(!database.isEmpty());
+        QString error;
+        QVERIFY2(server.adminExec(database, damage, &error), qPrintable(error));
+        QTemporaryDir dir;
+        const QString out = dir.filePath("output");
+        const bool toFile = args.contains("OUT");
+        args.replaceInStrings("OUT", out);
+        const Run run = runQuery(server.serverText(database), args);
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains("could not be recorded in the registry's audit trail"),
                  qPrintable(run.err));

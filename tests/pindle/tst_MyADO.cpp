@@ -17,6 +17,7 @@
 #include <sodium.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 class TestMyADO : public QObject {
     Q_OBJECT
@@ -64,6 +65,7 @@ private slots:
     void everyLoginCostsOnePasswordCheck_data();
     void everyLoginCostsOnePasswordCheck();
     void proceduresAreLookedUpQuietly();
+    void closedDirectoryIsNoMissingRegistry();
     void coreDumpsCanBeTurnedOff();
     void otherThreadIsRefusedWhileTheConnectionIsBusy();
 
@@ -842,6 +844,20 @@ void TestMyADO::everyLoginCostsOnePasswordCheck() {
                                             crypto_pwhash_MEMLIMIT_INTERACTIVE),
              0);
     QVERIFY(!pindle::verifyPassword(standIn, password));
+}
+
+void TestMyADO::closedDirectoryIsNoMissingRegistry() {
+    if (getuid() == 0)
+        QSKIP("root opens every directory: there is no permission to deny");
+    const QFile::Permissions before = QFile::permissions(m_fx->dir());
+    QVERIFY(QFile::setPermissions(m_fx->dir(), QFile::Permissions()));
+    MyADO ado;
+    const int connected = ado.SetDataSource(m_fx->dir().toUtf8().constData(), "investigator",
+                                            m_fx->password().constData(), "Core");
+    QFile::setPermissions(m_fx->dir(), before);
+    QCOMPARE(connected, 0);
+    QVERIFY2(ado.connectFailureCause().contains("permission denied"), qPrintable(ado.connectFailureCause()));
+    QVERIFY(!ado.connectFailureCause().contains("missing"));
 }
 
 void TestMyADO::proceduresAreLookedUpQuietly() {

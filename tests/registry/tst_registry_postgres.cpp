@@ -41,6 +41,7 @@ private slots:
     void passwordChangeSendsNoPassword();
     void textWithNulIsRefusedOnBothBackEnds();
     void procedureLookUpAnswersOnlyWhatItKnows();
+    void noAnswerAfterTheLoginIsNoMissingRegistry();
     void droppedConnectionFailsThenLogsInAgain();
     void createRefusesANonEmptyDatabase();
     void toolListsTheProcedures();
@@ -352,6 +353,21 @@ void TestRegistryPostgres::procedureLookUpAnswersOnlyWhatItKnows() {
                                        .arg(database, TestRegistry::user())));
     QCOMPARE(core.hasProcedure("uspWriteAudit"), -1);
     QCOMPARE(m_errors->take(), QStringList()); // asked without a report
+}
+
+void TestRegistryPostgres::noAnswerAfterTheLoginIsNoMissingRegistry() {
+    // The registry's look-up after the login fails (here: the catalogue is
+    // refused): the cause is said as it is, never "holds no registry", which
+    // would invite re-creating it with --force.
+    PgTestServer& server = PgTestServer::shared();
+    const QString database = server.copyRegistry();
+    QVERIFY(server.adminExec(database, "REVOKE SELECT ON pg_catalog.pg_namespace FROM PUBLIC"));
+    MyADO core;
+    QCOMPARE(server.connect(core, database), 0);
+    const QString cause = core.connectFailureCause();
+    QVERIFY2(cause.contains("did not answer") && cause.contains("permission denied"), qPrintable(cause));
+    QVERIFY(!cause.contains("holds no registry"));
+    m_errors->take();
 }
 
 void TestRegistryPostgres::droppedConnectionFailsThenLogsInAgain() {
