@@ -3,6 +3,8 @@
 #include "records/AudiogramLoaders.h"
 #include "records/SubjectLoaders.h"
 
+#include "pindle/MyADO.h"
+
 #include <utility>
 
 void fetchSubject(MyADO& core, int id, const CAudiogram& shown, SubjectFetch& fetch) {
