@@ -2,6 +2,7 @@
 
 #include "app/ConsoleFrontend.h"
 #include "app/Doc.h"
+#include "base/CsvWriter.h"
 #include "query/FieldCatalogue.h"
 #include "query/MatchCount.h"
 #include "query/OutputFile.h"
@@ -80,14 +81,15 @@ int runQuery(Context& ctx) {
         return 1; // the statement could not be built or failed; the reason is on standard error
     ctx.err << MatchCount::text(doc.m_nResultCount, doc.m_nMatchCount) << Qt::endl;
 
-    QString rows = "SubjectId,Years,Months\n";
+    CsvWriter rows(CsvWriter::LineEnd::Lf);
+    rows.texts({"SubjectId", "Years", "Months"}).endRecord();
     for (int i = 0; i < doc.m_nResultCount; ++i) {
         const ResultEntry& r = doc.m_results[i];
-        rows += QString("%1,%2,%3\n").arg(r.m_nSubjectId).arg(r.m_nYears).arg(r.m_nMonths);
+        rows.number(r.m_nSubjectId).number(r.m_nYears).number(r.m_nMonths).endRecord();
     }
     const QString csv = ctx.parser.value("csv");
     if (csv.isEmpty()) {
-        ctx.out << rows;
+        ctx.out << rows.toString();
         return 0;
     }
     QString error;

@@ -2,6 +2,7 @@
 
 #include "app/ConsoleFrontend.h"
 #include "app/Doc.h"
+#include "base/CsvWriter.h"
 #include "release/AuditTrail.h"
 #include "release/CsvExport.h"
 #include "release/ReleasedDataset.h"
@@ -16,9 +17,11 @@ int listDatasets(Context& ctx) {
     if (!ctx.args.isEmpty())
         return usageError(ctx, "query datasets: no arguments expected");
     ReleasedDatasetLoader loader(ctx.doc->m_adoCore, ctx.doc->m_strIrb);
-    ctx.out << CsvExport::record({"Dataset", "Subjects"}) << "\n";
+    CsvWriter csv(CsvWriter::LineEnd::Lf);
+    csv.texts({"Dataset", "Subjects"}).endRecord();
     for (const DatasetSummary& d : loader.datasetsByIrb())
-        ctx.out << CsvExport::record({d.title, QString::number(d.subjects)}) << "\n";
+        csv.text(d.title).number(d.subjects).endRecord();
+    ctx.out << csv.toString();
     return 0;
 }
 

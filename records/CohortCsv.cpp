@@ -1,18 +1,18 @@
 #include "records/CohortCsv.h"
 
+#include "base/CsvWriter.h"
 #include "records/CohortSummary.h"
 
 namespace CohortCsv {
 
 namespace {
 
-// Doubles quotes and quotes a value that needs it (a gender as stored).
-QString field(const QString& value) {
-    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) &&
-        !value.contains(QLatin1Char('\n')))
-        return value;
-    return QLatin1Char('"') + QString(value).replace(QLatin1String("\""), QLatin1String("\"\"")) +
-           QLatin1Char('"');
+// A level as a number (it may be -5 dB HL), or the text "NR" or nothing.
+void level(CsvWriter& csv, int levelIndex) {
+    if (levelIndex == LevelHistogram::kEmpty || levelIndex == LevelHistogram::kNoResponse)
+        csv.text(levelText(levelIndex));
+    else
+        csv.number(LevelCode::hearingLevel(levelIndex));
 }
 
 } // namespace
@@ -26,32 +26,34 @@ QString levelText(int levelIndex) {
 }
 
 QString format(const CohortSummary& summary) {
-    QString out = QStringLiteral("subjects,with_audiogram,without_audiogram,age_unknown\n");
-    out += QStringLiteral("%1,%2,%3,%4\n\n")
-               .arg(summary.total)
-               .arg(summary.withAudiogram)
-               .arg(summary.withoutAudiogram())
-               .arg(summary.ageUnknown);
-    out += QStringLiteral("frequency,ear,n,p10,median,p90,no_response\n");
+    CsvWriter csv(CsvWriter::LineEnd::Lf);
+    csv.texts({"subjects", "with_audiogram", "without_audiogram", "age_unknown"}).endRecord();
+    csv.number(summary.total)
+        .number(summary.withAudiogram)
+        .number(summary.withoutAudiogram())
+        .number(summary.ageUnknown)
+        .endRecord()
+        .endRecord();
+    csv.texts({"frequency", "ear", "n", "p10", "median", "p90", "no_response"}).endRecord();
     for (int f = 0; f < LevelCode::kFrequencyCount; ++f) {
         for (int ear : {CohortSummary::Right, CohortSummary::Left}) {
             const LevelHistogram& h = summary.thresholds[ear][f];
-            out += QStringLiteral("%1,%2,%3,%4,%5,%6,%7\n")
-                       .arg(LevelCode::frequencyHz(f))
-                       .arg(QLatin1String(ear == CohortSummary::Right ? "right" : "left"))
-                       .arg(h.Count())
-                       .arg(levelText(h.percentile(10)), levelText(h.percentile(50)),
-                            levelText(h.percentile(90)))
-                       .arg(h.noResponse());
+            csv.number(LevelCode::frequencyHz(f))
+                .text(QLatin1String(ear == CohortSummary::Right ? "right" : "left"))
+                .number(h.Count());
+            for (int percent : {10, 50, 90})
+                level(csv, h.percentile(percent));
+            csv.number(h.noResponse()).endRecord();
         }
     }
-    out += QStringLiteral("\nage_from,age_to,n\n");
+    csv.endRecord().texts({"age_from", "age_to", "n"}).endRecord();
     for (const CohortAgeBin& bin : summary.ageBins())
-        out += QStringLiteral("%1,%2,%3\n").arg(bin.from).arg(bin.to).arg(bin.n);
-    out += QStringLiteral("\ngender,n\n");
+        csv.number(bin.from).number(bin.to).number(bin.n).endRecord();
+    csv.endRecord().texts({"gender", "n"}).endRecord();
+    // The genders are the registry's own texts: guarded like any other.
     for (const CohortGender& g : summary.genders)
-        out += field(CohortSummary::genderText(g.sex)) + QStringLiteral(",%1\n").arg(g.n);
-    return out;
+        csv.text(CohortSummary::genderText(g.sex)).number(g.n).endRecord();
+    return csv.toString();
 }
 
 } // namespace CohortCsv

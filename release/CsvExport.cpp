@@ -1,5 +1,6 @@
 #include "release/CsvExport.h"
 
+#include "base/CsvWriter.h"
 #include "query/OutputFile.h"
 
 #include "records/Subject.h"
@@ -14,35 +15,6 @@ const QString CsvExport::kHeader = QStringLiteral(
 const QString CsvExport::kFilter = QStringLiteral("Comma Delimited Files (*.csv);;All Files (*)");
 const QString CsvExport::kOpenError = QStringLiteral("Error: Can't open output file.");
 
-namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-
-// A spreadsheet runs a cell starting with one of these as a formula.
-bool startsFormula(const QString& value) {
-    if (value.isEmpty())
-        return false;
-    const QChar c = value.front();
-    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
-}
-} // namespace
-
-QString CsvExport::field(const QString& value) {
-    QString field = startsFormula(value) ? QLatin1Char('\'') + value : value;
-    if (field.contains(u',') || field.contains(u'"') || field.contains(u'\n') || field.contains(u'\r')) {
-        field.replace(QLatin1String("\""), QLatin1String("\"\""));
-        field = QLatin1Char('"') + field + QLatin1Char('"');
-    }
-    return field;
-}
-
-QString CsvExport::record(const QStringList& fields) {
-    QStringList out;
-    out.reserve(fields.size());
-    for (const QString& f : fields)
-        out.append(field(f));
-    return out.join(QLatin1Char(','));
-}
-
 QStringList CsvExport::rowFields(const CSubject& subject, const QStringList& cells) {
     using C = ReleaseColumns;
     QStringList fields{subject.m_strLastname, subject.m_strFirstname};
@@ -54,21 +26,19 @@ QStringList CsvExport::rowFields(const CSubject& subject, const QStringList& cel
 
 QByteArray CsvExport::build(const QString& datasetName, const QString& datasetParams,
                             const ReleasedListModel& model) {
-    QString text = field(datasetName) + kCrLf;
+    CsvWriter csv(CsvWriter::LineEnd::CrLf);
+    csv.text(datasetName).endRecord();
     // Each line of the parameters is a record of one field; the text's own
     // line breaks become the file's.
-    const QStringList lines = datasetParams.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    QStringList records;
-    for (const QString& line : lines)
-        records.append(field(line));
-    text += records.join(kCrLf) + kCrLf;
-    text += kHeader + kCrLf;
+    for (const QString& line : datasetParams.split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))))
+        csv.text(line).endRecord();
+    csv.texts(kHeader.split(QLatin1Char(','))).endRecord();
     for (int row = 0; row < model.rows(); ++row) {
         static const CSubject none;
         const CSubject* subject = model.subject(row);
-        text += record(rowFields(subject ? *subject : none, model.cells(row))) + kCrLf;
+        csv.texts(rowFields(subject ? *subject : none, model.cells(row))).endRecord();
     }
-    return text.toUtf8();
+    return csv.toUtf8();
 }
 
 bool CsvExport::write(const QString& path, const QByteArray& bytes, QString* error,

@@ -511,6 +511,28 @@ private slots:
         QCOMPARE(run({"count"}, &out, &err), 2);
     }
 
+    // The CSV of a subject whose gender holds a formula: the registry's text is
+    // guarded, the levels (-5 dB HL here) and counts stay numbers.
+    void csvGuardsRegistryTextsAndKeepsNumbers() {
+        QVERIFY(exec("insert into Subjects (SubjectId, Status, BirthDate, Sex) values "
+                     "(980021, 0, '1980-01-01', '=1+1')"));
+        QVERIFY(exec("insert into aud (TestId, SubjectId, TestDate) values (9800211, 980021, '2030-01-01')"));
+        QVERIFY(exec("insert into audpts (TestId, symbol, xy) values (9800211, 1, 400)"));
+        const BuiltQuery built = SqlBuilder::build(QueryFieldList(), CriteriaPointList());
+        CohortSummary s;
+        const bool loaded = CohortQuery::load(
+            m_ado, SqlBuilder::matchingSubjects(built) + QStringLiteral(" and subjects.subjectid = 980021"),
+            s);
+        QVERIFY(exec("delete from audpts where TestId = 9800211"));
+        QVERIFY(exec("delete from aud where TestId = 9800211"));
+        QVERIFY(exec("delete from Subjects where SubjectId = 980021"));
+        QVERIFY(loaded);
+        const QString csv = CohortCsv::format(s);
+        QVERIFY2(csv.endsWith("\ngender,n\n'=1+1,1\n"), qPrintable(csv));
+        QVERIFY2(csv.contains("\n1000,right,1,-5,-5,-5,0\n"), qPrintable(csv));
+        QVERIFY(!csv.contains("\r"));
+    }
+
     // The embedded registry's one-pass threshold statement and the set-based
     // statement that the servers run give the same rows: on subjects made for
     // the rules of the latest audiogram and the best threshold, and on the

@@ -106,42 +106,6 @@ class TestCsvExport : public QObject {
     Q_OBJECT
 
 private slots:
-    void fields_data() {
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("field");
-        QTest::newRow("plain") << "Smith"
-                               << "Smith";
-        QTest::newRow("empty") << ""
-                               << "";
-        QTest::newRow("comma") << "a,b"
-                               << "\"a,b\"";
-        QTest::newRow("quote") << "say \"hi\""
-                               << "\"say \"\"hi\"\"\"";
-        QTest::newRow("line feed") << "a\nb"
-                                   << "\"a\nb\"";
-        QTest::newRow("carriage return") << "a\rb"
-                                         << "\"a\rb\"";
-        QTest::newRow("formula") << "=1+2"
-                                 << "'=1+2";
-        QTest::newRow("plus") << "+1 608"
-                              << "'+1 608";
-        QTest::newRow("minus") << "-2"
-                               << "'-2";
-        QTest::newRow("at") << "@SUM(A1)"
-                            << "'@SUM(A1)";
-        QTest::newRow("tab") << "\tx"
-                             << "'\tx";
-        QTest::newRow("formula with comma") << "=A1,B1"
-                                            << "\"'=A1,B1\"";
-        QTest::newRow("inner equals is data") << "a=b"
-                                              << "a=b";
-    }
-    void fields() {
-        QFETCH(QString, value);
-        QFETCH(QString, field);
-        QCOMPARE(CsvExport::field(value), field);
-    }
-
     void hostileValuesReadBackAsTheSameFields() {
         ReleasedListModel model;
         auto s = hostile();
