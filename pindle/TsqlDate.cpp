@@ -1,5 +1,7 @@
 #include "pindle/TsqlDate.h"
 
+#include "pindle/CivilDays.h"
+
 #include <array>
 #include <cctype>
 
@@ -16,16 +18,6 @@ bool isLeap(int y) {
 int daysInMonth(int y, int m) {
     static constexpr std::array<int, 12> days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && isLeap(y) ? 29 : days[m - 1];
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date (Howard Hinnant's algorithm).
-long long daysFromCivil(int y, int m, int d) {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 719468;
 }
 
 const long long kDay1900 = daysFromCivil(1900, 1, 1);
@@ -208,17 +200,11 @@ std::optional<TsqlDate> TsqlDate::parse(std::string_view text) {
 }
 
 TsqlDate TsqlDate::fromDayNumber(long long days) {
-    // civil_from_days, the inverse of daysFromCivil.
-    long long z = days + kDay1900 + 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
+    const YearMonthDay civil = civilFromDays(days + kDay1900);
     TsqlDate d;
-    d.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    d.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    d.year = static_cast<int>(static_cast<long long>(yoe) + era * 400 + (d.month <= 2));
+    d.year = civil.year;
+    d.month = civil.month;
+    d.day = civil.day;
     return d;
 }
 

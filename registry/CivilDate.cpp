@@ -1,31 +1,18 @@
 #include "registry/CivilDate.h"
 
+#include "pindle/CivilDays.h"
+
 #include <cstdio>
 
 namespace registry {
 
-// Days from civil and back (proleptic Gregorian calendar, any year).
 int CivilDate::toDays(int year, int month, int day) {
-    year -= month <= 2;
-    const int era = (year >= 0 ? year : year - 399) / 400;
-    const int yoe = year - era * 400;
-    const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
+    return static_cast<int>(pindle::daysFromCivil(year, month, day));
 }
 
 CivilDate CivilDate::fromDays(int days) {
-    days += 719468;
-    const int era = (days >= 0 ? days : days - 146096) / 146097;
-    const int doe = days - era * 146097;
-    const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int mp = (5 * doy + 2) / 153;
-    CivilDate d;
-    d.day = doy - (153 * mp + 2) / 5 + 1;
-    d.month = mp < 10 ? mp + 3 : mp - 9;
-    d.year = yoe + era * 400 + (d.month <= 2);
-    return d;
+    const pindle::YearMonthDay d = pindle::civilFromDays(days);
+    return {d.year, d.month, d.day};
 }
 
 std::string CivilDate::iso(int days) {
