@@ -161,7 +161,7 @@ public:
     int m_bResultSubjectLoaded = 0;
     int m_nResultCount = 0;
     // How many subjects the last query matched in all (the list holds at most
-    // RESULT_CAPACITY of them); MatchCount::kUnknown before a query or when
+    // kResultCapacity of them); MatchCount::kUnknown before a query or when
     // the count failed.
     int m_nMatchCount = -1;
     // The ids of the subjects the last query matched, as a statement (empty

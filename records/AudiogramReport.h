@@ -64,9 +64,3 @@ public:
     // "0" and "xxx-xxx-xxxx".
     static QString phoneText(const QString& type, const QString& number);
 };
-
-// The report for the document's print command and batch printing.
-inline void paintAudiogramReport(QPainter& painter, const ReportScale& scale, const CAudiogram& audiogram,
-                                 const CSubject& subject) {
-    CAudiogramReport::paint(painter, scale, audiogram, subject);
-}

@@ -21,7 +21,6 @@ public:
     // The audiogram grid part (at the painter's origin) and the panels.
     const CAudiogramChart& grid() const { return m_grid; }
     QRect ageArea() const { return m_ageArea; }
-    QRect genderArea() const { return m_genderArea; }
     // Pixel row of a percentile's level index; no response lies on the
     // grid's bottom line (the top level), as the audiogram draws it.
     int levelY(int levelIndex) const;

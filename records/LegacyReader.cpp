@@ -234,22 +234,6 @@ void markLoaded(CAudiogram& target) {
 
 } // namespace
 
-int LegacyReader::LoadLegacyTestInfo(MyADO& aud, int patientIndex, CAudiogram& target) {
-    return loadPart(aud, kParts[0], patientIndex, target);
-}
-int LegacyReader::LoadLegacyImmittance(MyADO& aud, int patientIndex, CAudiogram& target) {
-    return loadPart(aud, kParts[1], patientIndex, target);
-}
-int LegacyReader::LoadLegacyImpression(MyADO& aud, int patientIndex, CAudiogram& target) {
-    return loadPart(aud, kParts[2], patientIndex, target);
-}
-int LegacyReader::LoadLegacySpeech(MyADO& aud, int patientIndex, CAudiogram& target) {
-    return loadPart(aud, kParts[3], patientIndex, target);
-}
-int LegacyReader::LoadLegacyPoints(MyADO& aud, int patientIndex, CAudiogram& target) {
-    return loadPart(aud, kParts[4], patientIndex, target);
-}
-
 void LegacyReader::loadLegacyAudiogram(MyADO& aud, int patientIndex, CAudiogram& target) {
     for (const Part& part : kParts)
         loadPart(aud, part, patientIndex, target);

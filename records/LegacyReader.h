@@ -9,20 +9,13 @@ class MyADO;
 
 // Reading one audiogram of the legacy database "Aud" (identified by its
 // PatientIndex) into a CAudiogram, converting its codes to those of "Core".
-// Read only. Each reader runs one text statement formatted from the integer
+// Read only. Each part runs one text statement formatted from the integer
 // index and reads its first row (the points: every row); a statement that
 // fails or returns no row leaves its part of the target at the empty values.
-// Each returns the run result.
 namespace LegacyReader {
 
-int LoadLegacyTestInfo(MyADO& aud, int patientIndex, CAudiogram& target);
-int LoadLegacyImmittance(MyADO& aud, int patientIndex, CAudiogram& target);
-int LoadLegacyImpression(MyADO& aud, int patientIndex, CAudiogram& target);
-int LoadLegacySpeech(MyADO& aud, int patientIndex, CAudiogram& target);
-int LoadLegacyPoints(MyADO& aud, int patientIndex, CAudiogram& target);
-
-// The readers' second halves: read the current result set of their statement
-// into the target; ran is the statement's run result (0: failed, nothing read).
+// Read the current result set of a part's statement into the target; ran is
+// the statement's run result (0: failed, nothing read). Each returns ran.
 int readLegacyTestInfo(MyADO& aud, int ran, CAudiogram& target);
 int readLegacyImmittance(MyADO& aud, int ran, CAudiogram& target);
 int readLegacyImpression(MyADO& aud, int ran, CAudiogram& target);

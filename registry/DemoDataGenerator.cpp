@@ -22,10 +22,6 @@ const int kFirstSubjectId = 1001;
 DemoDataGenerator::DemoDataGenerator(int subjects, quint32 seed, QString user, QString irb)
     : m_subjects(subjects), m_seed(seed), m_user(std::move(user)), m_irb(std::move(irb)) {}
 
-QString DemoDataGenerator::asOfDate() {
-    return QString::fromStdString(CivilDate::iso(kAsOfDay));
-}
-
 bool DemoDataGenerator::generate(SqliteDb& core, SqliteDb& aud, QString* error) {
     DemoContext ctx((static_cast<uint64_t>(m_seed) << 32) ^ 0x5DEECE66Dull);
     ctx.today = kAsOfDay;

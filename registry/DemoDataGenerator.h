@@ -17,9 +17,6 @@ public:
     // Writes everything inside the callers' open transactions.
     bool generate(SqliteDb& core, SqliteDb& aud, QString* error);
 
-    // The day the demo data is "as of" (ISO text).
-    static QString asOfDate();
-
 private:
     int m_subjects;
     quint32 m_seed;

@@ -21,7 +21,7 @@ QStringList showEntries();         // "On Time", "Late"
 // The labs, sorted alphabetically without regard to case, as the sorted lab
 // list shows them.
 const QStringList& labs();
-// The position of a stored lab name in Labs(), compared without regard to
+// The position of a stored lab name in labs(), compared without regard to
 // case; -1 when it matches none.
 int labPosition(const QString& name);
 // The lab's name at a position, or "" for -1 and positions outside the list.

@@ -34,7 +34,6 @@ public:
     static const QStringList& raceCategories();      // table rows, in order
     static const QStringList& ethnicityCategories(); // column groups, in order
     static const QStringList& sexCategories();       // columns within a group
-    static QString unknownCategory() { return QStringLiteral("Unknown or Not Reported"); }
 
     // The counts of one report.
     struct Table {

@@ -230,7 +230,6 @@ bool CListRelease::LoadDataset() {
                                                     doc->m_strIrb, name, shown))
             return false;
         m_dataset.show(fetched);
-        m_nLastLoadStatements = loader.statements();
     }
     m_bDatasetLoaded = true;
     doc->SetTitle(QStringLiteral("Zelvar - %1").arg(m_dataset.m_strDatasetName));

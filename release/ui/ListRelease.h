@@ -70,8 +70,6 @@ public:
     ReleasedListModel& listModel() { return m_model; }
     bool isDatasetLoaded() const { return m_bDatasetLoaded; }
     bool isLeftButtonArmed() const { return m_bLButtonArmed; }
-    // Statements run by the last load.
-    int lastLoadStatements() const { return m_nLastLoadStatements; }
 
     // The widest a column grows to show its longest cell; a cell wider still
     // is cut with "…" and shows its whole text as a tooltip.
@@ -121,6 +119,5 @@ private:
     int m_bColumnsBuilt = 0;
     bool m_bLButtonArmed = false;
     bool m_bDatasetLoaded = false;
-    int m_nLastLoadStatements = 0;
     ModalRunner m_modalRunner;
 };

@@ -12,7 +12,7 @@ class QPrinter;
 class QPushButton;
 class QTreeWidget;
 
-// What the two result dialogs share: the datasets line, the report's rows in
+// What the three result dialogs share: the datasets line, the report's rows in
 // a list whose first row holds the heading, OK, and "Print", which prints the
 // rows under the report's title.
 class CReportListDlg : public QDialog {
