@@ -5,12 +5,9 @@
 #include "base/CommandLine.h"
 #include "release/AuditTrail.h"
 #include "reports/AvailableDatasets.h"
-#include "reports/DemographicsReport.h"
-#include "reports/InclusionReport.h"
+#include "reports/ReportKinds.h"
 #include "reports/ReportPrinter.h"
 #include "reports/ReportText.h"
-#include "reports/ReportTexts.h"
-#include "reports/SubjectReport.h"
 
 #include <QDate>
 
@@ -59,43 +56,31 @@ int writeReport(Context& ctx, const QString& title, const QStringList& included,
 }
 
 int runReport(Context& ctx) {
-    const QString kind = ctx.args.size() == 1 ? ctx.args.first() : QString();
-    if (kind != "subjects" && kind != "demographics" && kind != "inclusion")
-        return usageError(ctx, QString("%1: subjects, demographics or inclusion expected").arg(kName));
-    const bool demographics = kind == "demographics";
-    if (!demographics && (ctx.parser.isSet("from") || ctx.parser.isSet("to")))
+    const ReportKindInfo* kind = ctx.args.size() == 1 ? reportkinds::named(ctx.args.first()) : nullptr;
+    if (!kind)
+        return usageError(ctx,
+                          QString("%1: %2 expected")
+                              .arg(kName, reportkinds::names(QStringLiteral(", "), QStringLiteral(" or "))));
+    if (!kind->takesDates && (ctx.parser.isSet("from") || ctx.parser.isSet("to")))
         return usageError(ctx, QString("%1: --from and --to apply to demographics only").arg(kName));
     const std::optional<QString> from = optionDate(ctx, "from");
     const std::optional<QString> to = optionDate(ctx, "to");
     if (!from || !to)
         return usageError(ctx, QString("%1: --from and --to take dates as %2").arg(kName, cli::kDateForms));
-    const ReportDateRange range{*from, *to};
     QStringList included;
     if (const int code = includedDatasets(ctx, included))
         return code;
 
     CDoc& doc = *ctx.doc;
-    bool complete = false;
-    if (kind == "inclusion") {
-        const InclusionReport::Table table =
-            InclusionReport::Count(doc.m_adoCore, doc.m_strIrb, included, &complete);
-        if (!complete)
-            return fail(ctx, QString("%1: the report could not be read from the registry").arg(kName));
-        return writeReport(ctx, reporttexts::kInclusionTitle, included, InclusionReport::rows(table));
-    }
-    QHash<QString, QList<int>> ids;
-    const ReportRows rows =
-        demographics ? DemographicsReport::build(doc.m_adoCore, doc.m_strIrb, included, range, &complete)
-                     : SubjectReport::build(doc.m_adoCore, doc.m_strIrb, included, QDate::currentDate(),
-                                            &complete, &ids);
-    if (!complete)
+    const ReportOutcome report =
+        kind->read(doc.m_adoCore, {doc.m_strIrb, included, {*from, *to}, QDate::currentDate()});
+    if (!report.complete)
         return fail(ctx, QString("%1: the report could not be read from the registry").arg(kName));
     // Recorded before the report is printed or written; not recorded, not output.
-    if (!AuditTrail::recordEach(doc.m_adoCore, doc.frontend(), AuditTrail::Action::Report, doc.m_strIrb,
-                                included, ids))
+    if (kind->audited && !AuditTrail::recordEach(doc.m_adoCore, doc.frontend(), AuditTrail::Action::Report,
+                                                 doc.m_strIrb, included, report.idsByDataset))
         return 1; // the reason is on standard error
-    return writeReport(ctx, demographics ? reporttexts::kDemographicsTitle : reporttexts::kSubjectTitle,
-                       included, rows);
+    return writeReport(ctx, kind->title, included, report.rows);
 }
 
 void reportOptions(QCommandLineParser& parser) {
@@ -115,7 +100,8 @@ void reportOptions(QCommandLineParser& parser) {
 QList<Command> reportCommands() {
     return {
         {"report",
-         "subjects|demographics|inclusion --dataset A [--dataset B ...] [--from D --to D] [--pdf OUT]",
+         reportkinds::names(QStringLiteral("|")) +
+             " --dataset A [--dataset B ...] [--from D --to D] [--pdf OUT]",
          "Prints the subject list, the demographic summary or the inclusion enrollment table of the IRB's "
          "datasets, as text or printed pages.",
          true, reportOptions, runReport},

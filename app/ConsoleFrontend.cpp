@@ -71,7 +71,7 @@ std::optional<QString> ConsoleFrontend::selectDataset(const QList<DatasetChoice>
 
 void ConsoleFrontend::datasetReports(ReportsValues&, const std::function<void(const ReportsValues&)>&) {}
 
-void ConsoleFrontend::showReport(ReportResult, const QStringList&, const QList<QStringList>&) {}
+void ConsoleFrontend::showReport(ReportKind, const QStringList&, const QList<QStringList>&) {}
 
 void ConsoleFrontend::showTab(const QString&) {}
 

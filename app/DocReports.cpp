@@ -6,15 +6,9 @@
 #include "app/Validators.h"
 #include "release/AuditTrail.h"
 #include "reports/AvailableDatasets.h"
-#include "reports/DemographicsReport.h"
-#include "reports/InclusionReport.h"
-#include "reports/ReportDialogValues.h"
-#include "reports/ReportRows.h"
-#include "reports/SubjectReport.h"
+#include "reports/ReportKinds.h"
 
 #include <QDate>
-
-namespace rv = reportvalues;
 
 namespace {
 
@@ -32,59 +26,33 @@ void runDatasetReport(CDoc& doc, const ReportsValues& values) {
     if (included.isEmpty())
         return;
     Frontend* frontend = doc.frontend();
-    ReportRows rows;
-    if (values.kind == rv::kSubjectData) {
-        {
-            BusyScope busy(frontend);
-            QHash<QString, QList<int>> ids;
-            const QDate today = QDate::currentDate();
-            if (!readReport(doc, [&] {
-                    rows = SubjectReport::build(doc.m_adoCore, doc.m_strIrb, included, today, nullptr, &ids);
-                }))
-                return;
-            // Not recorded, not shown.
-            if (!AuditTrail::recordEach(doc.m_adoCore, frontend, AuditTrail::Action::Report, doc.m_strIrb,
-                                        included, ids))
-                return;
-        }
-        frontend->showReport(ReportResult::Subjects, included, rows);
-        return;
-    }
-    if (values.kind == rv::kInclusion) {
-        {
-            BusyScope busy(frontend);
-            InclusionReport::Table table;
-            if (!readReport(doc,
-                            [&] { table = InclusionReport::Count(doc.m_adoCore, doc.m_strIrb, included); }))
-                return;
-            rows = InclusionReport::rows(table);
-        }
-        frontend->showReport(ReportResult::Inclusion, included, rows);
-        return;
-    }
-    ReportDateRange range{values.from, values.to};
-    if (!range.normalize()) {
+    const ReportKindInfo& kind = reportkinds::info(values.kind);
+    ReportRequest request{doc.m_strIrb, included, {values.from, values.to}, QDate::currentDate()};
+    if (kind.takesDates && !request.range.normalize()) {
         frontend->message(kInvalidDateText, Frontend::Error);
         return;
     }
+    ReportOutcome report;
     {
         BusyScope busy(frontend);
-        if (!readReport(
-                doc, [&] { rows = DemographicsReport::build(doc.m_adoCore, doc.m_strIrb, included, range); }))
+        if (!readReport(doc, [&] { report = kind.read(doc.m_adoCore, request); }))
             return;
-        if (!AuditTrail::recordEach(doc.m_adoCore, frontend, AuditTrail::Action::Report, doc.m_strIrb,
-                                    included, {}))
+        // Not recorded, not shown.
+        if (kind.audited && !AuditTrail::recordEach(doc.m_adoCore, frontend, AuditTrail::Action::Report,
+                                                    doc.m_strIrb, included, report.idsByDataset))
             return;
     }
-    frontend->showReport(ReportResult::Demographics, included, rows);
+    frontend->showReport(kind.kind, included, report.rows);
 }
 
 } // namespace
 
 void CDoc::OnDatasetInfo() {
+    if (!frontend())
+        return; // no one to choose the report
     ReportsValues values;
     values.irb = m_strIrb;
     values.available = loadAvailableDatasets(m_adoCore, m_strIrb);
-    values.kind = rv::kDemographics;
+    values.kind = ReportKind::Demographics;
     frontend()->datasetReports(values, [this](const ReportsValues& v) { runDatasetReport(*this, v); });
 }

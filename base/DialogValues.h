@@ -41,17 +41,19 @@ struct DatasetChoice {
     int subjects = 0;
 };
 
+// The dataset reports; the reports subsystem defines the kinds and their
+// table (reports/ReportKinds.h).
+enum class ReportKind : int;
+// The kind the Reports dialog opens on: the demographic summary.
+inline constexpr ReportKind kDefaultReportKind = static_cast<ReportKind>(1);
+
 // The Reports dialog: the IRB, the datasets available and included (in their
-// order), the report kind (0 Subject Data, 1 Demographics, 2 Inclusion
-// Enrollment) and the date range as typed.
+// order), the report kind and the date range as typed.
 struct ReportsValues {
     QString irb;
     QStringList available;
     QStringList included;
-    int kind = 1;
+    ReportKind kind = kDefaultReportKind;
     QString from;
     QString to;
 };
-
-// The result dialogs of the Reports dialog.
-enum class ReportResult { Subjects, Demographics, Inclusion };

@@ -70,8 +70,7 @@ public:
     virtual void datasetReports(ReportsValues& values,
                                 const std::function<void(const ReportsValues& values)>& onQuery) = 0;
     // A report's result dialog over the included datasets.
-    virtual void showReport(ReportResult result, const QStringList& datasets,
-                            const QList<QStringList>& rows) = 0;
+    virtual void showReport(ReportKind kind, const QStringList& datasets, const QList<QStringList>& rows) = 0;
 
     // Brings the view with the given object name to the front, selecting every
     // enclosing tab (for example "Results/Audiogram" or "Query/General Data").

@@ -27,7 +27,7 @@ void ProgramFrontend::datasetReports(ReportsValues& values,
     runReportsDialog(parentWindow(), this, values, onQuery);
 }
 
-void ProgramFrontend::showReport(ReportResult result, const QStringList& datasets,
+void ProgramFrontend::showReport(ReportKind kind, const QStringList& datasets,
                                  const QList<QStringList>& rows) {
-    runReportResultDialog(parentWindow(), result, datasets, rows);
+    runReportResultDialog(parentWindow(), kind, datasets, rows);
 }

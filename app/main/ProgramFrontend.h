@@ -12,6 +12,5 @@ public:
     std::optional<QString> selectDataset(const QList<DatasetChoice>& datasets) override;
     void datasetReports(ReportsValues& values,
                         const std::function<void(const ReportsValues& values)>& onQuery) override;
-    void showReport(ReportResult result, const QStringList& datasets,
-                    const QList<QStringList>& rows) override;
+    void showReport(ReportKind kind, const QStringList& datasets, const QList<QStringList>& rows) override;
 };

@@ -36,14 +36,14 @@ bool runReportsDialog(QWidget* parent, Frontend* frontend, ReportsValues& values
     return accepted;
 }
 
-void runReportResultDialog(QWidget* parent, ReportResult result, const QStringList& datasets,
+void runReportResultDialog(QWidget* parent, ReportKind kind, const QStringList& datasets,
                            const QList<QStringList>& rows) {
-    switch (result) {
-    case ReportResult::Subjects:
+    switch (kind) {
+    case ReportKind::Subjects:
         return runResults<CSubjectsDlg>(parent, datasets, rows);
-    case ReportResult::Demographics:
+    case ReportKind::Demographics:
         return runResults<CDemographicsDlg>(parent, datasets, rows);
-    case ReportResult::Inclusion:
+    case ReportKind::Inclusion:
         return runResults<CInclusionDlg>(parent, datasets, rows);
     }
 }

@@ -14,7 +14,7 @@ class QWidget;
 // A report's result dialog (Subjects, Demographics, Inclusion) over parent, or
 // over the Reports dialog while that is open, with the included datasets and
 // the report's rows.
-void runReportResultDialog(QWidget* parent, ReportResult result, const QStringList& datasets,
+void runReportResultDialog(QWidget* parent, ReportKind kind, const QStringList& datasets,
                            const QList<QStringList>& rows);
 
 // The Reports dialog over parent: the values in and, when it closes with

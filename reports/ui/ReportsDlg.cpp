@@ -7,8 +7,6 @@
 #include <QEvent>
 #include <QHeaderView>
 
-namespace rv = reportvalues;
-
 namespace {
 
 // Every entry goes in at the top, so a list shows its array last entry first.
@@ -28,8 +26,8 @@ CReportsDlg::CReportsDlg(Frontend* frontend, QWidget* parent)
         list->header()->setStretchLastSection(true);
         list->viewport()->installEventFilter(this);
     }
-    for (QRadioButton* radio : {m_ui->radio1141, m_ui->radio1142, m_ui->radioInclusion})
-        connect(radio, &QRadioButton::toggled, this, [this] { enableDates(); });
+    for (const ReportKindInfo& k : reportkinds::all())
+        connect(radio(k.kind), &QRadioButton::toggled, this, [this] { enableDates(); });
     connect(m_ui->button1137, &QPushButton::clicked, this, [this] { OnQuery(); });
     connect(m_ui->button2, &QPushButton::clicked, this, &QDialog::reject);
     showValues();
@@ -41,8 +39,7 @@ void CReportsDlg::setValues(const ReportsValues& values) {
     m_strIrb = values.irb;
     m_available = values.available;
     m_included = values.included;
-    const int kind = values.kind;
-    m_nKind = kind == rv::kSubjectData || kind == rv::kInclusion ? kind : rv::kDemographics;
+    m_nKind = reportkinds::info(values.kind).kind; // an unknown kind: the default
     m_strFrom = values.from;
     m_strTo = values.to;
     showValues();
@@ -54,9 +51,7 @@ ReportsValues CReportsDlg::values() {
 }
 
 void CReportsDlg::UpdateData() {
-    m_nKind = m_ui->radio1141->isChecked()        ? rv::kSubjectData
-              : m_ui->radioInclusion->isChecked() ? rv::kInclusion
-                                                  : rv::kDemographics;
+    m_nKind = checkedKind();
     m_strFrom = m_ui->edit1169->text();
     m_strTo = m_ui->edit1138->text();
 }
@@ -64,10 +59,7 @@ void CReportsDlg::UpdateData() {
 void CReportsDlg::showValues() {
     m_ui->static1116->setText(m_strIrb);
     rebuildLists();
-    (m_nKind == rv::kSubjectData ? m_ui->radio1141
-     : m_nKind == rv::kInclusion ? m_ui->radioInclusion
-                                 : m_ui->radio1142)
-        ->setChecked(true);
+    radio(m_nKind)->setChecked(true);
     m_ui->edit1169->setText(m_strFrom);
     m_ui->edit1138->setText(m_strTo);
     enableDates();
@@ -81,10 +73,29 @@ void CReportsDlg::rebuildLists() {
 void CReportsDlg::enableDates() {
     // The subject list and the enrollment table cover every date: the range
     // is for the summary only.
-    const bool demographics = m_ui->radio1142->isChecked();
+    const bool dates = reportkinds::info(checkedKind()).takesDates;
     for (QWidget* w : {static_cast<QWidget*>(m_ui->edit1169), static_cast<QWidget*>(m_ui->edit1138),
                        static_cast<QWidget*>(m_ui->labelFrom), static_cast<QWidget*>(m_ui->labelTo)})
-        w->setEnabled(demographics);
+        w->setEnabled(dates);
+}
+
+QRadioButton* CReportsDlg::radio(ReportKind kind) const {
+    switch (kind) {
+    case ReportKind::Subjects:
+        return m_ui->radio1141;
+    case ReportKind::Inclusion:
+        return m_ui->radioInclusion;
+    case ReportKind::Demographics:
+        break;
+    }
+    return m_ui->radio1142;
+}
+
+ReportKind CReportsDlg::checkedKind() const {
+    for (const ReportKindInfo& k : reportkinds::all())
+        if (radio(k.kind)->isChecked())
+            return k.kind;
+    return ReportKind::Demographics;
 }
 
 void CReportsDlg::OnDblClkAvailable() {

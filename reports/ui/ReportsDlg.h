@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/DialogValues.h"
-#include "reports/ReportDialogValues.h"
+#include "reports/ReportKinds.h"
 
 #include <QDialog>
 #include <QString>
@@ -11,6 +11,7 @@
 #include <memory>
 
 class Frontend;
+class QRadioButton;
 class QTreeWidget;
 
 namespace Ui {
@@ -45,7 +46,7 @@ public:
     QString m_strIrb;        // static1116
     QStringList m_available; // list1135, shown last entry first
     QStringList m_included;  // list1136, shown last entry first
-    int m_nKind = reportvalues::kDemographics;
+    ReportKind m_nKind = ReportKind::Demographics;
     QString m_strFrom; // edit1169
     QString m_strTo;   // edit1138
 
@@ -57,6 +58,9 @@ private:
     void showValues();
     void rebuildLists();
     void enableDates();
+    // The radio button of a kind, and the kind whose button is checked.
+    QRadioButton* radio(ReportKind kind) const;
+    ReportKind checkedKind() const;
     // Moves the entry at from's selection mark to the end of the other array.
     void moveChoices(QTreeWidget* list, QStringList& from, QStringList& to);
 

@@ -7,6 +7,7 @@
 #include "app/ui/TabTree.h"
 #include "app/ui/View.h"
 #include "base/BusyScope.h"
+#include "reports/ReportKinds.h"
 #include "support/FakeFrontend.h"
 
 #include <QAbstractButton>
@@ -961,9 +962,8 @@ private slots:
         bool queried = false;
         frontend.datasetReports(reports, [&](const ReportsValues&) { queried = true; });
         QVERIFY(!queried);
-        for (ReportResult result :
-             {ReportResult::Subjects, ReportResult::Demographics, ReportResult::Inclusion})
-            frontend.showReport(result, {"A"}, {{"Total Subjects", "7"}});
+        for (const ReportKindInfo& kind : reportkinds::all())
+            frontend.showReport(kind.kind, {"A"}, {{"Total Subjects", "7"}});
         closer.stop();
         QCOMPARE(opened, (QStringList{"CLoginDlg", "CNewPasswordDlg", "CQueryParamsDlg", "CTextAudiogramDlg",
                                       "CRecordsRequestDlg", "CSelectDatasetDlg", "CReportsDlg",

@@ -7,6 +7,7 @@
 #include "pindle/MyADO.h"
 #include "reports/AvailableDatasets.h"
 #include "reports/DemographicsReport.h"
+#include "reports/ReportKinds.h"
 #include "reports/ReportStatements.h"
 #include "reports/SubjectReport.h"
 #include "support/TestRegistry.h"
@@ -449,6 +450,47 @@ private slots:
         QCOMPARE(result.has_value(), valid);
         if (valid)
             QCOMPARE(*result, normalised);
+    }
+
+    // The table of report kinds: each kind once, found by its command-line
+    // word, with the title its pages carry and whether it takes dates and is
+    // audited; a value outside the table reads as the default kind.
+    void reportKindsTable_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("takesDates");
+        QTest::addColumn<bool>("audited");
+        QTest::newRow("subjects") << int(ReportKind::Subjects) << "subjects"
+                                  << "Subject Summary" << false << true;
+        QTest::newRow("demographics") << int(ReportKind::Demographics) << "demographics"
+                                      << "Demographics" << true << true;
+        QTest::newRow("inclusion") << int(ReportKind::Inclusion) << "inclusion"
+                                   << "Inclusion Enrollment" << false << false;
+    }
+    void reportKindsTable() {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QFETCH(bool, takesDates);
+        QFETCH(bool, audited);
+        const ReportKindInfo* named = reportkinds::named(name);
+        QVERIFY(named);
+        QCOMPARE(int(named->kind), kind);
+        QCOMPARE(&reportkinds::info(named->kind), named);
+        QCOMPARE(QString(named->title), title);
+        QCOMPARE(named->takesDates, takesDates);
+        QCOMPARE(named->audited, audited);
+        QVERIFY(named->read);
+        QVERIFY(!reportkinds::named(name.toUpper()));
+    }
+    void reportKindNames() {
+        QCOMPARE(reportkinds::all().size(), size_t(3));
+        QCOMPARE(reportkinds::names("|"), QString("subjects|demographics|inclusion"));
+        QCOMPARE(reportkinds::names(", ", " or "), QString("subjects, demographics or inclusion"));
+        QVERIFY(!reportkinds::named(""));
+        QCOMPARE(reportkinds::info(static_cast<ReportKind>(7)).kind, ReportKind::Demographics);
+        QCOMPARE(reportkinds::info(static_cast<ReportKind>(-1)).kind, ReportKind::Demographics);
     }
 };
 

@@ -7,7 +7,7 @@
 
 #include "app/Doc.h"
 #include "reports/DemographicsReport.h"
-#include "reports/ReportDialogValues.h"
+#include "reports/ReportKinds.h"
 #include "reports/ReportRows.h"
 #include "reports/SubjectReport.h"
 #include "reports/ui/DemographicsDlg.h"
@@ -194,14 +194,14 @@ private slots:
         query->click();
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls[0].value(rv::kIncluded).toStringList(), QStringList{"B"});
-        QCOMPARE(calls[0].value(rv::kKind).toInt(), rv::kDemographics);
+        QCOMPARE(calls[0].value(rv::kKind).toInt(), int(ReportKind::Demographics));
         QCOMPARE(calls[0].value(rv::kFrom).toString(), QString("1/1/2020"));
         QCOMPARE(calls[0].value(rv::kTo).toString(), QString());
         // The dialog stays open for the next report.
         dlg.findChild<QRadioButton*>("radio1141")->setChecked(true);
         query->click();
         QCOMPARE(calls.size(), 2);
-        QCOMPARE(calls[1].value(rv::kKind).toInt(), rv::kSubjectData);
+        QCOMPARE(calls[1].value(rv::kKind).toInt(), int(ReportKind::Subjects));
     }
 
     void resultDialogsShowRows() {
@@ -288,7 +288,7 @@ private slots:
             seenTitle = d->windowTitle();
             seenRows = d->findChild<QTreeWidget*>("list1001")->topLevelItemCount();
         });
-        runReportResultDialog(nullptr, ReportResult::Demographics, {"A"}, {{"Total Subjects", "7"}});
+        runReportResultDialog(nullptr, ReportKind::Demographics, {"A"}, {{"Total Subjects", "7"}});
         QCOMPARE(seenTitle, QString("Demographics Summary"));
         QCOMPARE(seenRows, 1);
 
@@ -320,8 +320,7 @@ private slots:
                 ownerVisible = d->parentWidget() && d->parentWidget()->isVisible();
                 shownDatasets << d->findChild<QLabel*>("static1135")->text();
             });
-            runReportResultDialog(nullptr, ReportResult::Subjects, typed.included,
-                                  {SubjectReport::heading()});
+            runReportResultDialog(nullptr, ReportKind::Subjects, typed.included, {SubjectReport::heading()});
         };
         ReportsValues values = reportsValues({{rv::kAvailable, QStringList{"A", "B"}}});
         closeNextModal(
@@ -352,11 +351,11 @@ private slots:
             hook.run(v);
             QVariantMap chosen = v;
             chosen[rv::kIncluded] = QStringList{ReportFixture::kEdgeSet};
-            chosen[rv::kKind] = rv::kDemographics;
+            chosen[rv::kKind] = int(ReportKind::Demographics);
             hook.run(chosen); // empty To: no upper limit
             chosen[rv::kTo] = "12/31/2025";
             hook.run(chosen);
-            chosen[rv::kKind] = rv::kSubjectData;
+            chosen[rv::kKind] = int(ReportKind::Subjects);
             hook.run(chosen);
             return false; // "Done"
         });
@@ -370,7 +369,7 @@ private slots:
 
         QCOMPARE(s.fe.dialogsRun, (QStringList{"reports", "demographics", "demographics", "subjects"}));
         QCOMPARE(reportValues.value(rv::kIrb).toString(), TestRegistry::irb());
-        QCOMPARE(reportValues.value(rv::kKind).toInt(), rv::kDemographics);
+        QCOMPARE(reportValues.value(rv::kKind).toInt(), int(ReportKind::Demographics));
         const QStringList available = reportValues.value(rv::kAvailable).toStringList();
         QVERIFY(available.contains(ReportFixture::kEdgeSet));
         QVERIFY(available.contains(ReportFixture::kQuotedSet));
@@ -418,9 +417,9 @@ private slots:
 
     void cancelledReportShowsNothing_data() {
         QTest::addColumn<int>("kind");
-        QTest::newRow("demographics") << int(rv::kDemographics);
-        QTest::newRow("subject data") << int(rv::kSubjectData);
-        QTest::newRow("inclusion") << int(rv::kInclusion);
+        QTest::newRow("demographics") << int(ReportKind::Demographics);
+        QTest::newRow("subject data") << int(ReportKind::Subjects);
+        QTest::newRow("inclusion") << int(ReportKind::Inclusion);
     }
 
     void cancelledReportShowsNothing() {

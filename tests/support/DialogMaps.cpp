@@ -1,5 +1,7 @@
 #include "support/DialogMaps.h"
 
+#include <array>
+
 namespace dialogmap {
 
 QVariantMap toMap(const LoginValues& values) {
@@ -44,15 +46,16 @@ QList<int> textAudiogramFields(const QVariantMap& map, qsizetype count) {
 }
 
 QVariantMap toMap(const ReportsValues& values) {
-    return {{kIrb, values.irb},   {kAvailable, values.available}, {kIncluded, values.included},
-            {kKind, values.kind}, {kFrom, values.from},           {kTo, values.to}};
+    return {{kIrb, values.irb},           {kAvailable, values.available},
+            {kIncluded, values.included}, {kKind, static_cast<int>(values.kind)},
+            {kFrom, values.from},         {kTo, values.to}};
 }
 
 void fromMap(const QVariantMap& map, ReportsValues& values) {
     values.irb = map.value(kIrb).toString();
     values.available = map.value(kAvailable).toStringList();
     values.included = map.value(kIncluded).toStringList();
-    values.kind = map.value(kKind, values.kind).toInt();
+    values.kind = static_cast<ReportKind>(map.value(kKind, static_cast<int>(values.kind)).toInt());
     values.from = map.value(kFrom).toString();
     values.to = map.value(kTo).toString();
 }
@@ -78,16 +81,12 @@ QVariantMap reportResultMap(const QStringList& datasets, const QList<QStringList
     return {{kDatasets, datasets}, {kRows, rowsToVariant(rows)}};
 }
 
-const char* reportResultDialog(ReportResult result) {
-    switch (result) {
-    case ReportResult::Subjects:
-        return kSubjects;
-    case ReportResult::Demographics:
-        return kDemographics;
-    case ReportResult::Inclusion:
-        return kInclusion;
-    }
-    return "";
+const char* reportResultDialog(ReportKind kind) {
+    // By the kind's value (the test support sees the enum only as declared):
+    // subjects, demographics, inclusion.
+    static constexpr std::array<const char*, 3> kDialogs = {kSubjects, kDemographics, kInclusion};
+    const auto index = static_cast<size_t>(kind);
+    return index < kDialogs.size() ? kDialogs[index] : "";
 }
 
 } // namespace dialogmap
@@ -150,8 +149,8 @@ void MapDialogFrontend::datasetReports(ReportsValues& values,
     dialogmap::fromMap(map, values);
 }
 
-void MapDialogFrontend::showReport(ReportResult result, const QStringList& datasets,
+void MapDialogFrontend::showReport(ReportKind kind, const QStringList& datasets,
                                    const QList<QStringList>& rows) {
     QVariantMap map = dialogmap::reportResultMap(datasets, rows);
-    runDialog(dialogmap::reportResultDialog(result), map);
+    runDialog(dialogmap::reportResultDialog(kind), map);
 }

@@ -53,7 +53,7 @@ void fromMap(const QVariantMap& map, ReportsValues& values);
 
 // A result dialog's datasets and rows.
 QVariantMap reportResultMap(const QStringList& datasets, const QList<QStringList>& rows);
-const char* reportResultDialog(ReportResult result);
+const char* reportResultDialog(ReportKind kind);
 QVariant rowsToVariant(const QList<QStringList>& rows);
 QList<QStringList> rowsFromVariant(const QVariant& value);
 
@@ -106,6 +106,5 @@ public:
     std::optional<QString> selectDataset(const QList<DatasetChoice>& datasets) override;
     void datasetReports(ReportsValues& values,
                         const std::function<void(const ReportsValues& values)>& onQuery) override;
-    void showReport(ReportResult result, const QStringList& datasets,
-                    const QList<QStringList>& rows) override;
+    void showReport(ReportKind kind, const QStringList& datasets, const QList<QStringList>& rows) override;
 };
