@@ -18,6 +18,7 @@ demo=(
   fonts-liberation2 fontconfig
 )
 test=(
+  clang-format clang-tidy
   tdsodbc libsqliteodbc postgresql odbc-postgresql util-linux openssl
   libbenchmark-dev
   xvfb xauth imagemagick poppler-utils
