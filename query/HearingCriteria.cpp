@@ -263,30 +263,39 @@ QString HearingCriteria::latestTestOf(const QString& alias) {
         .arg(alias);
 }
 
-QString HearingCriteria::thresholdTable() {
-    // h: per subject and column the smallest preference key of its points
+QString HearingCriteria::keyTable(const QString& subjects) {
+    // Per subject and column the smallest preference key of its points
     // (masked first, a response first, then the level), as HearingSummary
-    // prefers them; the outer select turns each key into dB.
+    // prefers them.
     const QString key = QStringLiteral("(case when p.mask > 0 then 0 else 1000 end + "
                                        "case when p.symbol > 128 then 100 else 0 end + p.xy % 100)");
     QStringList keys;
-    QStringList dbs;
     for (const char* ear : {"r", "l"}) {
         const QString symbols = QLatin1String(*ear == 'r' ? "1, 2, 129, 130" : "3, 4, 131, 132");
         for (int f : kAsymmetryFrequencies) {
-            const QString column = QStringLiteral("%1%2").arg(QLatin1String(ear)).arg(f);
+            const QString column = QLatin1String(ear) + QString::number(f);
             keys.append(
                 QStringLiteral("min(case when p.symbol in (%1) and p.xy / 100 = %2 then %3 end) as %4")
-                    .arg(symbols)
-                    .arg(f)
-                    .arg(key, column));
-            dbs.append(counted(column));
+                    .arg(symbols, QString::number(f), key, column));
         }
     }
-    return QStringLiteral("select h.subjectid, %1 from (select l.subjectid, %2 from "
-                          "(select s.subjectid, %3 as testid from subjects s) l "
+    return QStringLiteral("select l.subjectid, %1 from (select s.subjectid, %2 as testid from %3) l "
                           "inner join audpts p on p.testid = l.testid "
-                          "where p.symbol in (1, 2, 3, 4, 129, 130, 131, 132) group by l.subjectid) h")
-        .arg(dbs.join(QLatin1String(", ")), keys.join(QLatin1String(", ")),
-             latestTestOf(QStringLiteral("s")));
+                          "where p.symbol in (1, 2, 3, 4, 129, 130, 131, 132) group by l.subjectid")
+        .arg(keys.join(QLatin1String(", ")), latestTestOf(QStringLiteral("s")), subjects);
+}
+
+QString HearingCriteria::thresholdTable() {
+    QStringList dbs;
+    for (const char* ear : {"r", "l"})
+        for (int f : kAsymmetryFrequencies)
+            dbs.append(counted(QStringLiteral("%1%2").arg(QLatin1String(ear)).arg(f)));
+    return QStringLiteral("select h.subjectid, %1 from (%2) h")
+        .arg(dbs.join(QLatin1String(", ")), keyTable(QStringLiteral("subjects s")));
+}
+
+void HearingCriteria::pointOfKey(int key, int ear, int frequencyIndex, int* symbol, int* xy, int* mask) {
+    *mask = key < 1000 ? 1 : 0;
+    *symbol = (ear == Right ? 1 : 3) + ((key % 1000) / 100 == 1 ? 128 : 0);
+    *xy = 100 * frequencyIndex + key % 100;
 }

@@ -44,4 +44,12 @@ public:
     // and 4 kHz (2, 4, 6, 7, 8), the counted threshold in dB (r2 ... l8),
     // NULL where the audiogram has none.
     static QString thresholdTable();
+    // The same rows before their turning into dB: per column the preference
+    // key (1000 unless masked, plus 100 for no response, plus the level
+    // index), for the subjects of the from-text ("subjects s" and any
+    // condition on s).
+    static QString keyTable(const QString& subjects);
+    // The point a preference key of an ear (0 right, 1 left) and frequency
+    // index stands for.
+    static void pointOfKey(int key, int ear, int frequencyIndex, int* symbol, int* xy, int* mask);
 };
