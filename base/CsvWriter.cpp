@@ -57,6 +57,12 @@ CsvWriter& CsvWriter::number(qint64 value) {
     return *this;
 }
 
+CsvWriter& CsvWriter::decimal(double value) {
+    separate();
+    m_text += QString::number(value);
+    return *this;
+}
+
 CsvWriter& CsvWriter::endRecord() {
     m_text += m_lineEnd == LineEnd::CrLf ? QLatin1String("\r\n") : QLatin1String("\n");
     m_inRecord = false;

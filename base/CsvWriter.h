@@ -29,6 +29,8 @@ public:
     CsvWriter& text(const QString& value);
     CsvWriter& texts(const QStringList& values);
     CsvWriter& number(qint64 value);
+    // A number with a fraction, in its shortest form ("49.5", "20").
+    CsvWriter& decimal(double value);
     // Ends the current record; with no field written, an empty line.
     CsvWriter& endRecord();
 

@@ -85,8 +85,8 @@ private slots:
         QCOMPARE(crlf.toString(), QString("a,\"b,c\",3\r\n\r\n\r\nx\r\n"));
 
         CsvWriter lf(CsvWriter::LineEnd::Lf);
-        lf.texts({"a", "b"}).endRecord().number(1).number(-2).endRecord();
-        QCOMPARE(lf.toString(), QString("a,b\n1,-2\n"));
+        lf.texts({"a", "b"}).endRecord().number(1).number(-2).decimal(49.5).decimal(-20.0).endRecord();
+        QCOMPARE(lf.toString(), QString("a,b\n1,-2,49.5,-20\n"));
 
         QCOMPARE(CsvWriter::record({"x", "=y", ""}), QString("x,'=y,"));
         CsvWriter utf8;
