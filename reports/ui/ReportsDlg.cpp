@@ -27,6 +27,7 @@ CReportsDlg::CReportsDlg(Frontend* frontend, QWidget* parent)
         list->setColumnWidth(0, 150);
         list->header()->setStretchLastSection(true);
         list->viewport()->installEventFilter(this);
+        list->installEventFilter(this); // Enter moves the marked dataset, as a double click does
     }
     for (QRadioButton* radio : {m_ui->radio1141, m_ui->radio1142, m_ui->radioInclusion})
         connect(radio, &QRadioButton::toggled, this, [this] { enableDates(); });
@@ -123,6 +124,18 @@ void CReportsDlg::OnQuery() {
 bool CReportsDlg::eventFilter(QObject* watched, QEvent* event) {
     // A double click anywhere in a list, on a row or not, acts on the
     // selection mark, as the list's double-click notification always has.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (enter && watched == m_ui->list1135) {
+            OnDblClkAvailable();
+            return true;
+        }
+        if (enter && watched == m_ui->list1136) {
+            OnDblClkIncluded();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == m_ui->list1135->viewport()) {
             OnDblClkAvailable();
