@@ -251,6 +251,8 @@ void CDoc::updateQueryContent() {
 }
 
 const QString CDoc::kFillingResults = QStringLiteral("Filling the results...");
+const QString CDoc::kQueryFailed =
+    QStringLiteral("The query failed.\r\nThe results list still shows the previous query's results.");
 
 void CDoc::RunQuery() {
     BusyScope busy(m_frontend);
@@ -261,6 +263,13 @@ void CDoc::RunQuery() {
         QueryRunner::run(m_queryParams, m_criteriaPoints, m_adoCore, found, m_frontend);
     if (m_adoCore.isCancelled()) {
         m_adoCore.clearCancel();
+        return;
+    }
+    // A failed statement (MyADO has shown why) is no empty result: the session
+    // keeps the previous query's results and description, as a cancel does.
+    if (outcome.failed) {
+        if (m_frontend)
+            m_frontend->message(kQueryFailed, Frontend::Error);
         return;
     }
     // The results list's current-study markers, read off the window's thread

@@ -54,6 +54,7 @@ public:
     void BuildFieldCatalogue();
     void RunQuery();
     static const QString kFillingResults; // the status bar's text while the markers are read
+    static const QString kQueryFailed;    // said after a query whose statement failed
     bool WriteQueryFile();
     bool ReadQueryFile(const QString& path);
     void OnFileSave();

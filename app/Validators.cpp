@@ -66,6 +66,32 @@ bool IsValidTimeText(const QString& text) {
     return partInRange(parts, 0, 1, 12) && partInRange(parts, 1, 0, 59);
 }
 
+QString storedDateText(const QString& typed) {
+    if (typed.isEmpty() || !IsValidDateText(typed))
+        return typed;
+    const QStringList parts = splitAtAny(typed, u"/-\\");
+    return QStringLiteral("%1/%2/%3")
+        .arg(leadingIntValue(parts[0]), 2, 10, QLatin1Char('0'))
+        .arg(leadingIntValue(parts[1]), 2, 10, QLatin1Char('0'))
+        .arg(leadingIntValue(parts[2]), 4, 10, QLatin1Char('0'));
+}
+
+QString storedTimeText(const QString& typed) {
+    if (typed.isEmpty() || !IsValidTimeText(typed))
+        return typed;
+    const QStringList parts = splitAtAny(typed, u":");
+    QString time = QStringLiteral("%1:%2")
+                       .arg(leadingIntValue(parts[0]))
+                       .arg(leadingIntValue(parts[1]), 2, 10, QLatin1Char('0'));
+    // The half of the day, wherever it follows the minute ("7:05PM", "7:05:30 pm").
+    const QString rest = parts.mid(1).join(u':').toUpper();
+    if (rest.contains(u"PM"))
+        time += QStringLiteral(" PM");
+    else if (rest.contains(u"AM"))
+        time += QStringLiteral(" AM");
+    return time;
+}
+
 int leadingIntValue(const QString& text) {
     int i = skipBlanks(text);
     bool negative = false;

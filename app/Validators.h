@@ -30,6 +30,18 @@ bool IsValidDateText(const QString& text);
 // (1 <= hour <= 12, 0 <= minute <= 59). Parts after the second are ignored.
 bool IsValidTimeText(const QString& text);
 
+// The date a typed date field means, as the registry is to store it: the
+// month, day and year that IsValidDateText reads, written MM/DD/YYYY, so that
+// "3-5-2026", "03\05\2026" and "3/5/2026 10:00" all reach every back end as
+// "03/05/2026". The empty text stays empty; a text that fails the check is
+// returned unchanged, for the registry to refuse.
+QString storedDateText(const QString& typed);
+// The time a typed time field means: the hour and minute that IsValidTimeText
+// reads, written H:MM, with " AM" or " PM" when the text names one after the
+// minute ("7:5" is "7:05", "12:00:99" is "12:00", "7:05pm" is "7:05 PM"). The
+// empty text stays empty; a text that fails the check is returned unchanged.
+QString storedTimeText(const QString& typed);
+
 // The number at the start of the text, read as C's atoi does: blanks, an
 // optional sign and digits, stopping at the first character that does not fit;
 // 0 when there is no digit. Values beyond the int range are clamped.

@@ -456,6 +456,42 @@ int compareTdate(void*, int n1, const void* s1, int n2, const void* s2) {
     return n1 < n2 ? -1 : (n1 > n2 ? 1 : 0);
 }
 
+int sign(int n) {
+    return n < 0 ? -1 : (n > 0 ? 1 : 0);
+}
+
+// TTEXT: texts compared as SQL Server's default collation compares them,
+// without regard to letter case and with trailing blanks ignored. ASCII is
+// folded byte by byte; from the first other character on, the rest is folded
+// as Unicode, which orders ASCII the same way, so the order stays total.
+int compareTtext(void*, int n1, const void* s1, int n2, const void* s2) {
+    const auto* a = static_cast<const unsigned char*>(s1);
+    const auto* b = static_cast<const unsigned char*>(s2);
+    while (n1 > 0 && a[n1 - 1] == ' ')
+        --n1;
+    while (n2 > 0 && b[n2 - 1] == ' ')
+        --n2;
+    const int n = std::min(n1, n2);
+    int i = 0;
+    for (; i < n; ++i) {
+        int ca = a[i];
+        int cb = b[i];
+        if ((ca | cb) & 0x80)
+            break;
+        if (ca >= 'A' && ca <= 'Z')
+            ca += 'a' - 'A';
+        if (cb >= 'A' && cb <= 'Z')
+            cb += 'a' - 'A';
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    if (i == n)
+        return sign(n1 - n2);
+    const QString restA = QString::fromUtf8(reinterpret_cast<const char*>(a + i), n1 - i);
+    const QString restB = QString::fromUtf8(reinterpret_cast<const char*>(b + i), n2 - i);
+    return sign(QString::compare(restA, restB, Qt::CaseInsensitive));
+}
+
 } // namespace
 
 bool installSqliteCompat(sqlite3* db, const QString& loginUser, const QString& registryDir) {
@@ -484,6 +520,7 @@ bool installSqliteCompat(sqlite3* db, const QString& loginUser, const QString& r
     ok &= sqlite3_create_function_v2(db, "set_login_password", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, changer,
                                      setLoginPasswordFunc, nullptr, nullptr, deleteLoginContext) == SQLITE_OK;
     ok &= sqlite3_create_collation_v2(db, "TDATE", SQLITE_UTF8, nullptr, compareTdate, nullptr) == SQLITE_OK;
+    ok &= sqlite3_create_collation_v2(db, "TTEXT", SQLITE_UTF8, nullptr, compareTtext, nullptr) == SQLITE_OK;
     ok &= installGroupMinCounts(db);
     return ok;
 }

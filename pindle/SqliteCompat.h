@@ -22,7 +22,7 @@ namespace pindle {
 //   30 without a size, never padded), to int types, float types, and
 //   date/datetime (ISO text), with SQL Server's error texts;
 // - tdate_iso(text): a date/time text in any accepted form ("M/D/YYYY",
-//   "MM/DD/YYYY", "YYYY-MM-DD[ HH:MM[:SS]]", "M/D/YYYY h:mm[:ss] AM",
+//   "MM/DD/YYYY" (or with '-' or a backslash for '/'), "YYYY-MM-DD[ HH:MM[:SS]]", "M/D/YYYY h:mm[:ss] AM",
 //   "M/D/YYYY HH:MM[:SS]", "Mon dd yyyy hh:mmAM") to "YYYY-MM-DD", or
 //   "YYYY-MM-DD HH:MM:SS" when a time was written; SQL Server's "Conversion
 //   failed when converting date and/or time from character string." otherwise;
@@ -35,6 +35,8 @@ namespace pindle {
 // - the collation TDATE: date texts in any accepted form compare
 //   chronologically (two forms of the same moment are equal); texts that are no
 //   dates sort after all dates, byte by byte among themselves;
+// - the collation TTEXT: texts compared without regard to letter case and with
+//   trailing blanks ignored, as SQL Server's default collation compares them;
 // - the aggregate group_min_counts (see SqliteGroupMin.h).
 // loginUser and registryDir may be empty (the registry tool).
 PINDLE_EXPORT bool installSqliteCompat(sqlite3* db, const QString& loginUser, const QString& registryDir);

@@ -106,7 +106,8 @@ bool parseTime(Scanner& sc, TsqlDate& d) {
     const int h = sc.number(1, 2);
     if (h < 0 || !sc.take(':'))
         return false;
-    const int mi = sc.number(2, 2);
+    // One digit is a minute too ("7:5"), as a typed time field reads it.
+    const int mi = sc.number(1, 2);
     if (mi < 0)
         return false;
     int s = 0;
@@ -169,10 +170,11 @@ std::optional<TsqlDate> TsqlDate::parse(std::string_view text) {
         const int first = sc.number(1, 4);
         if (first < 0)
             return std::nullopt;
-        if (sc.take('-')) {
+        const bool fourDigits =
+            text.size() >= 4 && text.substr(0, 4).find_first_not_of("0123456789") == std::string_view::npos;
+        const char separator = sc.peek();
+        if (fourDigits && sc.take('-')) {
             // YYYY-MM-DD
-            if (text.substr(0, 4).find_first_not_of("0123456789") != std::string_view::npos)
-                return std::nullopt;
             d.year = first;
             d.month = sc.number(2, 2);
             if (d.month < 0 || !sc.take('-'))
@@ -182,13 +184,12 @@ std::optional<TsqlDate> TsqlDate::parse(std::string_view text) {
                 if (!parseTime(sc, d))
                     return std::nullopt;
             }
-        } else if (sc.take('/')) {
-            // M/D/YYYY
-            if (first > 99)
-                return std::nullopt;
+        } else if (!fourDigits && (separator == '/' || separator == '-' || separator == '\\')) {
+            // M/D/YYYY, and M-D-YYYY and M\D\YYYY as the date fields accept them
+            sc.take(separator);
             d.month = first;
             d.day = sc.number(1, 2);
-            if (d.day < 0 || !sc.take('/'))
+            if (d.day < 0 || !sc.take(separator))
                 return std::nullopt;
             d.year = sc.number(4, 4);
         } else {

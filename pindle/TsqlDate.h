@@ -8,8 +8,9 @@
 namespace pindle {
 
 // A date, optionally with a time of day, read from any of the written forms the
-// registry meets: "M/D/YYYY", "MM/DD/YYYY", "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS]",
-// "M/D/YYYY h:mm[:ss] AM", "M/D/YYYY HH:MM[:SS]" and SQL Server's style 100
+// registry meets: "M/D/YYYY", "MM/DD/YYYY" (also with '-' or a backslash for '/', as the
+// date fields accept them), "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS]",
+// "M/D/YYYY h:mm[:ss] AM", "M/D/YYYY HH:MM[:SS]" (one digit minutes too) and SQL Server's style 100
 // "Mon dd yyyy hh:miAM". Parsing works on raw bytes without allocating, because
 // the TDATE collation parses both sides of every comparison of a sort.
 struct TsqlDate {

@@ -440,6 +440,35 @@ bool FieldCatalogue::isDateText(const QString& text) {
     return false;
 }
 
+FieldCatalogue::NumberKind FieldCatalogue::numberKind(const CQueryField& field) {
+    if (field.m_nKind != KIND_RANGE && field.m_nKind != KIND_SCORE && field.m_nKind != KIND_EXACT)
+        return NumberKind::None;
+    if (isDateField(field) || !findByExpr(reference(), field.m_strSqlExpr))
+        return NumberKind::None;
+    // The columns of decimal numbers; every other typed number is whole.
+    static const QStringList decimals{"Aud.PeakYR",     "Aud.PeakYL",  "Aud.PeakPressR", "Aud.PeakPressL",
+                                      "Aud.ETFVolL",    "Aud.ETFVolR", "Aud.ETFRelR",    "Aud.ETFRelL",
+                                      "cispeech.score", "speech.SD"};
+    return decimals.contains(field.m_strSqlExpr) ? NumberKind::Decimal : NumberKind::Whole;
+}
+
+bool FieldCatalogue::isNumberText(const QString& text, NumberKind kind) {
+    static const QRegularExpression whole(QStringLiteral("^[-+]?[0-9]+$"));
+    static const QRegularExpression decimal(QStringLiteral("^[-+]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+    const QString trimmed = text.trimmed();
+    switch (kind) {
+    case NumberKind::Whole: {
+        bool inRange = false;
+        return whole.match(trimmed).hasMatch() && (trimmed.toInt(&inRange), inRange);
+    }
+    case NumberKind::Decimal:
+        return decimal.match(trimmed).hasMatch();
+    case NumberKind::None:
+        break;
+    }
+    return false;
+}
+
 const QueryFieldList& FieldCatalogue::reference() {
     static const QueryFieldList reference = [] {
         QueryFieldList list;

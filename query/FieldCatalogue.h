@@ -52,6 +52,16 @@ public:
     // M-D-YYYY or YYYY-MM-DD, naming a day that exists.
     static bool isDateText(const QString& text);
 
+    // What the registry's column of a typed-number field holds: whole numbers
+    // (SRT, scores, Zipcode, ...), decimals (Peak Y, SD, ...), or no number at
+    // all (dates, lists, ages in months, which the statement writes as numbers).
+    enum class NumberKind { None, Whole, Decimal };
+    static NumberKind numberKind(const CQueryField& field);
+    // Whether the text, blanks around it aside, is a number the column takes:
+    // an optional sign and digits, for decimals with a decimal point and
+    // digits after it; whole numbers within the 32-bit range.
+    static bool isNumberText(const QString& text, NumberKind kind);
+
     // A catalogue built once without the database (today's date of the first
     // call, no IRB numbers): enough wherever only expressions, labels, kinds,
     // join needs and categories matter, as when a query file is checked.

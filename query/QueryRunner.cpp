@@ -5,6 +5,8 @@
 #include "query/MatchCount.h"
 #include "query/TraceFile.h"
 
+#include <algorithm>
+
 QueryOutcome QueryRunner::run(const QueryFieldList& params, const CriteriaPointList& points, MyADO& ado,
                               std::span<ResultEntry> results, Frontend* frontend) {
     QueryOutcome outcome;
@@ -16,7 +18,8 @@ QueryOutcome QueryRunner::run(const QueryFieldList& params, const CriteriaPointL
     }
     TraceFile::write(outcome.built.sql);
     outcome.ran = true;
-    outcome.resultCount = executeCounting(ado, outcome.built, results, frontend, &outcome.matchCount);
+    outcome.resultCount =
+        executeCounting(ado, outcome.built, results, frontend, &outcome.matchCount, &outcome.failed);
     return outcome;
 }
 
@@ -28,32 +31,38 @@ int QueryRunner::countMatches(MyADO& ado, const BuiltQuery& built) {
 }
 
 int QueryRunner::Execute(MyADO& ado, const QString& sql, std::span<ResultEntry> results, Frontend* frontend) {
-    return fetch(ado, sql, nullptr, results, frontend, nullptr);
+    return fetch(ado, sql, nullptr, results, frontend, nullptr, nullptr);
 }
 
 int QueryRunner::executeCounting(MyADO& ado, const BuiltQuery& built, std::span<ResultEntry> results,
-                                 Frontend* frontend, int* matchCount) {
-    return fetch(ado, built.sql, &built, results, frontend, matchCount);
+                                 Frontend* frontend, int* matchCount, bool* failed) {
+    return fetch(ado, built.sql, &built, results, frontend, matchCount, failed);
 }
 
 int QueryRunner::fetch(MyADO& ado, const QString& sql, const BuiltQuery* built,
-                       std::span<ResultEntry> results, Frontend* frontend, int* matchCount) {
+                       std::span<ResultEntry> results, Frontend* frontend, int* matchCount, bool* failed) {
     int count = 0;
     qint64 beyond = -1;
+    bool listingFailed = false;
     // Off the window's thread: the window stays alive and Cancel stops the statement.
     // MyADO reports every database error itself and throws none.
     const auto work = [&] {
         count = readRows(ado, sql, results, built ? &beyond : nullptr);
+        listingFailed = count < 0;
+        count = std::max(count, 0);
         // A table not filled to the brim holds every match. Otherwise the
         // rows beyond it are counted where they lie when the database can do
         // that without sending them, else by the counting statement.
-        if (built && count == static_cast<int>(results.size()) && beyond < 0 && !ado.isCancelled())
+        if (built && !listingFailed && count == static_cast<int>(results.size()) && beyond < 0 &&
+            !ado.isCancelled())
             beyond = countMatches(ado, *built) - count;
     };
     if (frontend)
         frontend->runLong(QStringLiteral("Running the query..."), work, [&ado] { ado.cancel(); });
     else
         work();
+    if (failed)
+        *failed = listingFailed;
     if (matchCount)
         *matchCount = count < static_cast<int>(results.size()) ? count
                       : beyond < 0                             ? MatchCount::kUnknown
@@ -65,7 +74,7 @@ int QueryRunner::readRows(MyADO& ado, const QString& sql, std::span<ResultEntry>
     int count = 0;
     ado.RemoveParams();
     if (!ado.RunTextQuery(sql.toUtf8().constData()))
-        return 0;
+        return -1;
     while (!ado.IsEOF() && count < static_cast<int>(results.size())) {
         ResultEntry& entry = results[static_cast<std::size_t>(count)];
         entry.m_nSubjectId = ado.GetIntField("SubjectId");

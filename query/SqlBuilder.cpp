@@ -224,8 +224,30 @@ bool criteriaClauses(const CriteriaPointList& points, QStringList& clauses, QStr
     return true;
 }
 
+// Why a typed number cannot be compared with its column, or an empty text: an
+// empty or non-numeric bound is an error on one server, zero on another and a
+// text comparison on the embedded registry, so none of them runs.
+QString numberProblem(const CQueryField& param, FieldCatalogue::NumberKind kind) {
+    const bool whole = kind == FieldCatalogue::NumberKind::Whole;
+    const QString advice = whole ? QStringLiteral("Please enter whole numbers.")
+                                 : QStringLiteral("Please enter numbers, such as 2.5.");
+    const QStringList bounds = param.m_nKind == KIND_EXACT ? QStringList{param.m_strMin}
+                                                           : QStringList{param.m_strMin, param.m_strMax};
+    for (const QString& bound : bounds) {
+        if (bound.trimmed().isEmpty())
+            return QStringLiteral("%1: a number is missing.\r\n%2").arg(param.m_strLabel, advice);
+        if (!FieldCatalogue::isNumberText(bound, kind))
+            return QStringLiteral("%1: \"%2\" is not a %3.\r\n%4")
+                .arg(param.m_strLabel, bound,
+                     whole ? QStringLiteral("whole number") : QStringLiteral("number"), advice);
+    }
+    return QString();
+}
+
 // Why a parameter's values cannot be tested, or an empty text.
 QString valueProblem(const CQueryField& param) {
+    if (const auto kind = FieldCatalogue::numberKind(param); kind != FieldCatalogue::NumberKind::None)
+        return numberProblem(param, kind);
     if (!FieldCatalogue::isDateField(param))
         return QString();
     for (const QString& bound : {param.m_strMin, param.m_strMax}) {

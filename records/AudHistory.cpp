@@ -103,9 +103,10 @@ void AudHistory::showElement(int index, CAudiogram& active) {
 }
 
 void AudHistory::LoadAudHistory(const QString& activeTestDate, const Sources& sources) {
-    if (m_nUnit < 0)
-        return;
-    if (!sources.aud.IsConnected()) {
+    // A subject without a Unit has no legacy audiograms: "Aud" is not needed,
+    // and only the "Core" history is gathered.
+    const bool legacyToo = m_nUnit >= 0;
+    if (legacyToo && !sources.aud.IsConnected()) {
         const int connected = sources.connectAud ? sources.connectAud() : 0;
         if (!connected || !sources.aud.IsConnected()) {
             if (sources.frontend)
@@ -114,13 +115,14 @@ void AudHistory::LoadAudHistory(const QString& activeTestDate, const Sources& so
         }
     }
 
-    const QList<int> indices = legacyIndices(sources.aud, m_nUnit);
+    const QList<int> indices = legacyToo ? legacyIndices(sources.aud, m_nUnit) : QList<int>();
     BusyScope busy(sources.frontend);
     CAudiogramList legacy;
     QList<CAudiogram*> legacyTargets;
     for (qsizetype i = 0; i < indices.size(); ++i)
         legacyTargets.append(&legacy.append());
-    LegacyReader::loadLegacyAudiograms(sources.aud, indices, legacyTargets);
+    if (legacyToo)
+        LegacyReader::loadLegacyAudiograms(sources.aud, indices, legacyTargets);
 
     CAudiogramList core;
     const QList<int> testIds = coreHistoryIds(sources.core, m_nSubjectId);

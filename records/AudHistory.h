@@ -70,9 +70,10 @@ public:
     bool OnAudNext(CAudiogram& active);
     bool OnAudHome(CAudiogram& active);
 
-    // Gathers the earlier audiograms of the subject behind element 0: nothing
-    // when its Unit is negative or "Aud" cannot be opened; otherwise at most
-    // 50 legacy and 50 "Core" audiograms, merged newest first.
+    // Gathers the earlier audiograms of the subject behind element 0: at most
+    // 50 legacy and 50 "Core" audiograms, merged newest first; only the "Core"
+    // ones when its Unit is negative (no legacy number); nothing when "Aud"
+    // is needed and cannot be opened.
     void LoadAudHistory(const QString& activeTestDate, const Sources& sources);
 
     // Appends legacy and core (each newest first) to out, newest first: on

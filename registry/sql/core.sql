@@ -5,7 +5,11 @@
 -- compares dates chronologically whatever their written form); triggers created
 -- by the registry tool turn any accepted date text written into them into ISO.
 -- Coded fields hold the 0-based position of the value in the program's list;
--- -1 or NULL means "not recorded".
+-- -1 or NULL means "not recorded". The texts the subject query compares with a
+-- chosen or typed value (Sex, Race, School, Device, TestName, ...) are COLLATE
+-- TTEXT: compared as SQL Server's default collation compares them, without
+-- regard to letter case and with trailing blanks ignored, so that "female" and
+-- "Female " find the subjects stored as "Female".
 --
 -- Columns that the generated subject query names without a table (birthdate,
 -- TinnitusL, OM, ...) exist in exactly one of the tables it joins, and the report
@@ -60,12 +64,12 @@ CREATE TABLE Subjects (
     Lastname TEXT,
     Firstname TEXT,
     BirthDate DATE COLLATE TDATE,
-    Sex TEXT,
-    Race TEXT,
-    Ethnicity TEXT,
-    PrimaryLang TEXT,
-    Bilingual TEXT,
-    School TEXT,
+    Sex TEXT COLLATE TTEXT,
+    Race TEXT COLLATE TTEXT,
+    Ethnicity TEXT COLLATE TTEXT,
+    PrimaryLang TEXT COLLATE TTEXT,
+    Bilingual TEXT COLLATE TTEXT,
+    School TEXT COLLATE TTEXT,
     Address TEXT,
     City TEXT,
     State TEXT,
@@ -84,13 +88,13 @@ CREATE TABLE Subjects (
     Weekends INTEGER NOT NULL DEFAULT 0,
     LongTerm INTEGER NOT NULL DEFAULT 0,
     ShortTerm INTEGER NOT NULL DEFAULT 0,
-    PatImpression TEXT,
-    ScreeningImpr TEXT,
-    LossType TEXT,
-    CochlearImplant TEXT,
-    Cochlear TEXT,
-    CurrentSpeech TEXT,
-    PastSpeech TEXT,
+    PatImpression TEXT COLLATE TTEXT,
+    ScreeningImpr TEXT COLLATE TTEXT,
+    LossType TEXT COLLATE TTEXT,
+    CochlearImplant TEXT COLLATE TTEXT,
+    Cochlear TEXT COLLATE TTEXT,
+    CurrentSpeech TEXT COLLATE TTEXT,
+    PastSpeech TEXT COLLATE TTEXT,
     Notes TEXT,
     DateEntry DATE COLLATE TDATE,
     DateInitial DATE COLLATE TDATE,
@@ -215,19 +219,19 @@ CREATE TABLE cidata (
     SubjectId INTEGER PRIMARY KEY REFERENCES Subjects(SubjectId),
     DurationPriorL INTEGER,
     DurationPriorR INTEGER,
-    DegreePriorL TEXT,
-    DegreePriorR TEXT,
-    NatureL TEXT,
-    NatureR TEXT,
-    EtiologyL TEXT,
-    EtiologyR TEXT,
+    DegreePriorL TEXT COLLATE TTEXT,
+    DegreePriorR TEXT COLLATE TTEXT,
+    NatureL TEXT COLLATE TTEXT,
+    NatureR TEXT COLLATE TTEXT,
+    EtiologyL TEXT COLLATE TTEXT,
+    EtiologyR TEXT COLLATE TTEXT,
     HAL INTEGER,
     HAR INTEGER,
     HaTimeL INTEGER,
     HaTimeR INTEGER,
     DurationUnaidedL INTEGER,
     DurationUnaidedR INTEGER,
-    Processor1 TEXT,
+    Processor1 TEXT COLLATE TTEXT,
     Processor2 TEXT
 );
 
@@ -236,12 +240,12 @@ CREATE TABLE cidevice (
     DeviceId INTEGER PRIMARY KEY,
     SubjectId INTEGER NOT NULL REFERENCES Subjects(SubjectId),
     Ear TEXT,
-    Device TEXT,
+    Device TEXT COLLATE TTEXT,
     Positioner INTEGER,
     SurgeryDate DATE COLLATE TDATE,
     AgeAtImplant INTEGER,
     StimDate DATE COLLATE TDATE,
-    Status TEXT,
+    Status TEXT COLLATE TTEXT,
     Surgeon TEXT,
     Hospital TEXT,
     XDate DATE COLLATE TDATE
@@ -252,9 +256,9 @@ CREATE TABLE cidevice (
 CREATE TABLE cispeech (
     CiSpeechId INTEGER PRIMARY KEY,
     SubjectId INTEGER NOT NULL REFERENCES Subjects(SubjectId),
-    DataType TEXT,
-    TestType TEXT,
-    TestName TEXT,
+    DataType TEXT COLLATE TTEXT,
+    TestType TEXT COLLATE TTEXT,
+    TestName TEXT COLLATE TTEXT,
     Score REAL,
     TimeIS INTEGER,
     Condition TEXT
@@ -264,12 +268,12 @@ CREATE TABLE cispeech (
 CREATE TABLE speech (
     TestId INTEGER PRIMARY KEY,
     SubjectId INTEGER NOT NULL REFERENCES Subjects(SubjectId),
-    TestName TEXT,
+    TestName TEXT COLLATE TTEXT,
     TestDate DATE COLLATE TDATE,
     AgeAtTest INTEGER,
     TestedBy TEXT,
     Lab TEXT,
-    Screening TEXT,
+    Screening TEXT COLLATE TTEXT,
     RawScore INTEGER,
     StandardScore INTEGER,
     AgeEquivalent INTEGER,

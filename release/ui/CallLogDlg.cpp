@@ -38,6 +38,6 @@ bool CCallLogDlg::validate() {
 }
 
 void CCallLogDlg::accept() {
-    if (validate())
+    if (validate() && (!m_write || m_write(*this)))
         QDialog::accept();
 }

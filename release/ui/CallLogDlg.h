@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class Frontend;
@@ -25,7 +26,12 @@ public:
     // caller must not be empty. Shows the first problem and returns false to
     // keep the dialog open.
     bool validate();
+    // Closes the dialog once the fields pass their checks and the write, when
+    // one is set, succeeds; a refused write keeps the dialog open with what was typed.
     void accept() override;
+
+    // Stores the call from the members; false when the registry refused it.
+    std::function<bool(const CCallLogDlg&)> m_write;
 
     QString m_strCaller; // edit1147
     QString m_strDate;   // edit1135, MM/DD/YYYY

@@ -1,6 +1,7 @@
 #include "release/ui/FeedbackDlg.h"
 
 #include "app/Doc.h"
+#include "app/Validators.h"
 #include "app/ui/FieldExchange.h"
 #include "app/ui/InputLimit.h"
 #include "release/FeedbackChoices.h"
@@ -230,21 +231,26 @@ bool CFeedbackDlg::validate() {
 }
 
 void CFeedbackDlg::accept() {
-    if (!validate())
+    if (!validate() || !store())
         return;
-    store();
     QDialog::accept();
 }
 
-void CFeedbackDlg::store() {
+bool CFeedbackDlg::store() {
     if (!m_pDoc)
-        return;
-    // A failing procedure is reported by MyADO; the dialog closes all the same.
+        return true;
+    // A failing procedure has been reported by MyADO; the dialog stays open
+    // with what was typed, to be corrected or cancelled.
     FeedbackStore store(m_pDoc->m_adoCore);
     if (m_action == Verdict::Delete)
-        store.Delete(m_rec.subjectId, m_rec.irb, m_rec.dataset);
-    else if (m_action == Verdict::Write)
-        store.write(m_rec, m_bExisting);
+        return store.Delete(m_rec.subjectId, m_rec.irb, m_rec.dataset);
+    if (m_action != Verdict::Write)
+        return true;
+    // The dates as the date fields read them, in the one form every registry stores.
+    FeedbackRecord stored = m_rec;
+    stored.date1 = storedDateText(m_rec.date1);
+    stored.date2 = storedDateText(m_rec.date2);
+    return store.write(stored, m_bExisting);
 }
 
 QWidget* CFeedbackDlg::control(Field field) const {

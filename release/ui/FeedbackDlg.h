@@ -61,7 +61,9 @@ private:
     void focus(FeedbackValidator::Field field);
     QWidget* control(FeedbackValidator::Field field) const;
     static void enable(std::initializer_list<QWidget*> controls, bool on);
-    void store();
+    // Writes or deletes the feedback; false when the registry refused it (MyADO
+    // has said why), which keeps the dialog open.
+    bool store();
 
     std::unique_ptr<Ui::FeedbackDlg> m_ui;
     CDoc* m_pDoc;

@@ -1,6 +1,7 @@
 #include "release/ui/PhoneCallLogDlg.h"
 
 #include "app/Doc.h"
+#include "app/Validators.h"
 #include "app/ui/SelectionMark.h"
 #include "query/FieldCatalogue.h"
 #include "release/CallLogStore.h"
@@ -17,6 +18,12 @@ namespace {
 const QList<followup::Column> kColumns{{"Date", 70}, {"Time", 70},    {"Caller", 70},
                                        {"IRB", 50},  {"Dataset", 70}, {"Result", 250}};
 enum { DateColumn, TimeColumn, CallerColumn, IrbColumn, DatasetColumn, ResultColumn };
+
+// The call's moment as the date and time fields read it, in the one form every
+// registry stores.
+QString storedDateTime(const CCallLogDlg& call) {
+    return CallLogStore::dateTimeText(storedDateText(call.m_strDate), storedTimeText(call.m_strTime));
+}
 } // namespace
 
 CPhoneCallLogDlg::CPhoneCallLogDlg(CDoc* doc, int subjectId, const QString& datasetName, QWidget* parent)
@@ -71,11 +78,12 @@ void CPhoneCallLogDlg::OnAdd() {
     call.m_strDate =
         m_pDoc->m_strToday.isEmpty() ? FieldCatalogue::todayText(QDate::currentDate()) : m_pDoc->m_strToday;
     call.m_strTime = CallLogStore::twelveHourTime(QTime::currentTime());
-    if (editCall(call)) {
-        CallLogStore(m_pDoc->m_adoCore)
-            .add(m_pDoc->m_strIrb, m_strDatasetName, m_nSubjectId, call.m_strCaller,
-                 CallLogStore::dateTimeText(call.m_strDate, call.m_strTime), call.m_strResult);
-    }
+    call.m_write = [this](const CCallLogDlg& c) {
+        return CallLogStore(m_pDoc->m_adoCore)
+            .add(m_pDoc->m_strIrb, m_strDatasetName, m_nSubjectId, c.m_strCaller, storedDateTime(c),
+                 c.m_strResult);
+    };
+    editCall(call);
     loadList();
 }
 
@@ -90,11 +98,11 @@ void CPhoneCallLogDlg::OnModify() {
     call.m_strDate = item->text(DateColumn);
     call.m_strTime = item->text(TimeColumn);
     call.m_strResult = item->text(ResultColumn);
-    if (editCall(call)) {
-        CallLogStore(m_pDoc->m_adoCore)
-            .modify(callId, call.m_strCaller, CallLogStore::dateTimeText(call.m_strDate, call.m_strTime),
-                    call.m_strResult);
-    }
+    call.m_write = [this, callId](const CCallLogDlg& c) {
+        return CallLogStore(m_pDoc->m_adoCore)
+            .modify(callId, c.m_strCaller, storedDateTime(c), c.m_strResult);
+    };
+    editCall(call);
     loadList();
 }
 

@@ -1,6 +1,7 @@
 // The document: login loop, person lookup, File > New, reset, password change,
 // the Query command and query files, and the batch frame.
 #include "app/Doc.h"
+#include "pindle/MyADO.h"
 #include "query/MatchCount.h"
 #include "support/FakeFrontend.h"
 #include "support/PgTestServer.h"
@@ -350,6 +351,55 @@ private slots:
         for (int i = 0; i < doc.m_nResultCount; ++i)
             second.append(doc.m_results[i].m_nSubjectId);
         QCOMPARE(second, first);
+    }
+
+    // A statement the registry refuses is no empty result: the results, their
+    // count and the description that a request would store stay those of the
+    // previous query, and the user is told that the query failed.
+    void failedQueryKeepsThePreviousResults() {
+        TestRegistryCopy copy;
+        FakeFrontend fe;
+        fe.dialogs["login"].enqueue(login(TestRegistry::user(), TestRegistry::password(), copy.dir()));
+        CDoc doc(&fe);
+        QVERIFY(doc.OnNewDocument());
+        doc.BuildFieldCatalogue();
+        QStringList dbErrors;
+        MyADO::setErrorSink([&](const QString& text) { dbErrors << text; });
+        const auto field = [&](const char* expr, const QString& value) {
+            for (const CQueryField& f : doc.m_fieldCatalogue)
+                if (f.m_strSqlExpr == QLatin1String(expr)) {
+                    CQueryField param = f;
+                    param.m_values = QStringList{value};
+                    doc.m_queryParams.append(param);
+                }
+            doc.m_bHasParams = 1;
+        };
+        field("Subjects.Sex", "Female");
+        doc.RunQuery();
+        QVERIFY(fe.messages.isEmpty());
+        const int listed = doc.m_nResultCount;
+        const int matched = doc.m_nMatchCount;
+        const QString description = doc.m_strQueryDescription;
+        const QList<ResultEntry> results(doc.m_results, doc.m_results + listed);
+        QVERIFY(listed > 0);
+
+        // The speech table out of reach: the next query's statement fails.
+        QVERIFY(doc.m_adoCore.RunTextQuery("alter table speech rename to speech_elsewhere"));
+        field("speech.TestName", "MLU");
+        const int tabsShown = int(fe.tabsShown.size());
+        doc.RunQuery();
+        MyADO::setErrorSink(nullptr);
+        QVERIFY(!dbErrors.isEmpty());
+        QCOMPARE(fe.texts(), QStringList{CDoc::kQueryFailed});
+        QCOMPARE(fe.messages.first().icon, Frontend::Error);
+        QCOMPARE(doc.m_nResultCount, listed);
+        QCOMPARE(doc.m_nMatchCount, matched);
+        QCOMPARE(doc.m_strQueryDescription, description);
+        QCOMPARE(doc.m_bJoinSpeech, 0);
+        for (int i = 0; i < listed; ++i)
+            QCOMPARE(doc.m_results[i].m_nSubjectId, results[i].m_nSubjectId);
+        QCOMPARE(int(fe.tabsShown.size()), tabsShown);
+        QCOMPARE(MatchCount::text(doc.m_nResultCount, doc.m_nMatchCount), MatchCount::text(listed, matched));
     }
 
     void batchPrintsReports() {

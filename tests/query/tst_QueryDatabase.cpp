@@ -4,6 +4,7 @@
 
 #include "QueryTestHelpers.h"
 #include "support/FakeFrontend.h"
+#include "support/TestRegistry.h"
 
 #include "pindle/MyADO.h"
 #include "query/QueryRunner.h"
@@ -80,6 +81,7 @@ private slots:
         m_raw.setDatabaseName(options.dir + "/Core.sqlite");
         m_raw.setConnectOptions("QSQLITE_OPEN_READONLY");
         QVERIFY(m_raw.open());
+        QVERIFY(installRegistryFunctions(m_raw));
     }
 
     void init() { g_errors.clear(); }

@@ -63,7 +63,11 @@ QList<QByteArray> seedTexts() {
     QueryFieldList all;
     for (const CQueryField& entry : FieldCatalogue::reference()) {
         ParamInput in;
-        in.lower = FieldCatalogue::isDateField(entry) ? QStringLiteral("1/1/1990") : QStringLiteral("2,6");
+        // Typed numbers must be numbers; the other values keep a comma in them.
+        const bool number = FieldCatalogue::numberKind(entry) != FieldCatalogue::NumberKind::None;
+        in.lower = FieldCatalogue::isDateField(entry) ? QStringLiteral("1/1/1990")
+                   : number                           ? QStringLiteral("-2")
+                                                      : QStringLiteral("2,6");
         in.upper = FieldCatalogue::isDateField(entry) ? QStringLiteral("12/31/2010") : QStringLiteral("30");
         in.selectionText = entry.m_values.value(0, QStringLiteral("53705"));
         in.selectionIndex = entry.m_values.isEmpty() ? -1 : int(entry.m_values.size()) - 1;

@@ -218,16 +218,15 @@ QList<Case> allCases() {
          "Previous Participation in IRB # != 2004-117\r\n"},
         {"quotes doubled in every text literal",
          [](QueryFieldList& p, CriteriaPointList&) {
-             add(p, "Subjects.Zip", text("x' or '1'='1"));
+             add(p, "Subjects.Sex", text("x' or '1'='1"));
              add(p, "Subjects.School", text("O'Brien's"));
-             add(p, "speech.RawScore", range("1'", "'2"));
+             add(p, "speech.TestName", text("'MLU'", true));
          },
          kH + kJSpeech + kW +
-             "and Subjects.Zip = 'x'' or ''1''=''1'and Subjects.School = 'O''Brien''s' and "
-             "speech.RawScore "
-             "between '1''' and '''2' " +
+             "and Subjects.Sex = 'x'' or ''1''=''1' and Subjects.School = 'O''Brien''s' and "
+             "speech.TestName != '''MLU''' " +
              kO,
-         "Zipcode equals x' or '1'='1\r\nSchool District = O'Brien's\r\nRaw Score between 1' and '2\r\n"},
+         "Gender = x' or '1'='1\r\nSchool District = O'Brien's\r\nSpeech Test Name != 'MLU'\r\n"},
         {"every join, in the fixed order",
          [](QueryFieldList& p, CriteriaPointList&) {
              add(p, "ParticipationHistory.Participate", index(1));
@@ -410,10 +409,61 @@ private slots:
                 dates << entry.m_strSqlExpr;
         QCOMPARE(dates, QStringList({"Subjects.BirthDate", "Aud.TestDate", "cidevice.SurgeryDate",
                                      "cidevice.StimDate", "speech.TestDate", "Subjects.LastDateofConsent"}));
-        // Other ranges are taken as typed.
+        // The other ranges hold numbers.
         QueryFieldList params;
-        add(params, "speech.RawScore", range("abc", ""));
-        QVERIFY(SqlBuilder::build(params, CriteriaPointList()).ok);
+        add(params, "speech.RawScore", range("abc", "5"));
+        const BuiltQuery built = SqlBuilder::build(params, CriteriaPointList());
+        QVERIFY(!built.ok);
+        QVERIFY(built.sql.isEmpty());
+        QCOMPARE(built.error,
+                 QString("Raw Score: \"abc\" is not a whole number.\r\nPlease enter whole numbers."));
+    }
+
+    void numberTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<bool>("decimal");
+        QTest::newRow("digits") << "42" << true << true;
+        QTest::newRow("signs") << "-7" << true << true;
+        QTest::newRow("plus") << "+7" << true << true;
+        QTest::newRow("blanks around") << " 7 " << true << true;
+        QTest::newRow("point") << "2.5" << false << true;
+        QTest::newRow("leading point") << "-.5" << false << true;
+        QTest::newRow("trailing point") << "5." << false << true;
+        QTest::newRow("lone point") << "." << false << false;
+        QTest::newRow("lone sign") << "-" << false << false;
+        QTest::newRow("empty") << "" << false << false;
+        QTest::newRow("blank inside") << "1 0" << false << false;
+        QTest::newRow("exponent") << "1e5" << false << false;
+        QTest::newRow("comma") << "2,5" << false << false;
+        QTest::newRow("largest int") << "2147483647" << true << true;
+        QTest::newRow("beyond int") << "2147483648" << false << true;
+        QTest::newRow("other digits") << QString::fromUtf8("\u0664\u0662") << false << false;
+    }
+    void numberTexts() {
+        QFETCH(QString, text);
+        QFETCH(bool, whole);
+        QFETCH(bool, decimal);
+        QCOMPARE(FieldCatalogue::isNumberText(text, FieldCatalogue::NumberKind::Whole), whole);
+        QCOMPARE(FieldCatalogue::isNumberText(text, FieldCatalogue::NumberKind::Decimal), decimal);
+    }
+
+    void numberKindsOfTheCatalogue() {
+        using K = FieldCatalogue::NumberKind;
+        QStringList whole, decimal;
+        for (const CQueryField& entry : FieldCatalogue::reference()) {
+            const K kind = FieldCatalogue::numberKind(entry);
+            if (kind == K::Whole)
+                whole << entry.m_strSqlExpr;
+            else if (kind == K::Decimal)
+                decimal << entry.m_strSqlExpr;
+        }
+        QCOMPARE(whole,
+                 QStringList({"Subjects.Zip", "Aud.SrtR", "Aud.SrtL", "Aud.SatL", "Aud.SatR", "Aud.PcR",
+                              "Aud.PcL", "speech.RawScore", "speech.StandardScore", "speech.Percentile"}));
+        QCOMPARE(decimal,
+                 QStringList({"Aud.PeakYR", "Aud.PeakYL", "Aud.PeakPressR", "Aud.PeakPressL", "Aud.ETFVolL",
+                              "Aud.ETFVolR", "Aud.ETFRelR", "Aud.ETFRelL", "cispeech.score", "speech.SD"}));
     }
 
     void bcMinimumNeedsBcMaximum() {

@@ -1,9 +1,10 @@
 // The audiogram history: the newest-first merge and the Prev / Next / Home
-// navigation, without a database.
+// navigation, without a database but for a subject's "Core" history.
 #include "records/AudHistory.h"
 
 #include "pindle/MyADO.h"
 #include "support/FakeFrontend.h"
+#include "support/TestRegistry.h"
 
 #include <QtTest>
 
@@ -184,28 +185,41 @@ private slots:
         }
     }
 
-    void missingUnitGathersNothing() {
-        AudHistory h;
-        h.setSubject(3, -1);
-        CAudiogram active;
-        active.m_testInfo.TestDate = QStringLiteral("02/02/2002");
+    // A subject without a Unit has no legacy audiograms, but its "Core" ones
+    // are its history all the same; "Aud" is not opened for it.
+    void missingUnitGathersTheCoreHistory() {
+        TestRegistryCopy registry;
         MyADO core;
+        QVERIFY(registry.connect(core));
+        QVERIFY(core.RunTextQuery("select SubjectId as id, count(*) as n from aud group by SubjectId "
+                                  "having count(*) >= 3 order by SubjectId limit 1"));
+        QVERIFY(!core.IsEOF());
+        const int subject = core.GetIntField("id");
+        const int audiograms = core.GetIntField("n");
+        core.closeRecordset();
+        core.BindIntParam("@id", subject);
+        QVERIFY(core.RunTextQuery("update Subjects set Unit = NULL where SubjectId = ?"));
+        core.RemoveParams();
+
+        AudHistory h;
+        h.setSubject(subject, -1);
+        CAudiogram active;
+        active.m_testInfo.TestDate = QStringLiteral("12/31/2030");
         MyADO aud;
         int connects = 0;
         FakeFrontend frontend;
         const AudHistory::Sources sources{core, aud, [&] { return ++connects, 0; }, &frontend};
 
-        QVERIFY(!h.OnAudPrev(active, sources));
+        QVERIFY(h.OnAudPrev(active, sources));
         QCOMPARE(connects, 0);
-        QCOMPARE(h.m_bHistoryLoaded, 1);
-        QCOMPARE(h.m_nHistoryCount, 0);
-        QCOMPARE(h.m_nAudiogramNumber, 1);
-        QCOMPARE(h.m_audHistory.size(), 1);
-        QCOMPARE(h.m_audHistory[0].m_testInfo.TestDate, QStringLiteral("02/02/2002"));
-        QVERIFY(!h.canPrev());
-        QVERIFY(!h.canNext());
-        QVERIFY(!h.canHome());
         QVERIFY(frontend.messages.isEmpty());
+        QCOMPARE(h.m_nHistoryCount, audiograms - 1);
+        QCOMPARE(h.m_nAudiogramNumber, audiograms - 1);
+        QVERIFY(active.m_testInfo.TestDate != QStringLiteral("12/31/2030"));
+        QVERIFY(h.canNext());
+        QVERIFY(h.OnAudHome(active));
+        QCOMPARE(h.m_nAudiogramNumber, audiograms);
+        QCOMPARE(active.m_testInfo.TestDate, QStringLiteral("12/31/2030"));
     }
 
     void audConnectionFailure() {

@@ -177,6 +177,7 @@ private slots:
         m_raw.setDatabaseName(m_copy.dir() + "/Core.sqlite");
         m_raw.setConnectOptions("QSQLITE_OPEN_READONLY");
         QVERIFY(m_raw.open());
+        QVERIFY(installRegistryFunctions(m_raw));
         // Subjects with what demo data lacks; all of them Status 0.
         QVERIFY(exec("insert into Subjects (SubjectId, Status, BirthDate, Sex) values "
                      "(980001, 0, '2000-01-15', 'Female'), (980002, 0, '1950-06-30', 'Male'), "

@@ -59,6 +59,7 @@ private slots:
         m_raw.setDatabaseName(m_copy.dir() + "/Core.sqlite");
         m_raw.setConnectOptions("QSQLITE_OPEN_READONLY");
         QVERIFY(m_raw.open());
+        QVERIFY(installRegistryFunctions(m_raw));
     }
     void init() { g_errors.clear(); }
     void cleanup() { QCOMPARE(g_errors, QStringList()); }

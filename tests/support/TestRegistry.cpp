@@ -1,10 +1,13 @@
 #include "TestRegistry.h"
 
 #include "pindle/MyADO.h"
+#include "pindle/SqliteCompat.h"
 #include "registry/Registry.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 
 namespace {
 
@@ -64,4 +67,12 @@ TestRegistryCopy::TestRegistryCopy() {
 
 int TestRegistryCopy::connect(MyADO& ado, const char* database) const {
     return connectTo(ado, dir(), database);
+}
+
+bool installRegistryFunctions(const QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* raw = *static_cast<sqlite3* const*>(handle.constData());
+    return raw && pindle::installSqliteCompat(raw, QString(), QString());
 }

@@ -6,6 +6,12 @@
 #include <memory>
 
 class MyADO;
+class QSqlDatabase;
+
+// Installs the registry's own SQL functions and collations (TDATE, TTEXT) on
+// an open raw Qt SQL connection to a registry database, as every connection
+// that compares its dates or texts needs them; false when that failed.
+bool installRegistryFunctions(const QSqlDatabase& db);
 
 // The small embedded registry every test suite works on: made once per test
 // process in a temporary directory (300 subjects, seed 7, login "tester" on IRB
