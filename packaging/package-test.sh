@@ -70,8 +70,9 @@ contents)
     symbols=$(readelf --dyn-syms -W "$bin/$program")
     grep -q __stack_chk_fail <<<"$symbols" || fail "$program has no stack protector"
     grep -qE '__[a-z]+_chk' <<<"$symbols" || fail "$program calls no fortified functions"
-    ldd "$bin/$program" | grep -q "libpindle.so.1 => $root/usr/lib/$multiarch/query/libpindle.so.1" ||
-      fail "$program does not find the package's libpindle: $(ldd "$bin/$program" | grep pindle)"
+    found=$(ldd "$bin/$program" | awk '/libpindle/ { print $3 }')
+    [ "$(realpath -m "$found")" = "$(realpath "$root/usr/lib/$multiarch/query/libpindle.so.1")" ] ||
+      fail "$program does not find the package's libpindle: $found"
   done
 
   # The programs run from the scratch root.
@@ -117,15 +118,15 @@ contents)
     COMP_WORDS=(query r); COMP_CWORD=1; _query query; echo \${COMPREPLY[*]}
     COMP_WORDS=(query run --c); COMP_CWORD=2; _query query; echo \${COMPREPLY[*]}
     COMP_WORDS=(query-registry a); COMP_CWORD=1; _query query-registry; echo \${COMPREPLY[*]}")
-  [ "$offered" = $'report run\n--csv\naudit' ] || fail "completion offered: $offered"
+  [ "$offered" = $'run report\n--csv\naudit' ] || fail "completion offered: $offered"
   echo "package contents: ok ($deb)"
   ;;
 
 lintian)
   out=$2
   deb=$(package "$out")
-  # No error; the warnings kept are listed in the README.
-  lintian --fail-on error --no-tag-display-limit "$deb"
+  # No error and no warning.
+  lintian --fail-on error,warning --tag-display-limit 0 "$deb"
   ;;
 
 *)

@@ -43,7 +43,7 @@ const std::vector<MenuSpec>& menuBar() {
          {{"&Call Log\tCtrl+Shift+L", cmd::CallLog},
           {"&Feedback\tCtrl+Shift+F", cmd::Feedback},
           {"&Siblings...\tCtrl+Shift+I", cmd::Siblings},
-          {"View &Comments...\tCtrl+Shift+M", cmd::ViewComments}}},
+          {"View Co&mments...\tCtrl+Shift+M", cmd::ViewComments}}},
         {"&View", {{"&Toolbar", cmd::ViewToolbar}, {"&Status Bar", cmd::ViewStatusBar}}},
         {"&Help", {{"&About Query...", cmd::AppAbout}}},
     };
@@ -55,7 +55,7 @@ const std::vector<MenuItem>& clickMenu() {
     static const std::vector<MenuItem> items{{"&Call Log", cmd::CallLog},
                                              {"&Feedback", cmd::Feedback},
                                              {"&Siblings...", cmd::Siblings},
-                                             {"View &Comments...", cmd::ViewComments}};
+                                             {"View Co&mments...", cmd::ViewComments}};
     return items;
 }
 

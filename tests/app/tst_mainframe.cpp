@@ -339,7 +339,7 @@ private slots:
         QTest::newRow("Released Data")
             << 4 << "Released &Data"
             << QStringList{"&Call Log|Ctrl+Shift+L|32802", "&Feedback|Ctrl+Shift+F|32803",
-                           "&Siblings...|Ctrl+Shift+I|32804", "View &Comments...|Ctrl+Shift+M|32805"};
+                           "&Siblings...|Ctrl+Shift+I|32804", "View Co&mments...|Ctrl+Shift+M|32805"};
         QTest::newRow("View") << 5 << "&View" << QStringList{"&Toolbar||59392", "&Status Bar||59393"};
         QTest::newRow("Help") << 6 << "&Help" << QStringList{"&About Query...||57664"};
     }
@@ -369,7 +369,7 @@ private slots:
         for (QAction* item : menu->actions())
             actual << QString("%1|%2").arg(item->text()).arg(item->data().toInt());
         QCOMPARE(actual, QStringList({"&Call Log|32802", "&Feedback|32803", "&Siblings...|32804",
-                                      "View &Comments...|32805"}));
+                                      "View Co&mments...|32805"}));
         // The same actions as the Released Data menu's, so that their keys work everywhere.
         const QList<QAction*> released = frame.menuBar()->actions().value(4)->menu()->actions();
         QCOMPARE(menu->actions(), released);

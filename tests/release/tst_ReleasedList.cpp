@@ -498,7 +498,8 @@ private slots:
         qApp->installEventFilter(&shiftF10);
         list.resize(900, 200);
         list.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QApplication::setActiveWindow(&list);
+        QVERIFY(QTest::qWaitForWindowActive(&list));
         loadFixture(s, list);
         list.setFocus();
         list.menus.clear();
@@ -514,7 +515,7 @@ private slots:
         QVERIFY(list.menus.isEmpty());
 
         const QPoint atRow = list.viewport()->mapToGlobal(list.visualRect(list.currentIndex()).bottomLeft());
-        QTest::keyClick(list.windowHandle(), Qt::Key_Menu);
+        QTest::keyClick(&list, Qt::Key_Menu);
         QCOMPARE(list.menus.size(), 1);
         QCOMPARE(list.menus.last(), atRow);
         QTest::keyClick(&list, Qt::Key_F10, Qt::ShiftModifier);
