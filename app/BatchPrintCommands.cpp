@@ -1,5 +1,6 @@
 #include "app/BatchCommands.h"
 
+#include "app/ConsoleFrontend.h"
 #include "app/Doc.h"
 #include "records/AudiogramLoaders.h"
 #include "records/AudiogramReport.h"
@@ -74,20 +75,30 @@ int print(Context& ctx) {
         audiogramTargets.append(audiograms.back().get());
         subjectTargets.append(subjects.back().get());
     }
+    const int errorsBefore = ctx.frontend.errorCount();
     const QList<bool> found = loadSubjectRows(doc.m_adoCore, ids, subjectTargets);
     for (qsizetype i = 0; i < ids.size(); ++i)
         if (!found[i])
             return fail(ctx, QString("query print: subject %1 not found").arg(ids[i]));
     loadAudiograms(doc.m_adoCore, ids, audiogramTargets);
+    // Pages without their audiograms are no printout: the previous file stays.
+    if (ctx.frontend.errorCount() > errorsBefore)
+        return fail(ctx, "query print: the registry failed while reading the subjects; nothing was written");
     QList<ReportPage> pages;
     for (qsizetype i = 0; i < ids.size(); ++i)
         pages.append({audiogramTargets[i], subjectTargets[i]});
+    // Recorded once the PDF is complete and before it takes the target's place.
+    bool recorded = true;
+    const auto record = [&] {
+        for (const auto& [dataset, members] : printed)
+            if (!AuditTrail::record(doc.m_adoCore, doc.frontend(), AuditTrail::Action::Print, doc.m_strIrb,
+                                    dataset, members))
+                return recorded = false;
+        return true;
+    };
     QString error;
-    if (!CAudiogramReport::writePdf(pdf, pages, &error))
-        return fail(ctx, "query print: " + error);
-    for (const auto& [dataset, members] : printed)
-        AuditTrail::record(doc.m_adoCore, doc.frontend(), AuditTrail::Action::Print, doc.m_strIrb, dataset,
-                           members);
+    if (!CAudiogramReport::writePdf(pdf, pages, &error, record))
+        return recorded ? fail(ctx, "query print: " + error) : 1;
     return 0;
 }
 

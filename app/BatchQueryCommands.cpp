@@ -91,7 +91,7 @@ int runQuery(Context& ctx) {
         return 0;
     }
     QString error;
-    if (!OutputFile::writeAll(csv, rows.toUtf8(), &error))
+    if (!OutputFile::writeAll(csv, rows.toUtf8(), &error, OutputFile::Access::Protected))
         return fail(ctx, QString("query run: %1").arg(error));
     return 0;
 }

@@ -40,9 +40,10 @@ int parseCount(const QString& text) {
     return ok && n >= 0 ? n : -1;
 }
 
-// The picture as a PNG file that replaces path only when completely written.
+// The picture as a PNG file that replaces path only when completely written;
+// a subject's or a cohort's data, so a new file is the owner's alone.
 bool writePng(const QString& path, const QImage& image, QString* error) {
-    OutputFile file(path);
+    OutputFile file(path, OutputFile::Access::Protected);
     if (!file.open()) {
         *error = file.errorString();
         return false;
@@ -84,11 +85,18 @@ int audiogram(Context& ctx) {
     }
 
     CDoc& doc = *ctx.doc;
+    const int errorsBefore = ctx.frontend.errorCount();
     doc.SelectResultSubject(QString::number(id));
     if (doc.m_subject.m_nSubjectId != id)
         return fail(ctx, QString("query audiogram: no subject %1").arg(id));
     for (int i = 0; i < steps; ++i)
         doc.OnAudPrev();
+    // A registry that failed on the way may leave another audiogram in place:
+    // the previous picture stays.
+    if (ctx.frontend.errorCount() > errorsBefore)
+        return fail(ctx, QString("query audiogram: the registry failed while reading subject %1; nothing was "
+                                 "written")
+                             .arg(id));
 
     // The result view's own steps, on a picture of the view's size.
     AudChartInputs::prepareResult(doc);
@@ -128,7 +136,7 @@ int cohort(Context& ctx) {
     const QString numbers = CohortCsv::format(summary);
     if (!csv.isEmpty()) {
         QString error;
-        if (!OutputFile::writeAll(csv, numbers.toUtf8(), &error))
+        if (!OutputFile::writeAll(csv, numbers.toUtf8(), &error, OutputFile::Access::Protected))
             return fail(ctx, QString("query cohort: %1").arg(error));
     } else if (png.isEmpty()) {
         ctx.out << numbers;

@@ -1,5 +1,6 @@
 #include "app/BatchCommands.h"
 
+#include "app/ConsoleFrontend.h"
 #include "app/Doc.h"
 #include "release/AuditTrail.h"
 #include "release/CsvExport.h"
@@ -36,24 +37,36 @@ int exportDataset(Context& ctx) {
                     QString("query export: no released dataset \"%1\" in IRB %2").arg(name, doc.m_strIrb));
 
     // The same rows and the same file as the released data list's Save command.
+    const int errorsBefore = ctx.frontend.errorCount();
     ReleasedListModel model;
     ReleasedDataset dataset(model);
     dataset.m_strDatasetName = name;
     dataset.load(loader);
+    // A registry that failed half-way gives an export without some of its
+    // rows: the previous file stays, and nothing is printed.
+    if (ctx.frontend.errorCount() > errorsBefore)
+        return fail(
+            ctx,
+            QString("query export: the registry failed while reading \"%1\"; nothing was written").arg(name));
     const QByteArray bytes = CsvExport::build(dataset.m_strDatasetName, dataset.m_strDatasetParams, model);
-
+    // Recorded before the contact data is printed or takes the file's place.
+    auto record = [&] {
+        return AuditTrail::record(doc.m_adoCore, doc.frontend(), AuditTrail::Action::Export, doc.m_strIrb,
+                                  name, model.subjectIds());
+    };
     const QString csv = ctx.parser.value("csv");
-    QString error;
     if (csv.isEmpty()) {
+        if (!record())
+            return 1;                        // the reason is on standard error
         ctx.out << QString::fromUtf8(bytes); // the stream writes UTF-8, line breaks untouched
-        // An export that did not reach its reader was not done.
-        if (!deliverOutput(ctx))
-            return 1;
-    } else if (!CsvExport::write(csv, bytes, &error)) {
-        return fail(ctx, QString("query export: %1").arg(error));
+        // An export that did not reach its reader failed (it stays recorded:
+        // the trail may hold an access too many, never one too few).
+        return deliverOutput(ctx) ? 0 : 1;
     }
-    AuditTrail::record(doc.m_adoCore, doc.frontend(), AuditTrail::Action::Export, doc.m_strIrb, name,
-                       model.subjectIds());
+    bool recorded = true;
+    QString error;
+    if (!CsvExport::write(csv, bytes, &error, [&] { return recorded = record(); }))
+        return recorded ? fail(ctx, QString("query export: %1").arg(error)) : 1;
     return 0;
 }
 

@@ -90,8 +90,10 @@ int runReport(Context& ctx) {
                                             &complete, &ids);
     if (!complete)
         return fail(ctx, QString("%1: the report could not be read from the registry").arg(kName));
-    AuditTrail::recordEach(doc.m_adoCore, doc.frontend(), AuditTrail::Action::Report, doc.m_strIrb, included,
-                           ids);
+    // Recorded before the report is printed or written; not recorded, not output.
+    if (!AuditTrail::recordEach(doc.m_adoCore, doc.frontend(), AuditTrail::Action::Report, doc.m_strIrb,
+                                included, ids))
+        return 1; // the reason is on standard error
     return writeReport(ctx, demographics ? reporttexts::kDemographicsTitle : reporttexts::kSubjectTitle,
                        included, rows);
 }

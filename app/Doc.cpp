@@ -499,11 +499,16 @@ void CDoc::OnChangePassword() {
     QString newPassword;
     if (!m_frontend || !m_frontend->newPassword(m_strPassword, newPassword))
         return;
-    m_adoCore.BindStringParam("@pwd", newPassword);
-    m_adoCore.BindStringParam("@old", m_strPassword);
-    if (m_adoCore.RunStoredProcedure("uspSetPassword"))
+    // A server that changes it itself takes no password inside a statement.
+    int changed = m_adoCore.setOwnPassword(m_strPassword, newPassword);
+    if (changed < 0) {
+        m_adoCore.BindStringParam("@pwd", newPassword);
+        m_adoCore.BindStringParam("@old", m_strPassword);
+        changed = m_adoCore.RunStoredProcedure("uspSetPassword");
+        m_adoCore.RemoveParams();
+    }
+    if (changed)
         m_strPassword = newPassword;
     else
         m_frontend->message("Operation Failed!", Frontend::Error);
-    m_adoCore.RemoveParams();
 }

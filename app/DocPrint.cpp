@@ -8,13 +8,13 @@
 bool CDoc::PrintAudiogram(QPagedPaintDevice* device) {
     if (!device)
         return false;
+    // Recorded before anything reaches the printer; not recorded, not printed.
+    if (!AuditTrail::record(m_adoCore, m_frontend, AuditTrail::Action::Print, m_strIrb, QString(),
+                            {m_subject.m_nSubjectId}))
+        return false;
     QPainter painter;
     if (!painter.begin(device))
         return false;
     CAudiogramReport::paint(painter, m_audRelease, m_subject);
-    if (!painter.end())
-        return false;
-    AuditTrail::record(m_adoCore, m_frontend, AuditTrail::Action::Print, m_strIrb, QString(),
-                       {m_subject.m_nSubjectId});
-    return true;
+    return painter.end();
 }

@@ -42,8 +42,10 @@ void runDatasetReport(CDoc& doc, const ReportsValues& values) {
                     rows = SubjectReport::build(doc.m_adoCore, doc.m_strIrb, included, today, nullptr, &ids);
                 }))
                 return;
-            AuditTrail::recordEach(doc.m_adoCore, frontend, AuditTrail::Action::Report, doc.m_strIrb,
-                                   included, ids);
+            // Not recorded, not shown.
+            if (!AuditTrail::recordEach(doc.m_adoCore, frontend, AuditTrail::Action::Report, doc.m_strIrb,
+                                        included, ids))
+                return;
         }
         frontend->showReport(ReportResult::Subjects, included, rows);
         return;
@@ -70,8 +72,9 @@ void runDatasetReport(CDoc& doc, const ReportsValues& values) {
         if (!readReport(
                 doc, [&] { rows = DemographicsReport::build(doc.m_adoCore, doc.m_strIrb, included, range); }))
             return;
-        AuditTrail::recordEach(doc.m_adoCore, frontend, AuditTrail::Action::Report, doc.m_strIrb, included,
-                               {});
+        if (!AuditTrail::recordEach(doc.m_adoCore, frontend, AuditTrail::Action::Report, doc.m_strIrb,
+                                    included, {}))
+            return;
     }
     frontend->showReport(ReportResult::Demographics, included, rows);
 }

@@ -49,17 +49,23 @@ void Connection::removeLiveResult(LiveResult* r) {
     m_live.erase(std::remove(m_live.begin(), m_live.end(), r), m_live.end());
 }
 
-bool Connection::hasProcedure(const QString& name) {
+QString Connection::procedureLookup() const {
+    return QStringLiteral("SELECT count(*) AS n FROM information_schema.routines "
+                          "WHERE lower(routine_name) = lower(?)");
+}
+
+int Connection::hasProcedure(const QString& name) {
     if (!isOpen())
-        return false;
+        return -1;
     const QList<ProviderError> before = m_errors;
-    bool found = false;
+    int found = -1;
     {
-        const std::shared_ptr<ResultSet> rows =
-            runText(QStringLiteral("SELECT count(*) AS n FROM information_schema.routines "
-                                   "WHERE lower(routine_name) = lower(?)"),
-                    {{QStringLiteral("@name"), name}});
-        found = rows && !rows->eof() && rows->value(0).toInt() > 0;
+        const std::shared_ptr<ResultSet> rows = runText(procedureLookup(), {{QStringLiteral("@name"), name}});
+        if (rows && !rows->eof()) {
+            const QVariant n = rows->value(0);
+            if (!n.isNull())
+                found = n.toInt() > 0 ? 1 : 0;
+        }
         if (rows)
             rows->settle();
     }

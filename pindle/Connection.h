@@ -80,9 +80,19 @@ public:
     virtual long preparedAgain() const { return 0; }
 
     // Whether the database has the stored procedure, asked without reporting
-    // anything: a failing look-up counts as "no". On a server the look-up goes
-    // through information_schema.routines (names compared without letter case).
-    virtual bool hasProcedure(const QString& name);
+    // anything: 1 it has, 0 it answered that it has not, -1 the look-up failed
+    // (a lost connection, a damaged registry): no answer at all. On a server the
+    // look-up goes through the catalogue (names compared without letter case).
+    virtual int hasProcedure(const QString& name);
+
+    // Changes the login's own password where the back end does it without a
+    // procedure: 1 changed, 0 refused or failed (the reason in errors()), -1 not
+    // this back end's way (the registry's uspSetPassword does it).
+    virtual int setOwnPassword(const QString& oldPassword, const QString& newPassword) {
+        Q_UNUSED(oldPassword);
+        Q_UNUSED(newPassword);
+        return -1;
+    }
 
     // One transaction around the statements that follow, until commit or
     // rollback; a procedure run inside it joins it. The embedded registry takes
@@ -103,6 +113,9 @@ public:
 
 protected:
     virtual void closeConnection() = 0;
+    // The procedure look-up of hasProcedure: one parameter (the name), one row
+    // holding the number of procedures of that name.
+    virtual QString procedureLookup() const;
     // Asks the back end to stop the statement it is running (called from any thread).
     virtual void interruptStatement() {}
     // The error of a statement refused because the work was interrupted.

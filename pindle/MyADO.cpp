@@ -18,6 +18,9 @@
 namespace {
 
 const char* const kLibrarySource = "Pindle";
+// The number reported for a text refused for its NUL character (SQL Server's
+// number for a value that cannot be converted).
+constexpr long kNulInText = 245;
 
 struct SinkHolder {
     QMutex mutex;
@@ -152,6 +155,8 @@ int MyADO::run(const QString& text, bool procedure) {
     if (!ready())
         return 0;
     const auto& params = m_pCommand->params;
+    if (refusedText(params))
+        return 0;
     std::shared_ptr<pindle::ResultSet> result =
         procedure ? m_pConnection->runProcedure(text, params) : m_pConnection->runText(text, params);
     if (!result) {
@@ -248,6 +253,10 @@ int MyADO::runBatch() {
         return 1;
     if (!ready())
         return 0;
+    // One text the registry cannot store stops the whole batch before it is sent.
+    for (const pindle::ProcedureCall& call : calls)
+        if (refusedText(call.params))
+            return 0;
     std::vector<pindle::CallOutcome> outcomes = m_pConnection->runBatch(calls);
     int ok = 1;
     const bool cancelled = m_pConnection->interrupted();
@@ -336,6 +345,22 @@ void MyADO::BindStringParam(const QString& name, const QString& value) {
 
 void MyADO::BindFloatParam(const QString& name, float value) {
     bind(name, QVariant(static_cast<double>(value)));
+}
+
+bool MyADO::refusedText(const std::vector<pindle::BoundParam>& params) {
+    // A NUL ends a text on a server (PostgreSQL keeps only what comes before
+    // it) while the embedded registry would keep it whole: refused everywhere,
+    // so that no back end stores less than it reports as written.
+    for (const pindle::BoundParam& p : params)
+        if (p.value.typeId() == QMetaType::QString && p.value.toString().contains(QChar(u'\0'))) {
+            reportFailure(
+                pindle::comerror::kErrorsInCommand,
+                {{kNulInText, QStringLiteral("The text given for %1 holds a NUL character, which the "
+                                             "registry cannot store: nothing was written.")
+                                  .arg(p.name)}});
+            return true;
+        }
+    return false;
 }
 
 void MyADO::bind(const QString& name, const QVariant& value) {
@@ -445,11 +470,24 @@ int MyADO::isEmbedded() const {
 
 int MyADO::hasProcedure(const char* name) {
     if (!m_bConnected || !m_pConnection || !m_pConnection->isOpen())
-        return 0;
+        return -1;
     // A partly read result set lets go of the connection first, keeping its rows.
     if (m_pRecordset)
         m_pRecordset->settle();
-    return m_pConnection->hasProcedure(fromNarrow(name)) ? 1 : 0;
+    return m_pConnection->hasProcedure(fromNarrow(name));
+}
+
+int MyADO::setOwnPassword(const QString& oldPassword, const QString& newPassword) {
+    if (!ready())
+        return 0;
+    const int changed = m_pConnection->setOwnPassword(oldPassword, newPassword);
+    if (changed == 0)
+        reportProviderFailure(pindle::comerror::kErrorsInCommand);
+    return changed;
+}
+
+int MyADO::hasField(const char* column) {
+    return m_pRecordset && !m_pRecordset->eof() && m_pRecordset->columnIndex(fromNarrow(column)) >= 0 ? 1 : 0;
 }
 
 void MyADO::Close() {

@@ -15,6 +15,7 @@ class Connection;
 class Command;
 class ResultSet;
 struct ProcedureCall;
+struct BoundParam;
 struct ProviderError;
 } // namespace pindle
 
@@ -109,8 +110,17 @@ public:
     // missing database, a read-only or full registry, an unreachable server).
     QString connectFailureCause() const { return m_strConnectFailure; }
     // Whether the connected database has the stored procedure; asked without any
-    // error report (a failing look-up answers 0).
+    // error report: 1 it has, 0 the database answered that it has not, -1 no
+    // answer (not connected, a lost connection, a damaged registry).
     int hasProcedure(const char* name);
+    // Whether the current row has a column of that name; nothing is reported.
+    int hasField(const char* column);
+    // Changes the login's own password where the back end does it itself (a
+    // PostgreSQL registry server: the old password checked by logging in with
+    // it, the new one sent as a SCRAM verifier, neither inside a statement).
+    // 1 changed; 0 refused or failed, reported as a failed statement is; -1 when
+    // the registry's procedure uspSetPassword is the way.
+    int setOwnPassword(const QString& oldPassword, const QString& newPassword);
 
     // One transaction around the statements between beginTrans and commitTrans
     // (or rollbackTrans), as ADO's connection has them: all of them are kept, or
@@ -188,6 +198,8 @@ private:
     // One report of a failed statement: its provider errors, then the COM-style text.
     void reportFailure(long code, const QList<pindle::ProviderError>& errors);
     void addBatch(const char* text, bool textStatement);
+    // Reports and refuses a statement whose bound texts the registry cannot store.
+    bool refusedText(const std::vector<pindle::BoundParam>& params);
     bool ready();
 
     std::shared_ptr<pindle::Connection> m_pConnection;

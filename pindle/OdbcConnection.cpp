@@ -4,6 +4,7 @@
 #include "pindle/OdbcResultSet.h"
 #include "pindle/PostgresServer.h"
 #include "pindle/RowsResultSet.h"
+#include "pindle/SqlServerEncryption.h"
 #include "pindle/StatementTrace.h"
 
 #include <QRegularExpression>
@@ -23,6 +24,8 @@ namespace {
 
 constexpr long kNoSuchProcedure = 2812;
 constexpr long kCannotOpenDatabase = 4060;
+// SQL Server's number for a refused old password in a password change.
+constexpr long kOldPasswordWrong = 15151;
 // A batch stays under SQL Server's 2,100 parameters per statement. The
 // PostgreSQL driver puts the values into the text itself and knows no such
 // limit: there a batch is bounded only to keep its text and results moderate.
@@ -110,7 +113,8 @@ bool OdbcConnection::open(const QString& server, const QString& user, const QStr
     if (m_postgres)
         return openPostgres(server, user, password, database);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
-    db.setDatabaseName(MyADO::odbcConnectionString(driverName(), server, user, password, database));
+    db.setDatabaseName(MyADO::odbcConnectionString(driverName(), server, user, password, database) +
+                       sqlServerEncryptionOptions());
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=30"));
     m_open = db.open();
     if (!m_open) {
@@ -147,26 +151,94 @@ bool OdbcConnection::openPostgres(const QString& server, const QString& user, co
         }
         // The schema is a plain identifier (schemaFor), so it may stand in the text.
         QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_namespace "
-                                       "WHERE nspname IN ('%1', 'tsql')")
-                            .arg(schema)) ||
-            !query.next() || query.value(0).toInt() != 2)
+        const bool asked = query.exec(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_namespace "
+                                                     "WHERE nspname IN ('%1', 'tsql')")
+                                          .arg(schema)) &&
+                           query.next();
+        if (!asked) {
+            // No answer is no "holds no registry": the connection went away
+            // (or the server refused the look-up) after the login.
+            const ProviderError e = toProviderError(query.lastError());
+            problem = {
+                e.number ? e.number : kCannotOpenDatabase,
+                QStringLiteral("Logged in to the PostgreSQL database \"%1\", but it did not answer (the "
+                               "connection may have been lost): %2")
+                    .arg(pg.database, e.text.isEmpty() ? QStringLiteral("no answer") : e.text)};
+        } else if (query.value(0).toInt() != 2)
             problem = {kCannotOpenDatabase,
                        QStringLiteral("Cannot open database \"%1\": the PostgreSQL database \"%2\" holds "
                                       "no registry.")
                            .arg(database, pg.database)};
-        else if (!query.exec(
-                     QStringLiteral("SET search_path TO %1, tsql; SET DateStyle TO 'ISO, MDY'").arg(schema)))
+        else if (!query.exec(QStringLiteral("SET search_path TO %1, tsql; SET DateStyle TO 'ISO, MDY'")
+                                 .arg(PostgresServer::searchPath(schema))))
             problem = toProviderError(query.lastError());
         m_db = db;
         m_serverBatch = isBatchServer(db);
     }
     m_open = true;
-    if (problem.text.isEmpty())
+    if (problem.text.isEmpty()) {
+        m_serverText = server;
+        m_user = user;
         return true;
+    }
     closeConnection();
     fail(problem.number, problem.text);
     return false;
+}
+
+int OdbcConnection::setOwnPassword(const QString& oldPassword, const QString& newPassword) {
+    if (!m_postgres)
+        return -1;
+    PostgresServer pg;
+    QString error;
+    if (!m_open || !PostgresServer::parse(m_serverText, &pg, &error)) {
+        fail(kCannotOpenDatabase, error.isEmpty() ? QStringLiteral("Not connected.") : error);
+        return 0;
+    }
+    bool oldIsRight = false;
+    ProviderError refused;
+    const QString checkName = uniqueConnectionName("password-check");
+    {
+        QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), checkName);
+        check.setDatabaseName(pg.connectionString(m_user, oldPassword));
+        check.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=30"));
+        oldIsRight = check.open();
+        if (!oldIsRight)
+            refused = toProviderError(check.lastError());
+        check.close();
+    }
+    QSqlDatabase::removeDatabase(checkName);
+    if (!oldIsRight) {
+        // Only a refused password is the old password's fault; anything else
+        // (an unreachable server) is said as it is.
+        if (refused.text.contains(QLatin1String("password authentication failed"), Qt::CaseInsensitive))
+            fail(kOldPasswordWrong,
+                 QStringLiteral("Old (current) password incorrect for user. The password was not changed."));
+        else
+            fail(refused.number, refused.text);
+        return 0;
+    }
+    // The verifier is no password: a server that logs the statement keeps
+    // what it stores anyway, never the password.
+    const QString verifier = PostgresServer::scramVerifier(newPassword);
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD '%1'").arg(verifier))) {
+        const ProviderError e = toProviderError(query.lastError());
+        fail(e.number, e.text);
+        return 0;
+    }
+    return 1;
+}
+
+QString OdbcConnection::procedureLookup() const {
+    // PostgreSQL's information_schema lists only the routines the login may
+    // run: a procedure whose EXECUTE was revoked must not look absent there.
+    if (m_postgres)
+        return QStringLiteral(
+            "SELECT count(*) AS n FROM pg_catalog.pg_proc p "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+            "WHERE n.nspname = ANY (current_schemas(false)) AND lower(p.proname) = lower(?)");
+    return Connection::procedureLookup();
 }
 
 void OdbcConnection::closeConnection() {
@@ -206,10 +278,13 @@ bool OdbcConnection::endTransaction(bool commit) {
 
 bool OdbcConnection::beginTransaction() {
     QSqlDatabase& db = m_db;
-    // Serializable: a server lets two sessions read at once, and only this
-    // level makes the later of two transactions that read the same name and
-    // then both write it fail, instead of both going through.
-    setIsolation(db, SQL_TXN_SERIALIZABLE);
+    // SQL Server: serializable, since a server lets two sessions read at once,
+    // and only this level makes the later of two transactions that read the
+    // same name and then both write it fail, instead of both going through. A
+    // PostgreSQL registry's uspCheckDataset takes a lock on the IRB and name
+    // for the rest of the transaction instead, so read committed keeps the
+    // guarantee without failing honest requests that touch other names.
+    setIsolation(db, m_postgres ? SQL_TXN_READ_COMMITTED : SQL_TXN_SERIALIZABLE);
     if (db.transaction())
         return true;
     const ProviderError e = toProviderError(db.lastError());

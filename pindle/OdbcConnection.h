@@ -42,6 +42,11 @@ public:
     // Other ODBC sources run the calls one by one.
     std::vector<CallOutcome> runBatch(const std::vector<ProcedureCall>& calls) override;
     QString sourceName() const override { return QStringLiteral("Pindle ODBC"); }
+    // On a PostgreSQL registry server: the old password is checked by logging
+    // in with it on a connection of its own, and the new one is set as a SCRAM
+    // verifier computed here, so that neither password is ever part of a
+    // statement (which a server may log).
+    int setOwnPassword(const QString& oldPassword, const QString& newPassword) override;
 
     // The driver to use: the setting "odbc/driver", else the first installed of
     // the SQL Server drivers this program knows.
@@ -51,6 +56,7 @@ public:
 
 protected:
     void closeConnection() override;
+    QString procedureLookup() const override;
     void interruptStatement() override;
 
 private:
@@ -72,6 +78,9 @@ private:
     QString m_name;
     QSqlDatabase m_db;
     bool m_postgres = false;
+    // The PostgreSQL server text and login of the open connection (no password).
+    QString m_serverText;
+    QString m_user;
     bool m_open = false;
     // Whether the source is a database server that takes batches of calls.
     bool m_serverBatch = false;

@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <sodium.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pindle {
 
@@ -36,8 +39,19 @@ QString standInPasswordHash() {
 RegistryLogin checkRegistryLogin(const QString& masterPath, const QString& user, const QString& password,
                                  const PasswordVerifier& verify) {
     RegistryLogin result;
+    struct stat info {};
+    if (::stat(QFile::encodeName(masterPath).constData(), &info) != 0 && errno == EACCES) {
+        // The directory is there but does not let this user in: no "missing".
+        result.cause = QStringLiteral("%1: permission denied (this user may not open the registry directory)")
+                           .arg(masterPath);
+        return result;
+    }
     if (!QFileInfo(masterPath).isFile()) {
         result.cause = QStringLiteral("%1 is missing: the directory holds no registry").arg(masterPath);
+        return result;
+    }
+    if (::access(QFile::encodeName(masterPath).constData(), R_OK) != 0 && errno == EACCES) {
+        result.cause = QStringLiteral("%1: permission denied").arg(masterPath);
         return result;
     }
     sqlite3* db = nullptr;

@@ -96,6 +96,15 @@ bool SqliteConnection::openDatabase(const QString& server, const QString& login,
     // The older audiology database is history: nothing may change it.
     const bool readOnly = database.compare(QLatin1String("Aud"), Qt::CaseInsensitive) == 0;
     m_fileName = QFileInfo(file).fileName();
+    // SQLite takes an empty file for a new database and would give it a
+    // header: a registry file cut to nothing is damaged, and stays as it is.
+    if (QFileInfo(file).size() == 0) {
+        failOpening(kCannotOpenDatabase,
+                    QStringLiteral("The registry file %1 is empty (0 bytes): it is damaged and was not "
+                                   "opened. Restore it from a backup.")
+                        .arg(m_fileName));
+        return false;
+    }
     if (!openFile(file, readOnly) || !configure(login, dir.absolutePath(), readOnly)) {
         closeConnection();
         return false;
@@ -289,16 +298,18 @@ QByteArray SqliteConnection::rewritten(const QString& sql) {
     return utf8;
 }
 
-bool SqliteConnection::hasProcedure(const QString& name) {
+int SqliteConnection::hasProcedure(const QString& name) {
     if (!m_db)
-        return false;
+        return -1;
     sqlite3_stmt* st = nullptr;
-    bool found = false;
+    int found = -1;
+    // A registry whose procedures table is gone or unreadable gives no answer.
     if (sqlite3_prepare_v2(m_db, "SELECT 1 FROM sys_procedures WHERE name = ?1", -1, &st, nullptr) ==
         SQLITE_OK) {
         const QByteArray utf8 = name.toUtf8();
         sqlite3_bind_text(st, 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-        found = sqlite3_step(st) == SQLITE_ROW;
+        const int step = sqlite3_step(st);
+        found = step == SQLITE_ROW ? 1 : step == SQLITE_DONE ? 0 : -1;
     }
     sqlite3_finalize(st);
     return found;

@@ -34,7 +34,7 @@ public:
     // Opens another database of the registry this connection is logged in to,
     // with the same login, without checking its password again.
     bool openSibling(const SqliteConnection& verified, const QString& database);
-    bool hasProcedure(const QString& name) override;
+    int hasProcedure(const QString& name) override;
     bool beginTransaction() override;
     bool commitTransaction() override;
     bool rollbackTransaction() override;

@@ -39,11 +39,14 @@ bool OutputFile::open() {
     const bool isPrivate = m_access == Access::Private;
     if (isPrivate && isLink())
         return fail(QStringLiteral("it is a symbolic link"));
+    // Whether the target is new, asked before the temporary file exists.
+    const bool ownerOnly =
+        isPrivate || (m_access == Access::Protected && !QFile::exists(m_path) && !isLink());
     // Unbuffered: a write that the system refuses fails at once, instead of in
     // a flush whose failure the rename would not see.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(m_file.errorString());
-    if (isPrivate && ::fchmod(m_file.handle(), S_IRUSR | S_IWUSR) != 0)
+    if (ownerOnly && ::fchmod(m_file.handle(), S_IRUSR | S_IWUSR) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     // A link put in place while the file was opened would have been followed.
     // One put there later is harmless: the rename replaces the link itself.
@@ -65,7 +68,7 @@ bool OutputFile::write(const QByteArray& bytes) {
     return true;
 }
 
-bool OutputFile::commit() {
+bool OutputFile::commit(const std::function<bool()>& beforeRename) {
     if (m_checked.isOpen())
         m_checked.close();
     if (m_failed || !m_file.isOpen())
@@ -78,14 +81,17 @@ bool OutputFile::commit() {
     // space: only a successful sync means the content is on the disk.
     if (::fsync(m_file.handle()) != 0 && errno != EINVAL && errno != EROFS)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (beforeRename && !beforeRename())
+        return fail(QStringLiteral("it was not completed"));
     if (!m_file.commit())
         return fail(m_file.errorString());
     return true;
 }
 
-bool OutputFile::writeAll(const QString& path, const QByteArray& bytes, QString* error, Access access) {
+bool OutputFile::writeAll(const QString& path, const QByteArray& bytes, QString* error, Access access,
+                          const std::function<bool()>& beforeRename) {
     OutputFile file(path, access);
-    const bool ok = file.open() && file.write(bytes) && file.commit();
+    const bool ok = file.open() && file.write(bytes) && file.commit(beforeRename);
     if (!ok && error)
         *error = file.errorString();
     return ok;

@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <functional>
+
 // A file that replaces its target only when it is complete. Everything goes to
 // a temporary file beside the target; every write is checked, and commit()
 // flushes it to the disk and only then renames it over the target. Any failure
@@ -16,10 +18,13 @@
 class OutputFile {
 public:
     enum class Access {
-        Plain,   // the target's permissions (new files: the user's default)
-        Private, // readable and writable by the owner alone, whatever the target's
-                 // permissions were; a symbolic link in the target's place is refused,
-                 // since what it points to would be written instead
+        Plain,     // the target's permissions (new files: the user's default)
+        Private,   // readable and writable by the owner alone, whatever the target's
+                   // permissions were; a symbolic link in the target's place is refused,
+                   // since what it points to would be written instead
+        Protected, // protected health information: a new file (and the temporary
+                   // file) readable and writable by the owner alone; an existing
+                   // target keeps its permissions, which its owner chose
     };
 
     explicit OutputFile(const QString& path, Access access = Access::Plain);
@@ -33,14 +38,18 @@ public:
     QIODevice* device() { return &m_checked; }
     bool write(const QByteArray& bytes);
     // True only when every write, the flush to the disk and the rename succeeded.
-    bool commit();
+    // beforeRename, when given, runs once the content is complete on the disk
+    // and before it replaces the target: when it returns false, the target
+    // stays as it was (used to record an output in the audit trail before it
+    // becomes visible).
+    bool commit(const std::function<bool()>& beforeRename = {});
     // Why open, write or commit failed: "cannot write PATH: REASON".
     QString errorString() const { return m_error; }
 
     // Writes the bytes to path; false (with the reason in error) when the
     // target could not be replaced.
     static bool writeAll(const QString& path, const QByteArray& bytes, QString* error = nullptr,
-                         Access access = Access::Plain);
+                         Access access = Access::Plain, const std::function<bool()>& beforeRename = {});
 
 private:
     // Passes writes on to the file and remembers the first that fell short.

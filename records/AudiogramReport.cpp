@@ -594,7 +594,8 @@ void CAudiogramReport::paint(QPainter& painter, const CAudiogram& audiogram, con
     paint(painter, ReportScale::fromDevice(*painter.device()), audiogram, subject);
 }
 
-bool CAudiogramReport::writePdf(const QString& path, const QList<ReportPage>& pages, QString* error) {
+bool CAudiogramReport::writePdf(const QString& path, const QList<ReportPage>& pages, QString* error,
+                                const std::function<bool()>& beforeRename) {
     const auto fail = [error](const QString& why) {
         if (error)
             *error = why;
@@ -605,8 +606,9 @@ bool CAudiogramReport::writePdf(const QString& path, const QList<ReportPage>& pa
     for (const ReportPage& page : pages)
         if (!page.audiogram || !page.subject)
             return fail(QStringLiteral("A report page has no audiogram or no subject."));
-    // The pages go to a file beside the target that replaces it only when complete.
-    OutputFile file(path);
+    // The pages go to a file beside the target that replaces it only when
+    // complete; they hold contact data, so a new file is the owner's alone.
+    OutputFile file(path, OutputFile::Access::Protected);
     if (!file.open())
         return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     QPdfWriter writer(file.device());
@@ -629,7 +631,7 @@ bool CAudiogramReport::writePdf(const QString& path, const QList<ReportPage>& pa
     }
     if (!painter.end())
         return fail(QStringLiteral("Cannot finish the PDF %1.").arg(path));
-    if (!file.commit())
+    if (!file.commit(beforeRename))
         return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     return true;
 }

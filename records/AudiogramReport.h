@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -52,7 +54,8 @@ public:
     // dots per inch, titled documentName(). Returns false with the reason in
     // error when the file cannot be written, there are no pages, or a page
     // has no audiogram or subject.
-    static bool writePdf(const QString& path, const QList<ReportPage>& pages, QString* error = nullptr);
+    static bool writePdf(const QString& path, const QList<ReportPage>& pages, QString* error = nullptr,
+                         const std::function<bool()>& beforeRename = {});
 
     // The age line of the subject block: "%d years %d months" of a age in
     // months; empty when the age is missing (negative).

@@ -5,12 +5,9 @@
 #include "registry/RegistrySources.h"
 #include "registry/SqliteDb.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMessageAuthenticationCode>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -263,11 +260,8 @@ bool createProcedures(AdminConnection& admin, QString* error) {
 
 bool createLogin(AdminConnection& admin, const pindle::PostgresServer& server, const CreateOptions& options,
                  QString* error) {
-    QByteArray salt(16, Qt::Uninitialized);
-    for (char& c : salt)
-        c = static_cast<char>(QRandomGenerator::system()->bounded(256));
     const QString role = quoteIdentifier(options.user);
-    const QString verifier = quoteLiteral(scramVerifier(options.password, salt));
+    const QString verifier = quoteLiteral(scramVerifier(options.password, {}));
     QString problem;
     const qint64 exists =
         admin.scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_roles WHERE rolname = %1")
@@ -290,12 +284,12 @@ bool createLogin(AdminConnection& admin, const pindle::PostgresServer& server, c
 
 bool emptyEnough(AdminConnection& admin, const pindle::PostgresServer& server, bool force, QString* error) {
     const qint64 objects = admin.scalar(
-        QStringLiteral(
-            "SELECT (SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
-            "ON n.oid = c.relnamespace WHERE c.relkind IN ('r', 'v', 'm', 'p') "
-            "AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
-            "AND n.nspname NOT LIKE 'pg\\_%') + "
-            "(SELECT count(*) FROM pg_catalog.pg_namespace WHERE nspname IN ('core', 'aud', 'tsql'))"),
+        QStringLiteral("SELECT (SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+                       "ON n.oid = c.relnamespace WHERE c.relkind IN ('r', 'v', 'm', 'p') "
+                       "AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
+                       "AND n.nspname NOT LIKE 'pg\\_%') + "
+                       "(SELECT count(*) FROM pg_catalog.pg_namespace WHERE nspname IN ('core', 'aud', "
+                       "'tsql', 'masked'))"),
         error);
     if (objects < 0)
         return false;
@@ -306,7 +300,7 @@ bool emptyEnough(AdminConnection& admin, const pindle::PostgresServer& server, b
                      .arg(server.database);
         return false;
     }
-    return admin.exec(QStringLiteral("DROP SCHEMA IF EXISTS core, aud, tsql CASCADE"), error);
+    return admin.exec(QStringLiteral("DROP SCHEMA IF EXISTS core, aud, tsql, masked CASCADE"), error);
 }
 
 bool fill(AdminConnection& admin, const pindle::PostgresServer& server, const CreateOptions& options,
@@ -330,8 +324,8 @@ bool fill(AdminConnection& admin, const pindle::PostgresServer& server, const Cr
            copyDatabase(dir.filePath(QStringLiteral("Aud.sqlite")), QStringLiteral("aud"), admin, error,
                         log) &&
            resetIdentities(admin, error) && runSource(admin, QStringLiteral("indexes.sql"), error) &&
-           createProcedures(admin, error) && createLogin(admin, server, options, error) &&
-           admin.exec(QStringLiteral("ANALYZE"), error);
+           runSource(admin, QStringLiteral("protection.sql"), error) && createProcedures(admin, error) &&
+           createLogin(admin, server, options, error) && admin.exec(QStringLiteral("ANALYZE"), error);
 }
 
 bool connectAdmin(const QString& text, AdminConnection& admin, pindle::PostgresServer* server,
@@ -449,25 +443,7 @@ bool listPostgresAudit(const QString& server, const AuditFilter& filter, QTextSt
 }
 
 QString scramVerifier(const QString& password, const QByteArray& salt, int iterations) {
-    const QByteArray key = password.toUtf8();
-    // PBKDF2-HMAC-SHA-256 with one block: the salted password.
-    QByteArray u = QMessageAuthenticationCode::hash(salt + QByteArray("\x00\x00\x00\x01", 4), key,
-                                                    QCryptographicHash::Sha256);
-    QByteArray salted = u;
-    for (int i = 1; i < iterations; ++i) {
-        u = QMessageAuthenticationCode::hash(u, key, QCryptographicHash::Sha256);
-        for (qsizetype b = 0; b < salted.size(); ++b)
-            salted[b] = static_cast<char>(salted[b] ^ u[b]);
-    }
-    const QByteArray clientKey =
-        QMessageAuthenticationCode::hash("Client Key", salted, QCryptographicHash::Sha256);
-    const QByteArray storedKey = QCryptographicHash::hash(clientKey, QCryptographicHash::Sha256);
-    const QByteArray serverKey =
-        QMessageAuthenticationCode::hash("Server Key", salted, QCryptographicHash::Sha256);
-    return QStringLiteral("SCRAM-SHA-256$%1:%2$%3:%4")
-        .arg(iterations)
-        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(storedKey.toBase64()),
-             QString::fromLatin1(serverKey.toBase64()));
+    return pindle::PostgresServer::scramVerifier(password, salt, iterations);
 }
 
 QStringList splitSqlScript(const QString& script) {

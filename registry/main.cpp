@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -29,6 +30,7 @@ const char* const kUsage =
     "       query-registry procedures DIR|postgresql://ADMIN@HOST[:PORT]/DATABASE\n"
     "       query-registry audit DIR|postgresql://ADMIN@HOST[:PORT]/DATABASE [--from D] "
     "[--to D] [--user U]\n"
+    "       query-registry sqlserver-script\n"
     "       query-registry COMMAND --help\n"
     "       query-registry --version\n";
 
@@ -110,6 +112,26 @@ bool parse(QCommandLineParser& parser, const QStringList& args, const QString& d
         return false;
     }
     return true;
+}
+
+// Prints the T-SQL script that gives an SQL Server registry the protections
+// of a PostgreSQL one, for the site's administrator to review and apply.
+int sqlServerScriptCommand(const QStringList& args, QTextStream& out) {
+    QCommandLineParser parser;
+    int exitCode = 0;
+    if (!parse(parser, args,
+               "Prints the T-SQL script that gives an SQL Server registry the protections of a PostgreSQL "
+               "registry made by query-registry (column grants, the IRB check, the audit in the release "
+               "procedure). Review and adapt it before applying it; Query's own tests cannot run it.",
+               out, &exitCode))
+        return exitCode;
+    if (!parser.positionalArguments().isEmpty())
+        return usageError("sqlserver-script", "sqlserver-script takes no arguments");
+    QFile script(QStringLiteral(":/registry/sqlserver/protection.sql"));
+    if (!script.open(QIODevice::ReadOnly))
+        return fail("the built-in script is missing");
+    out << QString::fromUtf8(script.readAll());
+    return 0;
 }
 
 int createCommand(const QStringList& args, QTextStream& out) {
@@ -273,9 +295,13 @@ int main(int argc, char* argv[]) {
             code = proceduresCommand(args, out);
         else if (command == u"audit")
             code = auditCommand(args, out);
+        else if (command == u"sqlserver-script")
+            code = sqlServerScriptCommand(args, out);
         else
             return usageError(
-                QString(), QStringLiteral("unknown command \"%1\" (create, procedures, audit)").arg(command));
+                QString(),
+                QStringLiteral("unknown command \"%1\" (create, procedures, audit, sqlserver-script)")
+                    .arg(command));
     }
     // What did not reach standard output's reader is no success.
     const QString failure = cli::flushFailure(out);

@@ -71,8 +71,9 @@ QByteArray CsvExport::build(const QString& datasetName, const QString& datasetPa
     return text.toUtf8();
 }
 
-bool CsvExport::write(const QString& path, const QByteArray& bytes, QString* error) {
-    return OutputFile::writeAll(path, bytes, error);
+bool CsvExport::write(const QString& path, const QByteArray& bytes, QString* error,
+                      const std::function<bool()>& beforeRename) {
+    return OutputFile::writeAll(path, bytes, error, OutputFile::Access::Protected, beforeRename);
 }
 
 QString CsvExport::proposedFileName(const QString& datasetName) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -30,9 +32,12 @@ public:
 
     static QByteArray build(const QString& datasetName, const QString& datasetParams,
                             const ReleasedListModel& model);
-    // Writes the whole file or nothing; false (with the file and the reason in
-    // error) when it cannot be written.
-    static bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+    // Writes the whole file or nothing, owner-only when new; false (with the
+    // file and the reason in error) when it cannot be written. beforeRename (the
+    // audit record) runs once the content is complete and before it replaces
+    // the file: false keeps the old file.
+    static bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                      const std::function<bool()>& beforeRename = {});
     // The dataset name as a file name: path separators and characters that
     // file systems refuse become '_'.
     static QString proposedFileName(const QString& datasetName);

@@ -56,12 +56,17 @@ QString ReleaseRequest::returnedText(const QString& name, const QString& returnD
         .arg(name, returnDate);
 }
 
-int ReleaseRequest::checkDataset(MyADO& core, const QString& name, const QString& irb) {
+int ReleaseRequest::checkDataset(MyADO& core, const QString& name, const QString& irb, QString* stored) {
     core.BindStringParam(QStringLiteral("@Dataset"), name);
     core.BindStringParam(QStringLiteral("@Irb"), irb);
     int used = -1;
-    if (core.RunStoredProcedure("uspCheckDataset"))
+    if (core.RunStoredProcedure("uspCheckDataset")) {
         used = core.IsEOF() ? 0 : 1;
+        if (used == 1 && stored && core.hasField("Dataset"))
+            *stored = core.GetStringField("Dataset");
+        while (!core.IsEOF())
+            core.MoveNext();
+    }
     core.RemoveParams();
     return used;
 }
@@ -97,12 +102,15 @@ int ReleaseRequest::doRequest(MyADO& core, const QString& irb, int persId, int s
     return ran;
 }
 
-int ReleaseRequest::doRelease(MyADO& core, const QString& irb, const QString& title, const QString& date) {
+int ReleaseRequest::doRelease(MyADO& core, const QString& irb, const QString& title, const QString& date,
+                              bool* audited) {
     core.BindStringParam(QStringLiteral("@Irb"), irb);
     core.BindStringParam(QStringLiteral("@Title"), title);
     core.BindStringParam(QStringLiteral("@RequestDate"), date);
     const int ran = core.RunStoredProcedure("uspDoRelease");
     core.RemoveParams();
+    if (audited)
+        *audited = ran && core.hasField("Audited") && core.GetIntField("Audited") == 1;
     return ran;
 }
 
@@ -130,6 +138,12 @@ QString ReleaseRequest::requestFailedText(int subjectId) {
 QString ReleaseRequest::releaseFailedText() {
     return kWriteError +
            QStringLiteral("\r\nThe dataset could not be released; none of its subjects was requested.");
+}
+
+QString ReleaseRequest::auditFailedText() {
+    return kWriteError +
+           QStringLiteral("\r\nThe release could not be recorded in the registry's audit trail, "
+                          "so the dataset was not released; none of its subjects was requested.");
 }
 
 ReleaseRequest::Outcome ReleaseRequest::inOneTransaction(MyADO& core, const std::function<Outcome()>& work) {
@@ -164,11 +178,21 @@ ReleaseRequest::Outcome ReleaseRequest::requestSubjects(MyADO& core, const QStri
 
 ReleaseRequest::Outcome ReleaseRequest::requestAndRelease(MyADO& core, const QString& irb, int persId,
                                                           const QList<int>& subjectIds, const QString& date,
-                                                          const QString& title, int* failedSubject) {
+                                                          const QString& title, int* failedSubject,
+                                                          bool* auditFirstMiss) {
     const Outcome requested = requestSubjects(core, irb, persId, subjectIds, date, title, failedSubject);
     if (requested != Outcome::Released)
         return requested;
-    return doRelease(core, irb, title, date) ? Outcome::Released : Outcome::ReleaseFailed;
+    bool audited = false;
+    if (!doRelease(core, irb, title, date, &audited))
+        return Outcome::ReleaseFailed;
+    if (audited)
+        return Outcome::Released;
+    // A registry whose procedure does not record the release (an SQL Server
+    // site's): the program writes the row itself, before the commit.
+    const AuditTrail::Written written =
+        AuditTrail::write(core, AuditTrail::Action::Release, irb, title, subjectIds, auditFirstMiss);
+    return written == AuditTrail::Written::Failed ? Outcome::AuditFailed : Outcome::Released;
 }
 
 namespace {
@@ -194,6 +218,9 @@ void tell(Frontend* frontend, const ReleaseRequest::Result& result, const QStrin
     case Outcome::SaveFailed:
     case Outcome::ReleaseFailed:
         frontend->message(ReleaseRequest::releaseFailedText(), Frontend::Error);
+        break;
+    case Outcome::AuditFailed:
+        frontend->message(ReleaseRequest::auditFailedText(), Frontend::Error);
         break;
     case Outcome::CheckFailed: // MyADO has shown the database's reason
     case Outcome::NameUsed:
@@ -228,15 +255,19 @@ ReleaseRequest::Result ReleaseRequest::submit(MyADO& core, Frontend* frontend, c
         // transaction rolls back, so a cancelled request writes nothing.
         const bool finished = DatabaseWork::run(frontend, core, kRequesting, [&] {
             result.outcome = inOneTransaction(core, [&]() -> Outcome {
-                const int used = checkDataset(core, input.name, input.irb);
+                QString stored;
+                const int used = checkDataset(core, input.name, input.irb, &stored);
                 if (used < 0)
                     return Outcome::CheckFailed;
                 if (used == 1 && !append)
                     return Outcome::NameUsed;
-                if (!saveQuery(core, input.name, input.irb, input.description))
+                // Appending keeps the dataset's name as stored: "PILOT COHORT"
+                // typed onto "Pilot cohort" adds to "Pilot cohort".
+                const QString name = used == 1 && !stored.isEmpty() ? stored : input.name;
+                if (!saveQuery(core, name, input.irb, input.description))
                     return Outcome::SaveFailed;
-                return requestAndRelease(core, input.irb, input.persId, input.subjectIds, date, input.name,
-                                         &result.failedSubject);
+                return requestAndRelease(core, input.irb, input.persId, input.subjectIds, date, name,
+                                         &result.failedSubject, &result.auditFirstMiss);
             });
         });
         // A Cancel that came after the commit is too late: the request stands.
@@ -258,9 +289,7 @@ ReleaseRequest::Result ReleaseRequest::submit(MyADO& core, Frontend* frontend, c
         }
         append = true;
     }
-    if (result.outcome == Outcome::Released)
-        AuditTrail::record(core, frontend, AuditTrail::Action::Release, input.irb, input.name,
-                           input.subjectIds);
+    AuditTrail::tellNotKept(frontend, result.auditFirstMiss);
     tell(frontend, result, problem);
     return result;
 }
@@ -268,17 +297,20 @@ ReleaseRequest::Result ReleaseRequest::submit(MyADO& core, Frontend* frontend, c
 bool ReleaseRequest::releaseSubject(MyADO& core, Frontend* frontend, const QString& irb, int persId,
                                     int subjectId, const QString& name, const QDate& date) {
     const QString requestDate = requestDateText(date);
-    const Outcome outcome = inOneTransaction(
-        core, [&] { return requestAndRelease(core, irb, persId, {subjectId}, requestDate, name, nullptr); });
+    bool firstMiss = false;
+    const Outcome outcome = inOneTransaction(core, [&] {
+        return requestAndRelease(core, irb, persId, {subjectId}, requestDate, name, nullptr, &firstMiss);
+    });
+    AuditTrail::tellNotKept(frontend, firstMiss);
     if (outcome != Outcome::Released) {
         if (frontend)
-            frontend->message(outcome == Outcome::RequestFailed
-                                  ? kWriteError
+            frontend->message(outcome == Outcome::RequestFailed ? kWriteError
+                              : outcome == Outcome::AuditFailed
+                                  ? auditFailedText()
                                   : kWriteError + QStringLiteral("\r\nThe subject could not be released."),
                               Frontend::Error);
         return false;
     }
-    AuditTrail::record(core, frontend, AuditTrail::Action::Release, irb, name, {subjectId});
     if (frontend)
         frontend->message(kReleased, Frontend::NoIcon);
     return true;

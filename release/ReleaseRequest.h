@@ -34,14 +34,19 @@ public:
     // The refusal of a returned dataset's name.
     static QString returnedText(const QString& name, const QString& returnDate);
 
-    // uspCheckDataset: 1 when the name is already used in the IRB, 0 when not,
-    // -1 when the procedure failed (MyADO has shown why).
-    static int checkDataset(MyADO& core, const QString& name, const QString& irb);
+    // uspCheckDataset: 1 when the name is already used in the IRB (stored, when
+    // given, receives the name as the registry keeps it, letter case and all),
+    // 0 when not, -1 when the procedure failed (MyADO has shown why).
+    static int checkDataset(MyADO& core, const QString& name, const QString& irb, QString* stored = nullptr);
     static int saveQuery(MyADO& core, const QString& name, const QString& irb, const QString& description);
     // Nonzero when the request row was written.
     static int doRequest(MyADO& core, const QString& irb, int persId, int subjectId, const QString& date,
                          const QString& title);
-    static int doRelease(MyADO& core, const QString& irb, const QString& title, const QString& date);
+    // Nonzero when the dataset was released; audited tells whether the
+    // registry's procedure wrote the release's audit row itself (a registry
+    // made by query-registry does, in the same transaction).
+    static int doRelease(MyADO& core, const QString& irb, const QString& title, const QString& date,
+                         bool* audited = nullptr);
 
     // A dataset name as typed: without leading and trailing blanks.
     static QString cleanName(const QString& typed);
@@ -67,11 +72,13 @@ public:
         SaveFailed,    // the query description could not be saved
         RequestFailed, // a subject's request could not be written
         ReleaseFailed, // the release or the final commit failed
+        AuditFailed,   // the release could not be recorded in the audit trail: nothing was kept
         Cancelled,     // Cancel stopped the writing: nothing was written, nothing is said
     };
     struct Result {
         Outcome outcome = Outcome::CheckFailed;
-        int failedSubject = -1; // the subject whose request failed
+        int failedSubject = -1;      // the subject whose request failed
+        bool auditFirstMiss = false; // the session's first sight of a registry without a trail
     };
     static const QString kRequesting; // the status bar's text while the request is written
 
@@ -92,10 +99,12 @@ public:
     static Outcome requestSubjects(MyADO& core, const QString& irb, int persId, const QList<int>& subjectIds,
                                    const QString& date, const QString& title, int* failedSubject);
 
-    // Requests every subject and releases the dataset; inside a transaction.
+    // Requests every subject, releases the dataset and records the release in
+    // the audit trail (unless the release procedure did); inside a transaction,
+    // so that a release that cannot be recorded is not kept either.
     static Outcome requestAndRelease(MyADO& core, const QString& irb, int persId,
                                      const QList<int>& subjectIds, const QString& date, const QString& title,
-                                     int* failedSubject);
+                                     int* failedSubject, bool* auditFirstMiss = nullptr);
 
     // Requests and releases one more subject into the IRB's dataset of that
     // name (the released list's Siblings command), in one transaction, so that
@@ -112,4 +121,5 @@ public:
     // The write error, saying that nothing was kept.
     static QString requestFailedText(int subjectId);
     static QString releaseFailedText();
+    static QString auditFailedText();
 };

@@ -58,6 +58,14 @@ ReleasedDataset::Fetched ReleasedDataset::fetch(ReleasedDatasetLoader& loader, c
     return fetched;
 }
 
+QList<int> ReleasedDataset::Fetched::shownIds() const {
+    QList<int> shown;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (rows[i].found)
+            shown.append(ids[i]);
+    return shown;
+}
+
 void ReleasedDataset::show(Fetched& fetched) {
     clear();
     if (fetched.hasParams)

@@ -36,6 +36,9 @@ public:
         QList<int> ids;
         std::vector<std::unique_ptr<CSubject>> subjects;
         QList<ReleasedDatasetLoader::SubjectRow> rows;
+
+        // The ids of the subjects that show will list (those with a row), in order.
+        QList<int> shownIds() const;
     };
     static Fetched fetch(ReleasedDatasetLoader& loader, const QString& name);
     // Replaces every entry and row with the fetched ones.

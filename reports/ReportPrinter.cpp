@@ -194,7 +194,8 @@ bool ReportPrinter::writePdf(const QString& path, const QString& title, const Re
     };
     if (rows.isEmpty())
         return failed(QStringLiteral("there is nothing to print"));
-    OutputFile file(path);
+    // Subjects' names and ages: a new file is the owner's alone.
+    OutputFile file(path, OutputFile::Access::Protected);
     if (!file.open())
         return failed(file.errorString());
     QPdfWriter writer(file.device());

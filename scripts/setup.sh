@@ -18,7 +18,7 @@ demo=(
   fonts-liberation2 fontconfig
 )
 test=(
-  tdsodbc libsqliteodbc postgresql odbc-postgresql util-linux
+  tdsodbc libsqliteodbc postgresql odbc-postgresql util-linux openssl
   libbenchmark-dev
   xvfb xauth imagemagick poppler-utils
   dpkg-dev file fakeroot lintian appstream desktop-file-utils shared-mime-info

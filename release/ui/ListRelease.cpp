@@ -221,11 +221,13 @@ bool CListRelease::LoadDataset() {
         if (!DatabaseWork::run(frontend(), doc->m_adoCore, kLoadingDataset,
                                [&] { fetched = ReleasedDataset::fetch(loader, name); }))
             return false;
+        // Recorded before the contact data shows; not recorded, not shown.
+        const QList<int> shown = fetched.shownIds();
+        if (!shown.isEmpty() && !AuditTrail::record(doc->m_adoCore, frontend(), AuditTrail::Action::Load,
+                                                    doc->m_strIrb, name, shown))
+            return false;
         m_dataset.show(fetched);
         m_nLastLoadStatements = loader.statements();
-        if (m_model.rows() > 0)
-            AuditTrail::record(doc->m_adoCore, frontend(), AuditTrail::Action::Load, doc->m_strIrb,
-                               m_dataset.m_strDatasetName, m_model.subjectIds());
     }
     m_bDatasetLoaded = true;
     doc->SetTitle(QStringLiteral("Zelvar - %1").arg(m_dataset.m_strDatasetName));
@@ -270,15 +272,21 @@ void CListRelease::OnExport() {
                          CsvExport::proposedFileName(m_dataset.m_strDatasetName));
     if (path.isEmpty())
         return;
+    CDoc* doc = GetDocument();
+    if (!doc)
+        return;
     const QByteArray bytes =
         CsvExport::build(m_dataset.m_strDatasetName, m_dataset.m_strDatasetParams, m_model);
-    if (!CsvExport::write(path, bytes)) {
+    // Recorded once the file is complete and before it takes the target's
+    // place: an export that cannot be recorded leaves the previous file.
+    bool recorded = true;
+    const bool written = CsvExport::write(path, bytes, nullptr, [&] {
+        recorded = AuditTrail::record(doc->m_adoCore, fe, AuditTrail::Action::Export, doc->m_strIrb,
+                                      m_dataset.m_strDatasetName, m_model.subjectIds());
+        return recorded;
+    });
+    if (!written && recorded)
         fe->message(CsvExport::kOpenError, Frontend::Error);
-        return;
-    }
-    if (CDoc* doc = GetDocument())
-        AuditTrail::record(doc->m_adoCore, fe, AuditTrail::Action::Export, doc->m_strIrb,
-                           m_dataset.m_strDatasetName, m_model.subjectIds());
 }
 
 void CListRelease::OnViewQueryParams() {

@@ -3,6 +3,7 @@
 // file-size limit stands in for a full disk), which also leaves the previous
 // file in place.
 #include "pindle/MyADO.h"
+#include "support/PgTestServer.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
@@ -17,6 +18,9 @@
 #include <sys/resource.h>
 
 namespace {
+
+// The owner's, the group's and the others' permission bits of QFile::permissions.
+constexpr int kModeBits = 0x7077;
 
 struct Run {
     int code = -1;
@@ -213,6 +217,163 @@ private slots:
         const Run run = runQuery(copy.dir(), args);
         QVERIFY2(run.code > 0, qPrintable(run.out + run.err));
         QVERIFY(!run.err.trimmed().isEmpty());
+    }
+
+    // A command that meets a database error on the way leaves the previous
+    // output as it was: no header-only export, no report without its
+    // audiograms, no picture of another audiogram.
+    void failedCommandLeavesThePreviousFile_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("export without the feedback table")
+            << "Core.sqlite"
+            << "drop table feedback" << QStringList{"export", m_dataset, "--csv", "OUT"};
+        QTest::newRow("print --dataset without the audiogram points")
+            << "Core.sqlite"
+            << "drop table audpts" << QStringList{"print", "--dataset", m_dataset, "--pdf", "OUT"};
+        QTest::newRow("print of a subject without the audiograms")
+            << "Core.sqlite"
+            << "drop table audpts" << QStringList{"print", QString::number(m_subject), "--pdf", "OUT"};
+        QTest::newRow("audiogram with a damaged Aud")
+            << "Aud.sqlite"
+            << "drop table Info"
+            << QStringList{"audiogram", QString::number(m_unitSubject), "--prev", "1", "--png", "OUT"};
+    }
+    void failedCommandLeavesThePreviousFile() {
+        QFETCH(QString, file);
+        QFETCH(QString, statement);
+        QFETCH(QStringList, args);
+        TestRegistryCopy copy;
+        QVERIFY(copy.isValid());
+        QVERIFY(damage(copy.dir(), file, {statement}));
+        QTemporaryDir dir;
+        const QString out = dir.filePath("output");
+        const QByteArray old = "the file as it was before\n";
+        {
+            QFile f(out);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        args.replaceInStrings("OUT", out);
+        const Run run = runQuery(copy.dir(), args);
+        QVERIFY2(run.code > 0, qPrintable(run.out + run.err));
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"output"});
+    }
+
+    // The audit trail fails closed: when the access cannot be recorded, no
+    // contact data is written or printed, and the command exits 1 with the
+    // cause. Only a registry that answers that it has no audit procedure goes
+    // on without recording (see failedOutputKeepsThePreviousFile).
+    void unrecordedAccessWritesNothing_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QStringList>("args"); // OUT: an output file; none: standard output
+        const QStringList damages = {"drop table AuditTrail",
+                                     "update sys_procedures set body = 'SELECT * FROM gone' "
+                                     "where name = 'uspWriteAudit'"};
+        const QList<QPair<QString, QStringList>> commands = {
+            {"export --csv", {"export", m_dataset, "--csv", "OUT"}},
+            {"export", {"export", m_dataset}},
+            {"print", {"print", QString::number(m_subject), "--pdf", "OUT"}},
+            {"print --dataset", {"print", "--dataset", m_dataset, "--pdf", "OUT"}},
+            {"report --pdf", {"report", "subjects", "--datasets", m_dataset, "--pdf", "OUT"}},
+            {"report", {"report", "subjects", "--datasets", m_dataset}}};
+        for (int d = 0; d < damages.size(); ++d)
+            for (const auto& [name, args] : commands)
+                QTest::addRow("%s, %s", d == 0 ? "no audit table" : "a failing audit procedure",
+                              qPrintable(name))
+                    << damages[d] << args;
+    }
+    void unrecordedAccessWritesNothing() {
+        QFETCH(QString, damage);
+        QFETCH(QStringList, args);
+        TestRegistryCopy copy;
+        QVERIFY(copy.isValid());
+        QVERIFY(::damage(copy.dir(), "Core.sqlite", {damage}));
+        QTemporaryDir dir;
+        const QString out = dir.filePath("output");
+        const bool toFile = args.contains("OUT");
+        args.replaceInStrings("OUT", out);
+        const Run run = runQuery(copy.dir(), args);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains("could not be recorded in the registry's audit trail"),
+                 qPrintable(run.err));
+        if (toFile)
+            QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        else
+            QCOMPARE(run.out, QString());
+    }
+
+    // The same on a PostgreSQL registry: a login whose EXECUTE on the audit
+    // procedure was revoked, or a registry whose trail is gone, records nothing
+    // and so shows nothing.
+    void unrecordedAccessWritesNothingOnAServer_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QStringList>("args");
+        const QStringList damages = {
+            QStringLiteral(
+                "REVOKE EXECUTE ON FUNCTION core.uspWriteAudit(varchar, varchar, varchar, varchar) "
+                "FROM %1")
+                .arg(TestRegistry::user()),
+            "DROP TABLE core.AuditTrail CASCADE"};
+        const QList<QPair<QString, QStringList>> commands = {
+            {"export --csv", {"export", m_dataset, "--csv", "OUT"}},
+            {"print --dataset", {"print", "--dataset", m_dataset, "--pdf", "OUT"}},
+            {"report", {"report", "subjects", "--datasets", m_dataset}}};
+        for (int d = 0; d < damages.size(); ++d)
+            for (const auto& [name, args] : commands)
+                QTest::addRow("%s, %s", d == 0 ? "EXECUTE revoked" : "no audit table", qPrintable(name))
+                    << damages[d] << args;
+    }
+    void unrecordedAccessWritesNothingOnAServer() {
+        QFETCH(QString, damage);
+        QFETCH(QStringList, args);
+        PgTestServer& server = PgTestServer::shared();
+        const QString database = server.copyRegistry();
+        QVERIFY(!database.isEmpty());
+        QString error;
+        QVERIFY2(server.adminExec(database, damage, &error), qPrintable(error));
+        QTemporaryDir dir;
+        const QString out = dir.filePath("output");
+        const bool toFile = args.contains("OUT");
+        args.replaceInStrings("OUT", out);
+        const Run run = runQuery(server.serverText(database), args);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains("could not be recorded in the registry's audit trail"),
+                 qPrintable(run.err));
+        if (toFile)
+            QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        else
+            QCOMPARE(run.out, QString());
+    }
+
+    // Outputs that hold subjects' data are the owner's alone when new; a file
+    // that exists keeps the permissions its owner gave it.
+    void newOutputsAreOwnerOnly_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("export") << QStringList{"export", m_dataset, "--csv", "OUT"};
+        QTest::newRow("print") << QStringList{"print", QString::number(m_subject), "--pdf", "OUT"};
+        QTest::newRow("report") << QStringList{"report", "subjects", "--datasets", m_dataset, "--pdf", "OUT"};
+        QTest::newRow("audiogram") << QStringList{"audiogram", QString::number(m_subject), "--png", "OUT"};
+        QTest::newRow("run") << QStringList{"run", m_queryFile, "--csv", "OUT"};
+        QTest::newRow("cohort") << QStringList{"cohort", m_queryFile, "--csv", "OUT"};
+    }
+    void newOutputsAreOwnerOnly() {
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        const QString out = dir.filePath("output");
+        args.replaceInStrings("OUT", out);
+        const Run created = runQuery(TestRegistry::shared().dir(), args);
+        QVERIFY2(created.code == 0, qPrintable(created.err));
+        QCOMPARE(QFile::permissions(out) & kModeBits, QFile::ReadOwner | QFile::WriteOwner);
+        const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(out, shared));
+        const Run again = runQuery(TestRegistry::shared().dir(), args);
+        QVERIFY2(again.code == 0, qPrintable(again.err));
+        QCOMPARE(QFile::permissions(out) & kModeBits, shared);
     }
 };
 

@@ -2,8 +2,8 @@
 // system's own tools: --version without a display, -h and --help on every
 // command, exit code 2 and a pointer to the help for a command line that
 // cannot run, errors that name the file and the reason, a failed write to
-// standard output as an error (and an export that did not reach its reader
-// not recorded as done), and the same date forms everywhere.
+// standard output as an error (an export that did not reach its reader
+// fails; it was recorded before it was written), and the same date forms everywhere.
 #include "app/Batch.h"
 #include "base/CommandLine.h"
 #include "base/Version.h"
@@ -238,7 +238,7 @@ private slots:
         QCOMPARE(lines(r.err).size(), args.contains("run") && !args.contains("--help") ? 2 : 1);
     }
 
-    void exportThatDidNotArriveIsNotRecorded() {
+    void exportThatDidNotArriveFails() {
         TestRegistryCopy copy;
         QVERIFY(copy.isValid());
         const QString dataset = releasedDataset(copy.dir());
@@ -249,12 +249,14 @@ private slots:
         Run r = run("query", QStringList{"export", dataset} + login(copy.dir()), "/dev/full");
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains("query export: standard output: No space left on device"), qPrintable(r.err));
-        QCOMPARE(exportRecords(copy.dir()), before);
+        // Recorded before any of it was written, as every access to contact
+        // data is: the trail may hold an access too many, never one too few.
+        QCOMPARE(exportRecords(copy.dir()), before + 1);
 
         r = run("query", QStringList{"export", dataset} + login(copy.dir()));
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.contains(dataset));
-        QCOMPARE(exportRecords(copy.dir()), before + 1);
+        QCOMPARE(exportRecords(copy.dir()), before + 2);
     }
 
     void errorsNameTheFileAndTheReason() {

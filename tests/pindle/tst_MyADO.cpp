@@ -7,11 +7,13 @@
 #include "pindle/RegistryLogin.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <sodium.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 class TestMyADO : public QObject {
     Q_OBJECT
@@ -59,6 +61,7 @@ private slots:
     void everyLoginCostsOnePasswordCheck_data();
     void everyLoginCostsOnePasswordCheck();
     void proceduresAreLookedUpQuietly();
+    void closedDirectoryIsNoMissingRegistry();
     void coreDumpsCanBeTurnedOff();
 
 private:
@@ -128,6 +131,10 @@ void TestMyADO::loginOutcomes_data() {
     QTest::newRow("corrupt aud") << "dir"
                                  << "investigator" << true << "Aud"
                                  << "Aud.sqlite" << 0 << QString("Aud.sqlite: file is not a database");
+    // "empty:" cuts the file to nothing instead: damaged, never taken for a new database.
+    QTest::newRow("empty core") << "dir"
+                                << "investigator" << true << "Core"
+                                << "empty:Core.sqlite" << 0 << QString("Core.sqlite is empty (0 bytes)");
 }
 
 void TestMyADO::loginOutcomes() {
@@ -139,10 +146,14 @@ void TestMyADO::loginOutcomes() {
     QFETCH(int, expected);
     QFETCH(QString, cause);
 
+    const bool empty = damage.startsWith(QLatin1String("empty:"));
+    if (empty)
+        damage = damage.mid(6);
     if (!damage.isEmpty()) {
         QFile f(m_fx->file(damage));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray(4096, 'x'));
+        if (!empty)
+            f.write(QByteArray(4096, 'x'));
     }
     const QString path = server == QLatin1String("dir") ? m_fx->dir() : m_fx->file(server);
     const QByteArray password = rightPassword ? m_fx->password() : m_fx->password() + "!";
@@ -157,8 +168,10 @@ void TestMyADO::loginOutcomes() {
         QVERIFY2(ado.connectFailureCause().contains(cause), qPrintable(ado.connectFailureCause()));
     // A first attempt shows nothing from the library: the login dialog has its own message.
     QCOMPARE(m_fx->reports, QStringList());
-    // A missing database must not have been created by the attempt.
+    // A missing database must not have been created by the attempt, nor an empty one filled.
     QVERIFY(!QFile::exists(m_fx->file(QStringLiteral("Other.sqlite"))));
+    if (empty)
+        QCOMPARE(QFileInfo(m_fx->file(damage)).size(), 0);
     if (expected == 1) {
         QCOMPARE(ado.RunTextQuery("select count(*) as n from sqlite_master"), 1);
         QVERIFY(ado.GetIntField("n") > 0);
@@ -828,9 +841,23 @@ void TestMyADO::everyLoginCostsOnePasswordCheck() {
     QVERIFY(!pindle::verifyPassword(standIn, password));
 }
 
+void TestMyADO::closedDirectoryIsNoMissingRegistry() {
+    if (getuid() == 0)
+        QSKIP("root opens every directory: there is no permission to deny");
+    const QFile::Permissions before = QFile::permissions(m_fx->dir());
+    QVERIFY(QFile::setPermissions(m_fx->dir(), QFile::Permissions()));
+    MyADO ado;
+    const int connected = ado.SetDataSource(m_fx->dir().toUtf8().constData(), "investigator",
+                                            m_fx->password().constData(), "Core");
+    QFile::setPermissions(m_fx->dir(), before);
+    QCOMPARE(connected, 0);
+    QVERIFY2(ado.connectFailureCause().contains("permission denied"), qPrintable(ado.connectFailureCause()));
+    QVERIFY(!ado.connectFailureCause().contains("missing"));
+}
+
 void TestMyADO::proceduresAreLookedUpQuietly() {
     MyADO ado;
-    QCOMPARE(ado.hasProcedure("uspWhoAmI"), 0); // not connected
+    QCOMPARE(ado.hasProcedure("uspWhoAmI"), -1); // not connected: no answer
     QVERIFY(m_fx->connect(ado, "Core"));
     QCOMPARE(ado.RunTextQuery("SELECT SubjectId FROM Subjects ORDER BY SubjectId"), 1);
     QCOMPARE(ado.hasProcedure("uspWhoAmI"), 1);

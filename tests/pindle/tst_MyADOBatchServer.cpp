@@ -228,8 +228,9 @@ void TestMyADOBatchServer::boundTextsArriveAsWritten() {
     QVERIFY(ado.RunTextQuery("SELECT ? AS v"));
     QCOMPARE(ado.GetStringField("v"), text);
     ado.RemoveParams();
-    ado.BindStringParam(QStringLiteral("@name"), text);
-    ado.addBatchCall("uspLoadPersbyUsername");
+    ado.BindStringParam(QStringLiteral("@Dataset"), text);
+    ado.BindStringParam(QStringLiteral("@Irb"), TestRegistry::irb());
+    ado.addBatchCall("uspCheckDataset");
     ado.BindStringParam(QStringLiteral("@name"), TestRegistry::user());
     ado.addBatchCall("uspLoadPersbyUsername");
     QVERIFY(ado.runBatch());

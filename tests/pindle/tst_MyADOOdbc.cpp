@@ -2,6 +2,7 @@
 // SQLite ODBC driver standing in for SQL Server; and the connection string.
 
 #include "pindle/MyADO.h"
+#include "pindle/SqlServerEncryption.h"
 
 #include <QDir>
 #include <QSettings>
@@ -15,6 +16,8 @@ class TestMyADOOdbc : public QObject {
     Q_OBJECT
 
 private slots:
+    void sqlServerConnectionsAreEncrypted_data();
+    void sqlServerConnectionsAreEncrypted();
     void initTestCase();
     void init();
     void cleanup();
@@ -346,6 +349,44 @@ void TestMyADOOdbc::remainingRowsAreNotCountedByFetching() {
     QVERIFY(connect(ado));
     QCOMPARE(ado.RunTextQuery("select Id from People order by Id"), 1);
     QCOMPARE(ado.countRemainingRows(), qint64(-1));
+}
+
+void TestMyADOOdbc::sqlServerConnectionsAreEncrypted_data() {
+    QTest::addColumn<QString>("encrypt"); // the settings; empty: not set
+    QTest::addColumn<QString>("trust");
+    QTest::addColumn<QString>("options");
+    QTest::newRow("default: encrypted, certificate checked") << ""
+                                                             << ""
+                                                             << ";Encrypt=yes;TrustServerCertificate=no";
+    QTest::newRow("a site with its own certificate") << "yes"
+                                                     << "Yes"
+                                                     << ";Encrypt=yes;TrustServerCertificate=yes";
+    QTest::newRow("strict") << "Strict"
+                            << ""
+                            << ";Encrypt=strict;TrustServerCertificate=no";
+    QTest::newRow("turned off") << "no"
+                                << "no"
+                                << ";Encrypt=no;TrustServerCertificate=no";
+    QTest::newRow("unknown values count as unset") << "maybe;Server=evil"
+                                                   << "always"
+                                                   << ";Encrypt=yes;TrustServerCertificate=no";
+}
+
+void TestMyADOOdbc::sqlServerConnectionsAreEncrypted() {
+    QFETCH(QString, encrypt);
+    QFETCH(QString, trust);
+    QSettings settings;
+    for (const auto& [key, value] :
+         {std::pair{"odbc/encrypt", encrypt}, {"odbc/trustServerCertificate", trust}}) {
+        if (value.isEmpty())
+            settings.remove(key);
+        else
+            settings.setValue(key, value);
+    }
+    settings.sync();
+    QTEST(pindle::sqlServerEncryptionOptions(), "options");
+    settings.remove("odbc/encrypt");
+    settings.remove("odbc/trustServerCertificate");
 }
 
 QTEST_GUILESS_MAIN(TestMyADOOdbc)

@@ -33,6 +33,7 @@ DELETE FROM cidevice WHERE SubjectId >= 900001;
 DELETE FROM cidata WHERE SubjectId >= 900001;
 DELETE FROM cispeech WHERE SubjectId >= 900001;
 DELETE FROM speech WHERE SubjectId >= 900001;
+DELETE FROM release WHERE SubjectId >= 900001;
 DELETE FROM Subjects WHERE SubjectId >= 900001;
 INSERT INTO Subjects (SubjectId, Unit, Status, Lastname, Firstname, BirthDate, Sex, Race, Ethnicity, PrimaryLang,
   Bilingual, School, Address, City, State, Zip, Phone1, Phone1Type, Phone2, Phone2Type, Email, Parent, Contact,
@@ -46,6 +47,9 @@ INSERT INTO Subjects (SubjectId, Unit, Lastname, Firstname, BirthDate, Zip, DZon
 VALUES (900002, 990002, 'Example', 'Two', '2000-01-15', 54321, 1);
 INSERT INTO Subjects (SubjectId, Unit, Lastname, Firstname, Zip) VALUES (900003, NULL, 'Bare', 'Three', 0);
 INSERT INTO Subjects (SubjectId, Unit, Lastname, Firstname, Zip) VALUES (900004, 990004, 'Nozip', 'Four', NULL);
+-- Released to the login's IRB: their contact columns load (they stay empty for anyone else).
+INSERT INTO release (Irb, Title, SubjectId, ReleaseDate)
+SELECT 'TEST-IRB', 'Loader set', SubjectId, '2024-01-02' FROM Subjects WHERE SubjectId >= 900001;
 
 INSERT INTO cidata VALUES (900001, 24, 36, 'severe', 'profound', 'progressive', 'sudden', 'genetic', 'unknown',
   1, 0, 12, 0, 6, 8, 'Freedom', 'Nucleus 6');

@@ -54,9 +54,10 @@ void addPoint(CAudiogram& aud, int f, int k, int symbol) {
 }
 
 // A document logged in to the shared test registry.
-std::unique_ptr<CDoc> loggedInDoc(FakeFrontend& fake) {
-    fake.dialogs["login"].enqueue([](QVariantMap& v) {
-        v["server"] = TestRegistry::shared().dir();
+std::unique_ptr<CDoc> loggedInDoc(FakeFrontend& fake,
+                                  const QString& registry = TestRegistry::shared().dir()) {
+    fake.dialogs["login"].enqueue([registry](QVariantMap& v) {
+        v["server"] = registry;
         v["user"] = TestRegistry::user();
         v["password"] = TestRegistry::password();
         return true;
@@ -222,8 +223,13 @@ private slots:
         FakeFrontend fake;
         std::unique_ptr<CDoc> doc = loggedInDoc(fake);
         QVERIFY(doc);
-        doc->SelectResultSubject("1002");
-        QCOMPARE(doc->m_subject.m_nSubjectId, 1002);
+        // A result subject that is also released to the IRB, so that its name is loaded.
+        MyADO& core = doc->m_adoCore;
+        QVERIFY(core.RunTextQuery("select min(SubjectId) as id from release where Irb = 'TEST-IRB' and "
+                                  "ReturnDate is null"));
+        const int subject = core.GetIntField("id");
+        doc->SelectResultSubject(QString::number(subject));
+        QCOMPARE(doc->m_subject.m_nSubjectId, subject);
         QVERIFY(!doc->m_subject.m_strLastname.isEmpty());
         // No released row chosen yet: the released view asks for one and, on
         // this paint and every later one, names nobody.
@@ -291,8 +297,13 @@ private slots:
     }
 
     void printJobIsNamedAndAFailedStartIsTold() {
+        // A printout is recorded in the audit trail first: a registry of its own.
+        TestRegistryCopy copy;
+        QVERIFY(copy.isValid());
         FakeFrontend fake;
-        CDoc doc(&fake);
+        std::unique_ptr<CDoc> logged = loggedInDoc(fake, copy.dir());
+        QVERIFY(logged);
+        CDoc& doc = *logged;
         CViewReleaseAud released(&doc);
         doc.m_nReleaseSubjectId = 1002;
         QTemporaryDir dir;

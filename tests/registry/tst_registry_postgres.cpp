@@ -38,6 +38,10 @@ private slots:
     void investigatorHasLeastRights();
     void auditTrailOnlyThroughItsProcedure();
     void passwordChange();
+    void passwordChangeSendsNoPassword();
+    void textWithNulIsRefusedOnBothBackEnds();
+    void procedureLookUpAnswersOnlyWhatItKnows();
+    void noAnswerAfterTheLoginIsNoMissingRegistry();
     void droppedConnectionFailsThenLogsInAgain();
     void createRefusesANonEmptyDatabase();
     void toolListsTheProcedures();
@@ -100,7 +104,8 @@ void TestRegistryPostgres::serverTexts() {
     const QString connection = server.connectionString("u;x", "p}w");
     QVERIFY2(connection.contains(";server=" + server.host + ";uid={u;x};pwd={p}}w};database="),
              qPrintable(connection));
-    QVERIFY(connection.endsWith(QStringLiteral(";port=%1").arg(server.port)));
+    QVERIFY2(connection.endsWith(QStringLiteral(";port=%1;sslmode=prefer").arg(server.port)),
+             qPrintable(connection));
 }
 
 void TestRegistryPostgres::loginAndPerson() {
@@ -170,7 +175,8 @@ void TestRegistryPostgres::investigatorHasLeastRights_data() {
     QTest::newRow("read feedback") << "select count(*) as v from feedback" << false;
     QTest::newRow("read requests") << "select count(*) as v from request" << false;
     QTest::newRow("write feedback") << "delete from feedback" << false;
-    QTest::newRow("write subjects") << "update Subjects set Notes = 'x'" << false;
+    QTest::newRow("write subjects") << "update Subjects set Status = 1" << false;
+    QTest::newRow("write the subjects' table") << "update core.Subjects set Notes = 'x'" << false;
     QTest::newRow("write the legacy audiograms") << "delete from aud.newpoints" << false;
     QTest::newRow("read the audit trail") << "select count(*) as v from AuditTrail" << false;
     QTest::newRow("write the audit trail") << "insert into AuditTrail (AuditTime, Login, Action) values "
@@ -262,6 +268,106 @@ void TestRegistryPostgres::passwordChange() {
     QCOMPARE(login(again, text, "changer", "first-secret"), 0);
     QVERIFY(login(again, text, "changer", "second-secret"));
     QVERIFY(m_errors->take().isEmpty());
+}
+
+void TestRegistryPostgres::passwordChangeSendsNoPassword() {
+    // The program's password change on a server that logs every statement:
+    // the old password is checked by logging in, the new one is sent as a
+    // verifier, and neither appears in the log.
+    PgTestServer& server = PgTestServer::shared();
+    const QString database = server.copyRegistry();
+    QVERIFY(server.adminExec(database, "CREATE ROLE logged LOGIN PASSWORD 'first-Secret-1'; "
+                                       "ALTER ROLE logged SET log_statement = 'all'; "
+                                       "GRANT USAGE ON SCHEMA core, tsql TO logged"));
+    const QString text = server.serverText(database);
+    MyADO ado;
+    QVERIFY(login(ado, text, "logged", "first-Secret-1"));
+    QCOMPARE(ado.setOwnPassword("wrong-Old-1", "second-Secret-2"), 0);
+    const QString refused = m_errors->take().join(u' ');
+    QVERIFY2(refused.contains("Old (current) password incorrect"), qPrintable(refused));
+    QCOMPARE(ado.setOwnPassword("first-Secret-1", "second-Secret-2"), 1);
+    QVERIFY(m_errors->take().isEmpty());
+    MyADO again;
+    QCOMPARE(login(again, text, "logged", "first-Secret-1"), 0);
+    QVERIFY(login(again, text, "logged", "second-Secret-2"));
+    const QString log = server.serverLog();
+    QVERIFY2(log.contains("ALTER ROLE CURRENT_USER PASSWORD 'SCRAM-SHA-256$"), qPrintable(log.right(800)));
+    for (const char* secret : {"first-Secret-1", "second-Secret-2", "wrong-Old-1"})
+        QVERIFY2(!log.contains(secret), secret);
+    // The embedded registry keeps its own way (its procedure).
+    MyADO embedded;
+    QVERIFY(TestRegistry::shared().connect(embedded));
+    QCOMPARE(embedded.setOwnPassword(TestRegistry::password(), "x"), -1);
+    m_errors->take();
+}
+
+void TestRegistryPostgres::textWithNulIsRefusedOnBothBackEnds() {
+    // PostgreSQL would keep the text up to the NUL, the embedded registry all
+    // of it: both refuse it, alone and in a batch, and nothing is written.
+    PgTestServer& server = PgTestServer::shared();
+    const QString database = server.copyRegistry();
+    TestRegistryCopy copy;
+    QVERIFY(copy.isValid());
+    MyADO pg, embedded;
+    QVERIFY(server.connect(pg, database));
+    QVERIFY(copy.connect(embedded));
+    const QString text = QStringLiteral("before") + QChar(u'\0') + QStringLiteral("after");
+    for (MyADO* ado : {&pg, &embedded}) {
+        const int calls = lookupInt(*ado, "select count(*) as v from CallLog");
+        ado->BindStringParam("@Irb", TestRegistry::irb());
+        ado->BindStringParam("@Result", text);
+        QCOMPARE(ado->RunTextQuery("Insert into CallLog (irb, dataset, SubjectId, Caller, CallDate, Result) "
+                                   "values (?, 'Some set', 1001, 'me', '12/5/2026 3:07 PM', ?)"),
+                 0);
+        ado->RemoveParams();
+        const QString refused = m_errors->take().join(u' ');
+        QVERIFY2(refused.contains("holds a NUL character") && refused.contains("@Result"),
+                 qPrintable(refused));
+        ado->BindStringParam("@Irb", TestRegistry::irb());
+        ado->BindStringParam("@Result", text);
+        ado->addBatchText("Insert into CallLog (irb, dataset, SubjectId, Caller, CallDate, Result) "
+                          "values (?, 'Some set', 1001, 'me', '12/5/2026 3:07 PM', ?)");
+        QCOMPARE(ado->runBatch(), 0);
+        QVERIFY(m_errors->take().join(u' ').contains("holds a NUL character"));
+        QCOMPARE(lookupInt(*ado, "select count(*) as v from CallLog"), calls);
+    }
+}
+
+void TestRegistryPostgres::procedureLookUpAnswersOnlyWhatItKnows() {
+    // "No such procedure" only when the registry says so: a procedure the login
+    // may no longer run is still there (its call will fail, not be skipped), and
+    // a lost connection is no answer at all.
+    PgTestServer& server = PgTestServer::shared();
+    const QString database = server.copyRegistry();
+    QVERIFY(
+        server.adminExec(database, QStringLiteral("REVOKE EXECUTE ON FUNCTION core.uspWriteAudit(varchar, "
+                                                  "varchar, varchar, varchar) FROM %1")
+                                       .arg(TestRegistry::user())));
+    MyADO core;
+    QVERIFY(server.connect(core, database));
+    QCOMPARE(core.hasProcedure("uspWriteAudit"), 1);
+    QCOMPARE(core.hasProcedure("uspNoSuchProcedure"), 0);
+    QVERIFY(
+        server.adminExec(database, QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                                  "WHERE datname = '%1' AND usename = '%2'")
+                                       .arg(database, TestRegistry::user())));
+    QCOMPARE(core.hasProcedure("uspWriteAudit"), -1);
+    QCOMPARE(m_errors->take(), QStringList()); // asked without a report
+}
+
+void TestRegistryPostgres::noAnswerAfterTheLoginIsNoMissingRegistry() {
+    // The registry's look-up after the login fails (here: the catalogue is
+    // refused): the cause is said as it is, never "holds no registry", which
+    // would invite re-creating it with --force.
+    PgTestServer& server = PgTestServer::shared();
+    const QString database = server.copyRegistry();
+    QVERIFY(server.adminExec(database, "REVOKE SELECT ON pg_catalog.pg_namespace FROM PUBLIC"));
+    MyADO core;
+    QCOMPARE(server.connect(core, database), 0);
+    const QString cause = core.connectFailureCause();
+    QVERIFY2(cause.contains("did not answer") && cause.contains("permission denied"), qPrintable(cause));
+    QVERIFY(!cause.contains("holds no registry"));
+    m_errors->take();
 }
 
 void TestRegistryPostgres::droppedConnectionFailsThenLogsInAgain() {

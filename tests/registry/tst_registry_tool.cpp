@@ -121,6 +121,7 @@ private slots:
     void toolErrors();
     void toolHelp_data();
     void toolHelp();
+    void sqlServerScriptIsPrinted();
     void registryIsOwnerOnly();
     void toolListsTheAuditTrail_data();
     void toolListsTheAuditTrail();
@@ -282,6 +283,7 @@ void TestRegistryTool::toolHelp_data() {
     QTest::newRow("procedures") << QStringList{"procedures", "--help"} << "DIR";
     QTest::newRow("general") << QStringList{"--help"} << "procedures DIR";
     QTest::newRow("audit") << QStringList{"audit", "--help"} << "--user";
+    QTest::newRow("sqlserver-script") << QStringList{"sqlserver-script", "--help"} << "T-SQL";
 }
 
 void TestRegistryTool::toolHelp() {
@@ -290,6 +292,20 @@ void TestRegistryTool::toolHelp() {
     const Run run = runTool(args);
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.contains(mentions), qPrintable(run.out));
+}
+
+void TestRegistryTool::sqlServerScriptIsPrinted() {
+    // The script for an SQL Server site: printed whole, for review; it names
+    // each protection of a PostgreSQL registry.
+    const Run run = runTool({"sqlserver-script"});
+    QCOMPARE(run.exitCode, 0);
+    for (const char* part :
+         {"DENY SELECT ON dbo.Subjects (Lastname", "CREATE VIEW masked.Subjects",
+          "CREATE PROCEDURE dbo.CheckIrb", "CREATE TRIGGER dbo.CallLog_own_irb", "INSERT INTO dbo.AuditTrail",
+          "SELECT 1 AS Audited", "CREATE TRIGGER dbo.AuditTrail_keep"})
+        QVERIFY2(run.out.contains(part), part);
+    QVERIFY(run.out.trimmed().endsWith("GO"));
+    QCOMPARE(runTool({"sqlserver-script", "extra"}).exitCode, 2); // a usage error
 }
 
 QTEST_GUILESS_MAIN(TestRegistryTool)

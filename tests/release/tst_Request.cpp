@@ -149,6 +149,27 @@ private slots:
         QCOMPARE(s.fe.busyDepth, 0);
     }
 
+    void caseVariantAppendKeepsTheStoredName() {
+        // "PILOT COHORT" appended onto "Pilot cohort" adds to the dataset as it
+        // is stored, so that its name stays one and the same everywhere.
+        Session s;
+        check(*s.doc, {1010});
+        s.fe.dialogs["recordsRequest"].enqueue(request("Pilot cohort", 0));
+        s.doc->OnRequest();
+        check(*s.doc, {1011, 1012});
+        s.fe.dialogs["recordsRequest"].enqueue(request("PILOT COHORT", 1));
+        s.doc->OnRequest();
+        QCOMPARE(s.fe.texts(), (QStringList{"Data Released!", "Data Released!"}));
+        for (const char* table : {"request", "release"})
+            QCOMPARE(
+                s.column(QStringLiteral("select distinct Title as v from %1 where Title = 'pilot cohort'")
+                             .arg(table)),
+                QStringList{"Pilot cohort"});
+        QCOMPARE(s.column("select distinct Dataset as v from dataset where Dataset = 'pilot cohort'"),
+                 QStringList{"Pilot cohort"});
+        QCOMPARE(released(s, "Pilot cohort"), 3);
+    }
+
     void appendModeNeverAsks() {
         Session s;
         check(*s.doc, kChecked);

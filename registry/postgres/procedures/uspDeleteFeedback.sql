@@ -4,6 +4,7 @@ CREATE FUNCTION core.uspDeleteFeedback("@SubjectId" integer, "@Irb" varchar, "@D
 RETURNS SETOF integer
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = core, tsql AS $$
 BEGIN
+    PERFORM core.check_irb("@Irb");
     DELETE FROM feedback
     WHERE SubjectId = "@SubjectId" AND Irb = "@Irb" AND Dataset = "@Dataset";
     DELETE FROM ParticipationHistory

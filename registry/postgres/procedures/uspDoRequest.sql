@@ -5,6 +5,8 @@ CREATE FUNCTION core.uspDoRequest("@Irb" varchar, "@PersId" integer, "@SubjectId
 RETURNS SETOF integer
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = core, tsql AS $$
 BEGIN
+    PERFORM core.check_irb("@Irb");
+    PERFORM core.check_person("@PersId");
     INSERT INTO dataset (Irb, Dataset, CreatedBy, CreatedDate)
     VALUES ("@Irb", "@Title", suser_sname(), getdate())
     ON CONFLICT DO NOTHING;

@@ -3,6 +3,7 @@
 CREATE FUNCTION core.uspLoadDatasetbyIRB("@Irb" varchar)
 RETURNS TABLE (Title text, c integer)
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = core, tsql AS $$
+SELECT core.check_irb("@Irb");
 SELECT r.Title, count(DISTINCT r.SubjectId)::integer AS c
 FROM release r
 WHERE r.Irb = "@Irb" AND r.ReturnDate IS NULL

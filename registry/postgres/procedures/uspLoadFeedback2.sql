@@ -6,6 +6,7 @@ RETURNS TABLE (FeedbackId integer, SubjectId integer, Irb text, Dataset text,
                Date1 text, Date2 text, Show integer, Appts integer, Completed integer,
                CallAgain integer, Lab text, Done integer, Sessions integer, Comments text)
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = core, tsql AS $$
+SELECT core.check_irb("@Irb");
 SELECT f.FeedbackId, f.SubjectId, f.Irb, f.Dataset,
        f.Contacted, f.ExContact, f.Participate, f.ExPartic,
        convert('char', f.Date1, 101) AS Date1,

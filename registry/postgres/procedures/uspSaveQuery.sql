@@ -4,6 +4,7 @@ CREATE FUNCTION core.uspSaveQuery("@Dataset" varchar, "@Irb" varchar, "@Query" v
 RETURNS SETOF integer
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = core, tsql AS $$
 BEGIN
+    PERFORM core.check_irb("@Irb");
     INSERT INTO dataset AS d (Irb, Dataset, Query, CreatedBy, CreatedDate)
     VALUES ("@Irb", "@Dataset", "@Query", suser_sname(), getdate())
     ON CONFLICT (Irb, Dataset) DO UPDATE

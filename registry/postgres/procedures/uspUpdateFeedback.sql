@@ -7,6 +7,7 @@ CREATE FUNCTION core.uspUpdateFeedback("@SubjectId" integer, "@Irb" varchar, "@D
 RETURNS SETOF integer
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = core, tsql AS $$
 BEGIN
+    PERFORM core.check_irb("@Irb");
     UPDATE feedback
     SET Contacted = "@Contact", ExContact = "@ExContact", Participate = "@Participated",
         ExPartic = "@ExParticipated", Date1 = tdate("@Date1"), Date2 = tdate("@Date2"),

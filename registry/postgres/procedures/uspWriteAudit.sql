@@ -8,6 +8,7 @@ CREATE FUNCTION core.uspWriteAudit("@Action" varchar, "@Irb" varchar, "@Dataset"
 RETURNS SETOF integer
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = core, tsql AS $$
 BEGIN
+    PERFORM core.check_irb("@Irb");
     INSERT INTO AuditTrail (AuditTime, Login, Irb, Action, Dataset, SubjectIds)
     VALUES (getdate(), suser_sname(), "@Irb", "@Action", "@Dataset", "@SubjectIds");
 END $$;

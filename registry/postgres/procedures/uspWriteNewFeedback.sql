@@ -8,6 +8,7 @@ CREATE FUNCTION core.uspWriteNewFeedback("@SubjectId" integer, "@Irb" varchar, "
 RETURNS SETOF integer
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = core, tsql AS $$
 BEGIN
+    PERFORM core.check_irb("@Irb");
     INSERT INTO feedback (SubjectId, Irb, Dataset, Contacted, ExContact, Participate, ExPartic,
                           Date1, Date2, Show, Appts, Completed, CallAgain, Lab, Done, Sessions,
                           Comments, EnteredBy, DateEntered)
