@@ -69,7 +69,8 @@ contents)
     readelf -h "$bin/$program" | grep -q 'DYN (Position-Independent' || fail "$program is no PIE"
     symbols=$(readelf --dyn-syms -W "$bin/$program")
     grep -q __stack_chk_fail <<<"$symbols" || fail "$program has no stack protector"
-    grep -qE '__[a-z]+_chk' <<<"$symbols" || fail "$program calls no fortified functions"
+    # A fortified call (__snprintf_chk, ...), not the stack protector's __stack_chk_fail.
+    grep -qE '__[a-z_]*_chk\b' <<<"$symbols" || fail "$program calls no fortified functions"
     found=$(ldd "$bin/$program" | awk '/libpindle/ { print $3 }')
     [ "$(realpath -m "$found")" = "$(realpath "$root/usr/lib/$multiarch/query/libpindle.so.1")" ] ||
       fail "$program does not find the package's libpindle: $found"
