@@ -10,12 +10,14 @@
 #include "query/SqlBuilder.h"
 #include "records/CurrentStudy.h"
 #include "records/SubjectLoaders.h"
+#include "records/TextNumber.h"
 #include "release/AuditTrail.h"
 
 #include <QByteArray>
 #include <QDate>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <system_error>
@@ -25,6 +27,27 @@
 namespace {
 QByteArray local8(const QString& s) {
     return s.toLocal8Bit();
+}
+
+// The person behind a login: its id and IRB, when the registry has one.
+struct Person {
+    bool ran = false;
+    bool found = false;
+    int id = -1;
+    QString irb;
+};
+
+Person lookUpPerson(MyADO& core, const QString& user) {
+    Person person;
+    core.BindStringParam("@name", user);
+    person.ran = core.RunStoredProcedure("uspLoadPersbyUsername") != 0;
+    person.found = person.ran && !core.IsEOF();
+    if (person.found) {
+        person.id = core.GetIntField("PersId");
+        person.irb = core.GetStringField("IRB");
+    }
+    core.RemoveParams();
+    return person;
 }
 
 // Overwrites a secret where this object holds it, keeping the buffer.
@@ -64,15 +87,13 @@ bool CDoc::OnNewDocument() {
             m_frontend->showTab("Results/Audiogram");
             m_frontend->showTab("Query/General Data");
         }
-        UpdateAllViews(nullptr, HINT_NEW_SESSION);
+        // The views are told once the state is reset, so that none shows (or
+        // offers a click on) a result of the old query.
         ResetQuery();
+        UpdateAllViews(nullptr, HINT_NEW_SESSION);
     } else {
-        // A login without a person has no IRB: the session is refused and
-        // the login asked again.
-        do {
-            if (!login())
-                return false;
-        } while (!loadPerson());
+        if (!login())
+            return false;
         startOpeningAud();
         ResetQuery();
         // The views were filled before the login (a file named on the
@@ -84,23 +105,17 @@ bool CDoc::OnNewDocument() {
 }
 
 bool CDoc::login() {
+    if (!m_frontend)
+        return false;
     LoginValues values{m_strUserName, m_strPassword, m_strServer};
-    for (;;) {
-        if (!m_frontend || !m_frontend->login(values))
-            return false;
-        m_strUserName = values.user;
-        m_strServer = values.server;
-        m_strPassword = values.password;
-        if (connectTo(m_adoCore, "Core")) {
-            AuditTrail::newSession();
-            return true;
-        }
-        // A refused user name or password is "Login Failed!" alone; any other
-        // cause is told on a second line.
-        const QString cause = m_adoCore.connectFailureCause();
-        m_frontend->message(cause.isEmpty() ? QString("Login Failed!") : "Login Failed!\n" + cause,
-                            Frontend::Error);
-    }
+    const LoginAttempt attempt = [this](const LoginValues& typed) { return tryLogin(typed); };
+    if (!m_frontend->loginAndConnect(values, attempt))
+        return false;
+    m_strUserName = values.user;
+    m_strServer = values.server;
+    m_strPassword = values.password;
+    AuditTrail::newSession();
+    return true;
 }
 
 QString CDoc::noPersonText(const QString& user) {
@@ -109,22 +124,33 @@ QString CDoc::noPersonText(const QString& user) {
         .arg(user);
 }
 
-bool CDoc::loadPerson() {
-    m_adoCore.BindStringParam("@name", m_strUserName);
-    const bool ran = m_adoCore.RunStoredProcedure("uspLoadPersbyUsername");
-    const bool found = ran && !m_adoCore.IsEOF();
-    if (found) {
-        m_nPersId = m_adoCore.GetIntField("PersId");
-        m_strIrb = m_adoCore.GetStringField("IRB");
+LoginTry CDoc::tryLogin(const LoginValues& typed) {
+    // Runs off the window's thread, and may outlive an abandoned login: it
+    // works on a connection of its own, and only `accept` (run on the
+    // window's thread when this try is kept) touches the document.
+    auto core = std::make_shared<MyADO>();
+    QByteArray password = local8(typed.password);
+    const int connected = core->SetDataSource(local8(typed.server).constData(),
+                                              local8(typed.user).constData(), password.constData(), "Core");
+    wipeBytes(password);
+    if (!connected) {
+        // A refused user name or password is "Login Failed!" alone; any other
+        // cause is told on a second line.
+        const QString cause = core->connectFailureCause();
+        return {false, cause.isEmpty() ? QString("Login Failed!") : "Login Failed!\n" + cause, {}};
     }
-    m_adoCore.RemoveParams();
-    if (found)
-        return true;
-    // A failed run has been reported by MyADO; no row is told here.
-    if (ran && m_frontend)
-        m_frontend->message(noPersonText(m_strUserName), Frontend::Error);
-    m_adoCore.Close();
-    return false;
+    // A login without a person has no IRB: the session is refused and the
+    // login asked again. A failed look-up has been reported by MyADO.
+    const Person person = lookUpPerson(*core, typed.user);
+    if (!person.found) {
+        core->Close();
+        return {false, person.ran ? noPersonText(typed.user) : QString(), {}};
+    }
+    return {true, {}, [this, core, person] {
+                m_adoCore = *core;
+                m_nPersId = person.id;
+                m_strIrb = person.irb;
+            }};
 }
 
 void CDoc::ResetQuery() {
@@ -251,6 +277,10 @@ void CDoc::updateQueryContent() {
 }
 
 const QString CDoc::kFillingResults = QStringLiteral("Filling the results...");
+const QString CDoc::kLoadingSubject = QStringLiteral("Loading the subject...");
+const QString CDoc::kReadingHistory = QStringLiteral("Reading the audiogram history...");
+const QString CDoc::kReadingCohort = QStringLiteral("Reading the cohort...");
+const QString CDoc::kChangingPassword = QStringLiteral("Changing the password...");
 const QString CDoc::kQueryFailed =
     QStringLiteral("The query failed.\r\nThe results list still shows the previous query's results.");
 
@@ -310,8 +340,14 @@ void CDoc::RunQuery() {
 bool CDoc::loadCohort() {
     if (m_strMatchingSubjects.isEmpty())
         return false;
-    BusyScope busy(m_frontend);
-    const bool loaded = CohortQuery::load(m_adoCore, m_strMatchingSubjects, m_cohort);
+    // Read aside: a cancelled picture leaves the one shown before.
+    const QString subjects = m_strMatchingSubjects;
+    CohortSummary summary;
+    bool loaded = false;
+    if (!DatabaseWork::run(m_frontend, m_adoCore, kReadingCohort,
+                           [&] { loaded = CohortQuery::load(m_adoCore, subjects, summary); }))
+        return false;
+    m_cohort = std::move(summary);
     m_bCohortLoaded = loaded ? 1 : 0;
     return loaded;
 }
@@ -395,10 +431,14 @@ AudHistory::Sources CDoc::historySources() {
 }
 
 int CDoc::connectAud() {
+    return connectAudInto(m_adoAud);
+}
+
+int CDoc::connectAudInto(MyADO& aud) {
     // On an embedded registry the session's login is already verified: no second password check.
-    if (m_adoAud.setDataSourceFrom(m_adoCore, "Aud"))
+    if (aud.setDataSourceFrom(m_adoCore, "Aud"))
         return 1;
-    return connectTo(m_adoAud, "Aud");
+    return connectTo(aud, "Aud");
 }
 
 int CDoc::connectTo(MyADO& ado, const char* database) {
@@ -437,11 +477,15 @@ void CDoc::startOpeningAud() {
 }
 
 void CDoc::takeOpenedAud() {
-    if (!m_audOpening.valid())
+    takeOpenedAud(m_audOpening, m_adoAud);
+}
+
+void CDoc::takeOpenedAud(std::future<MyADO>& opening, MyADO& aud) {
+    if (!opening.valid())
         return;
-    MyADO opened = m_audOpening.get();
-    if (opened.IsConnected() && !m_adoAud.IsConnected())
-        m_adoAud = opened;
+    MyADO opened = opening.get();
+    if (opened.IsConnected() && !aud.IsConnected())
+        aud = opened;
     else if (opened.IsConnected())
         opened.Close();
 }
@@ -455,18 +499,38 @@ void CDoc::endSession() {
     wipeString(m_strPassword);
 }
 
-void CDoc::SelectResultSubject(const QString& idText) {
+bool CDoc::fetchSubjectAside(int id, const CAudiogram& shown, SubjectFetch& fetch) {
+    return DatabaseWork::run(m_frontend, m_adoCore, kLoadingSubject,
+                             [&] { fetchSubject(m_adoCore, id, shown, fetch); });
+}
+
+bool CDoc::SelectResultSubject(const QString& idText) {
+    // Read aside, off the window's thread: a cancelled selection leaves the
+    // subject shown as it was.
+    SubjectFetch fetch;
+    if (!fetchSubjectAside(leadingInt(idText), m_audResult, fetch))
+        return false;
     SelectionState state = selection();
-    ::SelectResultSubject(state, m_audResult, m_bResultSubjectLoaded, idText);
+    adoptSubject(state, m_audResult, fetch);
+    m_bReleaseAudActive = 0;
+    m_bResultSubjectLoaded = 1;
     UpdateAllViews(nullptr, HINT_PLAIN);
+    return true;
 }
 
 bool CDoc::SelectReleaseSubject() {
-    SelectionState state = selection();
-    if (::SelectReleaseSubject(state, m_audRelease, m_nReleaseSubjectId)) {
+    if (m_nReleaseSubjectId > 0) {
+        SubjectFetch fetch;
+        if (!fetchSubjectAside(m_nReleaseSubjectId, m_audRelease, fetch))
+            return false;
+        SelectionState state = selection();
+        adoptSubject(state, m_audRelease, fetch);
+        m_bReleaseAudActive = 1;
         UpdateAllViews(nullptr, HINT_RELEASE_SUBJECT);
         return true;
     }
+    SelectionState state = selection();
+    ::SelectReleaseSubject(state, m_audRelease, m_nReleaseSubjectId);
     // No released subject is chosen: the released side shows nobody, never the
     // result subject still held in the shared records.
     m_subject.reset();
@@ -481,7 +545,36 @@ bool CDoc::SelectReleaseSubject() {
 }
 
 void CDoc::OnAudPrev() {
-    if (m_history.OnAudPrev(activeAudiogram(), historySources()))
+    if (!m_history.needsGathering()) {
+        if (m_history.OnAudPrev(activeAudiogram(), historySources()))
+            UpdateAllViews(nullptr, HINT_PLAIN);
+        return;
+    }
+    // The first Prev gathers the history off the window's thread, on
+    // connections of its own: a cancelled one leaves the audiogram shown and
+    // the history as they were ("Aud", once open, stays open).
+    MyADO aud = m_adoAud;
+    std::future<MyADO> opening = std::move(m_audOpening);
+    if (opening.valid() && opening.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        takeOpenedAud(opening, aud);
+    MyADO audCancel = aud; // Cancel reaches "Aud" when it was open before the work
+    const QString activeDate = activeAudiogram().m_testInfo.TestDate;
+    AudHistory::Gathered gathered;
+    const bool finished = DatabaseWork::run(
+        m_frontend, m_adoCore, kReadingHistory,
+        [&] {
+            takeOpenedAud(opening, aud);
+            const AudHistory::Sources sources{m_adoCore, aud, [&] { return connectAudInto(aud); }, nullptr};
+            m_history.gather(activeDate, sources, gathered);
+        },
+        &audCancel);
+    if (aud.IsConnected())
+        m_adoAud = aud;
+    if (!finished)
+        return;
+    if (gathered.audFailed && m_frontend)
+        m_frontend->message(AudHistory::audConnectFailedText(), Frontend::Error);
+    if (m_history.OnAudPrev(activeAudiogram(), gathered))
         UpdateAllViews(nullptr, HINT_PLAIN);
 }
 
@@ -499,13 +592,21 @@ void CDoc::OnChangePassword() {
     QString newPassword;
     if (!m_frontend || !m_frontend->newPassword(m_strPassword, newPassword))
         return;
-    // A server that changes it itself takes no password inside a statement.
-    int changed = m_adoCore.setOwnPassword(m_strPassword, newPassword);
-    if (changed < 0) {
-        m_adoCore.BindStringParam("@pwd", newPassword);
-        m_adoCore.BindStringParam("@old", m_strPassword);
-        changed = m_adoCore.RunStoredProcedure("uspSetPassword");
-        m_adoCore.RemoveParams();
+    // Off the window's thread; a cancelled change is rolled back with its
+    // statement, and the session keeps the password it has. A server that
+    // changes it itself takes no password inside a statement.
+    int changed = 0;
+    if (!DatabaseWork::run(m_frontend, m_adoCore, kChangingPassword, [&] {
+            changed = m_adoCore.setOwnPassword(m_strPassword, newPassword);
+            if (changed < 0) {
+                m_adoCore.BindStringParam("@pwd", newPassword);
+                m_adoCore.BindStringParam("@old", m_strPassword);
+                changed = m_adoCore.RunStoredProcedure("uspSetPassword");
+                m_adoCore.RemoveParams();
+            }
+        })) {
+        wipeString(newPassword);
+        return;
     }
     if (changed)
         m_strPassword = newPassword;

@@ -53,8 +53,13 @@ public:
     // Query building and running.
     void BuildFieldCatalogue();
     void RunQuery();
-    static const QString kFillingResults; // the status bar's text while the markers are read
-    static const QString kQueryFailed;    // said after a query whose statement failed
+    // The status bar's texts while the work runs.
+    static const QString kFillingResults; // the results' current-study markers
+    static const QString kLoadingSubject; // a subject's records and audiogram
+    static const QString kReadingHistory; // the audiogram history, at the first Prev
+    static const QString kReadingCohort;  // the cohort picture's numbers
+    static const QString kChangingPassword;
+    static const QString kQueryFailed; // said after a query whose statement failed
     bool WriteQueryFile();
     bool ReadQueryFile(const QString& path);
     void OnFileSave();
@@ -73,10 +78,12 @@ public:
     bool SaveModified();
     void OnViewQueryParams();
 
-    // The subject shown and its audiogram history.
-    void SelectResultSubject(const QString& idText);
+    // The subject shown and its audiogram history. The records are read off
+    // the window's thread; false when Cancel stopped them (nothing changed).
+    bool SelectResultSubject(const QString& idText);
     // Loads the released subject m_nReleaseSubjectId; false when none is chosen
-    // (the released list is then brought to the front for a choice).
+    // (the released list is then brought to the front for a choice) or when
+    // the load was cancelled (nothing changed).
     bool SelectReleaseSubject();
     CAudiogram& activeAudiogram() { return m_bReleaseAudActive ? m_audRelease : m_audResult; }
     void OnAudPrev();
@@ -92,6 +99,7 @@ public:
     void startOpeningAud();
     // Waits for the background opening, if any, and keeps its connection.
     void takeOpenedAud();
+    static void takeOpenedAud(std::future<MyADO>& opening, MyADO& aud);
     // Closes both connections and overwrites the session password in memory
     // (the destructor does this too).
     void endSession();
@@ -181,10 +189,13 @@ private:
     SelectionState selection();
     AudHistory::Sources historySources();
     bool login();
+    // One try of the login (see LoginAttempt): "Core" and the person behind
+    // the login, on a connection of its own.
+    LoginTry tryLogin(const LoginValues& typed);
     int connectTo(MyADO& ado, const char* database);
-    // The person behind the login: its id and IRB. False, with the
-    // connection closed, when the registry has no person of that user name.
-    bool loadPerson();
+    int connectAudInto(MyADO& aud);
+    // A selection's database part, off the window's thread; false when cancelled.
+    bool fetchSubjectAside(int id, const CAudiogram& shown, SubjectFetch& fetch);
     void OnChangePassword();
 
     // The query as a text that ignores pixel positions, to compare with.

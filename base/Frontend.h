@@ -36,6 +36,25 @@ public:
     // --- the program's dialogs; each returns true when closed with OK ---
     // The login: the last values in, the typed ones out.
     virtual bool login(LoginValues& values) = 0;
+    // The login with its tries: each OK tries the values; a failed try shows
+    // its failure and the login again, until a try succeeds (true, its accept
+    // has run) or the login is cancelled (false). The window runs each try off
+    // its thread while the dialog stays on screen, "Connecting to SERVER…"
+    // with a Cancel that abandons the try; others try at once.
+    virtual bool loginAndConnect(LoginValues& values, const LoginAttempt& attempt) {
+        for (;;) {
+            if (!login(values))
+                return false;
+            const LoginTry tried = attempt(values);
+            if (tried.ok) {
+                if (tried.accept)
+                    tried.accept();
+                return true;
+            }
+            if (!tried.failure.isEmpty())
+                message(tried.failure, Error);
+        }
+    }
     // The new password for the current one.
     virtual bool newPassword(const QString& current, QString& chosen) = 0;
     // The query parameters (the description text) for reading.

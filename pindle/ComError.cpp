@@ -11,6 +11,8 @@ QString message(long code) {
         return QStringLiteral("Type mismatch.");
     case 0x8002000AUL:
         return QStringLiteral("Out of present range.");
+    case 0x800A0E7FUL:
+        return QStringLiteral("Operation cannot be performed while executing asynchronously.");
     default:
         break;
     }

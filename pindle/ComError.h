@@ -12,6 +12,7 @@ constexpr long kOverflow = 0x8002000AL;        // DISP_E_OVERFLOW: a number too 
 constexpr long kItemNotFound = 0x800A0CC1L;    // adErrItemNotFound: no column of that name
 constexpr long kNoCurrentRecord = 0x800A0BCDL; // adErrNoCurrentRecord: reading past the end
 constexpr long kObjectClosed = 0x800A0E78L;    // adErrObjectClosed: the connection is closed
+constexpr long kStillExecuting = 0x800A0E7FL;  // adErrStillExecuting: another thread's statement runs
 
 // The system's message for the code; "IDispatch error #%d" for the facility
 // range 0x80040200-0x8004FFFF; "Unknown error 0x%0lX" otherwise.

@@ -45,6 +45,22 @@ CallOutcome Connection::runAlone(const ProcedureCall& call) {
     return outcome;
 }
 
+bool Connection::claim() {
+    const std::lock_guard lock(m_claimMutex);
+    const std::thread::id self = std::this_thread::get_id();
+    if (m_claims > 0 && m_claimant != self)
+        return false;
+    m_claimant = self;
+    ++m_claims;
+    return true;
+}
+
+void Connection::release() {
+    const std::lock_guard lock(m_claimMutex);
+    if (m_claims > 0)
+        --m_claims;
+}
+
 void Connection::removeLiveResult(LiveResult* r) {
     m_live.erase(std::remove(m_live.begin(), m_live.end(), r), m_live.end());
 }

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace pindle {
@@ -74,6 +76,12 @@ public:
     void resetInterrupt() { m_interrupted = false; }
     bool interrupted() const { return m_interrupted; }
 
+    // One thread at a time: the thread that claims the connection has it until
+    // it releases every claim; meanwhile a claim from another thread is
+    // refused. Claims nest within their thread.
+    bool claim();
+    void release();
+
     const TrafficCount& traffic() const { return m_traffic; }
     // How often the procedure statements the connection keeps prepared had to
     // be prepared again (0 where nothing is kept prepared here).
@@ -135,6 +143,9 @@ private:
     std::vector<LiveResult*> m_live;
     TrafficCount m_traffic;
     std::atomic<bool> m_interrupted{false};
+    std::mutex m_claimMutex;
+    std::thread::id m_claimant;
+    int m_claims = 0;
 };
 
 } // namespace pindle

@@ -88,6 +88,40 @@ QString odbcValue(const QString& value) {
 
 } // namespace
 
+// The calling thread's use of the connection for one operation; refused while
+// another thread has it (a running statement or a Hold).
+class MyADO::Use {
+public:
+    explicit Use(const MyADO& ado) : m_connection(ado.m_pConnection) {
+        m_ok = !m_connection || m_connection->claim();
+    }
+    ~Use() {
+        if (m_connection && m_ok)
+            m_connection->release();
+    }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    std::shared_ptr<pindle::Connection> m_connection;
+    bool m_ok = true;
+};
+
+MyADO::Hold::Hold(MyADO& ado) : m_connection(ado.m_pConnection) {
+    m_held = m_connection && m_connection->claim();
+}
+
+MyADO::Hold::~Hold() {
+    if (m_held)
+        m_connection->release();
+}
+
+void MyADO::reportBusy() {
+    PrintComError(pindle::comerror::kStillExecuting, QLatin1String(kLibrarySource),
+                  QStringLiteral("The connection is running another statement, and takes one at a time."));
+}
+
 MyADO::MyADO() = default;
 MyADO::MyADO(const MyADO& other) = default;
 MyADO& MyADO::operator=(const MyADO& other) = default;
@@ -108,6 +142,10 @@ QString MyADO::odbcConnectionString(const QString& driver, const QString& server
 }
 
 int MyADO::SetDataSource(const char* server, const char* user, const char* password, const char* database) {
+    if (const Use use(*this); !use.ok()) {
+        reportBusy();
+        return 0;
+    }
     const QString serverText = fromNarrow(server);
     // Fresh objects for every attempt; the old ones go (an unshared connection closes).
     if (pindle::PostgresServer::isServerText(serverText))
@@ -152,6 +190,11 @@ bool MyADO::ready() {
 }
 
 int MyADO::run(const QString& text, bool procedure) {
+    const Use use(*this);
+    if (!use.ok()) {
+        reportBusy();
+        return 0;
+    }
     if (!ready())
         return 0;
     const auto& params = m_pCommand->params;
@@ -186,6 +229,11 @@ int MyADO::rollbackTrans() {
 int MyADO::transaction(bool (pindle::Connection::*step)()) {
     if (!m_pConnection || !m_pConnection->isOpen())
         return 0;
+    const Use use(*this);
+    if (!use.ok()) {
+        reportBusy();
+        return 0;
+    }
     m_pConnection->clearErrors();
     if (m_pRecordset)
         m_pRecordset->settle();
@@ -231,6 +279,9 @@ void MyADO::addBatchText(const char* sql) {
 }
 
 void MyADO::addBatch(const char* text, bool textStatement) {
+    const Use use(*this);
+    if (!use.ok())
+        return;
     if (!m_pBatch)
         m_pBatch = std::make_shared<std::vector<pindle::ProcedureCall>>();
     pindle::ProcedureCall call{fromNarrow(text), {}, textStatement};
@@ -245,6 +296,11 @@ int MyADO::batchCallCount() const {
 }
 
 int MyADO::runBatch() {
+    const Use use(*this);
+    if (!use.ok()) {
+        reportBusy();
+        return 0;
+    }
     std::vector<pindle::ProcedureCall> calls;
     if (m_pBatch)
         calls.swap(*m_pBatch);
@@ -283,6 +339,9 @@ int MyADO::runBatch() {
 }
 
 int MyADO::selectBatchResult(int index) {
+    const Use use(*this);
+    if (!use.ok())
+        return 0;
     if (!m_pBatchResults || index < 0 || static_cast<size_t>(index) >= m_pBatchResults->size())
         return 0;
     BatchResult& result = (*m_pBatchResults)[static_cast<size_t>(index)];
@@ -297,11 +356,14 @@ int MyADO::selectBatchResult(int index) {
 }
 
 void MyADO::closeRecordset() {
-    m_pRecordset.reset();
+    const Use use(*this);
+    if (use.ok())
+        m_pRecordset.reset();
 }
 
 qint64 MyADO::countRemainingRows() {
-    return m_pRecordset ? m_pRecordset->countRemaining() : -1;
+    const Use use(*this);
+    return use.ok() && m_pRecordset ? m_pRecordset->countRemaining() : -1;
 }
 
 void MyADO::cancel() {
@@ -364,13 +426,17 @@ bool MyADO::refusedText(const std::vector<pindle::BoundParam>& params) {
 }
 
 void MyADO::bind(const QString& name, const QVariant& value) {
+    const Use use(*this);
+    if (!use.ok())
+        return;
     if (!m_pCommand)
         m_pCommand = std::make_shared<pindle::Command>();
     m_pCommand->params.push_back({name, value});
 }
 
 void MyADO::RemoveParams() {
-    if (m_pCommand)
+    const Use use(*this);
+    if (use.ok() && m_pCommand)
         m_pCommand->params.clear();
 }
 
@@ -406,7 +472,7 @@ float MyADO::GetFloatField(const char* column) {
 }
 
 const pindle::ResultSet* MyADO::currentRow(const char* column) {
-    if (!m_bConnected)
+    if (!m_bConnected || !Use(*this).ok())
         return nullptr;
     if (!m_pRecordset || m_pRecordset->eof()) {
         PrintComError(
@@ -442,11 +508,14 @@ void MyADO::reportConversion(int status, const char* column, const QVariant& val
 }
 
 int MyADO::IsEOF() {
+    if (!Use(*this).ok())
+        return -1;
     return !m_pRecordset || m_pRecordset->eof() ? -1 : 0;
 }
 
 void MyADO::MoveNext() {
-    if (!m_pRecordset)
+    const Use use(*this);
+    if (!use.ok() || !m_pRecordset)
         return;
     pindle::ProviderError error;
     if (m_pRecordset->moveNext(error))
@@ -471,6 +540,9 @@ int MyADO::isEmbedded() const {
 int MyADO::hasProcedure(const char* name) {
     if (!m_bConnected || !m_pConnection || !m_pConnection->isOpen())
         return -1;
+    const Use use(*this);
+    if (!use.ok())
+        return -1;
     // A partly read result set lets go of the connection first, keeping its rows.
     if (m_pRecordset)
         m_pRecordset->settle();
@@ -478,6 +550,11 @@ int MyADO::hasProcedure(const char* name) {
 }
 
 int MyADO::setOwnPassword(const QString& oldPassword, const QString& newPassword) {
+    const Use use(*this);
+    if (!use.ok()) {
+        reportBusy();
+        return 0;
+    }
     if (!ready())
         return 0;
     const int changed = m_pConnection->setOwnPassword(oldPassword, newPassword);
@@ -487,10 +564,17 @@ int MyADO::setOwnPassword(const QString& oldPassword, const QString& newPassword
 }
 
 int MyADO::hasField(const char* column) {
+    if (!Use(*this).ok())
+        return 0;
     return m_pRecordset && !m_pRecordset->eof() && m_pRecordset->columnIndex(fromNarrow(column)) >= 0 ? 1 : 0;
 }
 
 void MyADO::Close() {
+    const Use use(*this);
+    if (!use.ok()) {
+        reportBusy();
+        return;
+    }
     if (m_pConnection)
         m_pConnection->close();
     m_pRecordset.reset();

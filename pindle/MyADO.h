@@ -74,6 +74,13 @@ struct ProviderError;
 // as RunTextQuery reports it, when selectBatchResult selects it, so that the
 // reports come in the order of the statements run one by one: select every
 // text statement's result, in order.
+//
+// One thread at a time: while a statement runs on one thread (or a Hold keeps
+// the connection for its work), a statement from another thread is refused
+// with a report ("Operation cannot be performed while executing
+// asynchronously.") and fails; parameters, rows and batches are not touched
+// from the other thread meanwhile (a refused read gives "" / -1, IsEOF true).
+// Only cancel, clearCancel and isCancelled may come from any thread.
 class PINDLE_EXPORT MyADO {
 public:
     // Receives one complete error text per report.
@@ -171,6 +178,23 @@ public:
     // prepared had to be prepared again (the embedded registry; 0 on a server).
     long preparedAgain() const;
 
+    // Keeps the connection for the calling thread's work (its statements and
+    // the reading of their rows) from construction to destruction: meanwhile
+    // every use of it from another thread is refused. Holds nest.
+    class PINDLE_EXPORT Hold {
+    public:
+        explicit Hold(MyADO& ado);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        // False when another thread had the connection already.
+        bool held() const { return m_held; }
+
+    private:
+        std::shared_ptr<pindle::Connection> m_connection;
+        bool m_held = false;
+    };
+
     // Observes what the back ends send ("run", "settle"), for tests and benchmarks.
     static void setStatementTrace(std::function<void(const char* event)> trace);
 
@@ -188,6 +212,9 @@ protected:
     void TESTHR(long hr);
 
 private:
+    class Use;
+    // The report of a statement refused because another thread has the connection.
+    void reportBusy();
     int run(const QString& text, bool procedure);
     int transaction(bool (pindle::Connection::*step)());
     void bind(const QString& name, const QVariant& value);

@@ -146,6 +146,10 @@ bool SqliteConnection::configure(const QString& login, const QString& dir, bool 
         return false;
     }
     sqlite3_busy_timeout(m_db, 5000);
+    // sqlite3_interrupt stops only a statement already running: a Cancel that
+    // comes just before a statement's first step would be lost. The progress
+    // handler stops any statement begun after it, too.
+    sqlite3_progress_handler(m_db, kProgressOpcodes, &SqliteConnection::stopWhenInterrupted, this);
     // Plans that never look at bound values: a procedure's statements are
     // prepared once and serve every call, and a plan that depended on a value
     // (a LIKE with a bound pattern, for one) would have SQLite prepare the
@@ -214,6 +218,10 @@ bool SqliteConnection::rollbackTransaction() {
     if (!m_db || sqlite3_get_autocommit(m_db))
         return true;
     return exec("ROLLBACK");
+}
+
+int SqliteConnection::stopWhenInterrupted(void* connection) {
+    return static_cast<SqliteConnection*>(connection)->interrupted() ? 1 : 0;
 }
 
 void SqliteConnection::interruptStatement() {

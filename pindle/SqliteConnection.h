@@ -66,6 +66,10 @@ private:
     sqlite3* m_db = nullptr;
     // The open database, for interrupt() from another thread.
     std::atomic<sqlite3*> m_running{nullptr};
+    // How often a running statement asks whether it was interrupted (in
+    // virtual machine instructions: a few microseconds).
+    static constexpr int kProgressOpcodes = 1000;
+    static int stopWhenInterrupted(void* connection);
     QString m_server;
     QString m_login;
     QHash<QString, std::shared_ptr<SqliteProcedure>> m_procedures; // by lower-case name

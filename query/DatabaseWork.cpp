@@ -3,15 +3,28 @@
 #include "base/Frontend.h"
 #include "pindle/MyADO.h"
 
-bool DatabaseWork::run(Frontend* frontend, MyADO& ado, const QString& what,
-                       const std::function<void()>& work) {
+bool DatabaseWork::run(Frontend* frontend, MyADO& ado, const QString& what, const std::function<void()>& work,
+                       MyADO* also) {
     ado.clearCancel();
-    if (frontend)
-        frontend->runLong(what, work, [&ado] { ado.cancel(); });
-    else
+    if (also)
+        also->clearCancel();
+    // The connection is the work's alone until it returns: anything else that
+    // tries a statement on it meanwhile is refused.
+    const auto held = [&] {
+        const MyADO::Hold hold(ado);
         work();
-    if (!ado.isCancelled())
-        return true;
+    };
+    if (frontend)
+        frontend->runLong(what, held, [&ado, also] {
+            ado.cancel();
+            if (also)
+                also->cancel();
+        });
+    else
+        held();
+    const bool cancelled = ado.isCancelled();
     ado.clearCancel();
-    return false;
+    if (also)
+        also->clearCancel();
+    return !cancelled;
 }

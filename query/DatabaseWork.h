@@ -17,5 +17,9 @@ public:
     // True when the work ran to its end; false when Cancel stopped it, after
     // which the connection takes statements again and the caller leaves the
     // session as it was before the command.
-    static bool run(Frontend* frontend, MyADO& ado, const QString& what, const std::function<void()>& work);
+    // `also`, when given, is a second connection the work uses: Cancel stops
+    // its statement too. (Pass a copy made before the work: the work's own
+    // copy may be reconnected meanwhile.)
+    static bool run(Frontend* frontend, MyADO& ado, const QString& what, const std::function<void()>& work,
+                    MyADO* also = nullptr);
 };

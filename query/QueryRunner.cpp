@@ -47,6 +47,7 @@ int QueryRunner::fetch(MyADO& ado, const QString& sql, const BuiltQuery* built,
     // Off the window's thread: the window stays alive and Cancel stops the statement.
     // MyADO reports every database error itself and throws none.
     const auto work = [&] {
+        const MyADO::Hold hold(ado);
         count = readRows(ado, sql, results, built ? &beyond : nullptr);
         listingFailed = count < 0;
         count = std::max(count, 0);

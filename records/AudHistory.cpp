@@ -57,16 +57,35 @@ void AudHistory::clear() {
 
 bool AudHistory::OnAudPrev(CAudiogram& active, const Sources& sources) {
     if (m_bHistoryLoaded == 0) {
-        m_audHistory.clear();
-        m_posHistory = 0;
-        m_nHistoryCount = 0;
-        m_nAudiogramNumber = 1;
-        auto home = std::make_unique<CAudiogram>();
-        home->CopyAudiogram(active);
-        m_audHistory.append(std::move(home));
-        m_bHistoryLoaded = 1;
+        startHistory(active);
         LoadAudHistory(active.m_testInfo.TestDate, sources);
     }
+    return stepPrev(active);
+}
+
+bool AudHistory::OnAudPrev(CAudiogram& active, Gathered& gathered) {
+    if (m_bHistoryLoaded == 0) {
+        startHistory(active);
+        m_nHistoryCount = static_cast<int>(gathered.earlier.size());
+        while (!gathered.earlier.isEmpty())
+            m_audHistory.append(gathered.earlier.takeFirst());
+        m_nAudiogramNumber = m_nHistoryCount + 1;
+    }
+    return stepPrev(active);
+}
+
+void AudHistory::startHistory(const CAudiogram& active) {
+    m_audHistory.clear();
+    m_posHistory = 0;
+    m_nHistoryCount = 0;
+    m_nAudiogramNumber = 1;
+    auto home = std::make_unique<CAudiogram>();
+    home->CopyAudiogram(active);
+    m_audHistory.append(std::move(home));
+    m_bHistoryLoaded = 1;
+}
+
+bool AudHistory::stepPrev(CAudiogram& active) {
     if (m_nHistoryDir == 0 && m_nHistoryCount == 0)
         return false;
     if (m_posHistory + 1 >= m_audHistory.size())
@@ -103,20 +122,30 @@ void AudHistory::showElement(int index, CAudiogram& active) {
 }
 
 void AudHistory::LoadAudHistory(const QString& activeTestDate, const Sources& sources) {
+    BusyScope busy(sources.frontend);
+    Gathered gathered;
+    gather(activeTestDate, sources, gathered);
+    if (gathered.audFailed && sources.frontend)
+        sources.frontend->message(audConnectFailedText(), Frontend::Error);
+    m_nHistoryCount = static_cast<int>(gathered.earlier.size());
+    while (!gathered.earlier.isEmpty())
+        m_audHistory.append(gathered.earlier.takeFirst());
+    m_nAudiogramNumber = m_nHistoryCount + 1;
+}
+
+void AudHistory::gather(const QString& activeTestDate, const Sources& sources, Gathered& out) const {
     // A subject without a Unit has no legacy audiograms: "Aud" is not needed,
     // and only the "Core" history is gathered.
     const bool legacyToo = m_nUnit >= 0;
     if (legacyToo && !sources.aud.IsConnected()) {
         const int connected = sources.connectAud ? sources.connectAud() : 0;
         if (!connected || !sources.aud.IsConnected()) {
-            if (sources.frontend)
-                sources.frontend->message(audConnectFailedText(), Frontend::Error);
+            out.audFailed = true;
             return;
         }
     }
 
     const QList<int> indices = legacyToo ? legacyIndices(sources.aud, m_nUnit) : QList<int>();
-    BusyScope busy(sources.frontend);
     CAudiogramList legacy;
     QList<CAudiogram*> legacyTargets;
     for (qsizetype i = 0; i < indices.size(); ++i)
@@ -131,8 +160,7 @@ void AudHistory::LoadAudHistory(const QString& activeTestDate, const Sources& so
         targets.append(&core.append());
     loadHistoryAudiograms(sources.core, testIds, targets);
 
-    m_nHistoryCount = merge(legacy, core, activeTestDate, m_audHistory);
-    m_nAudiogramNumber = m_nHistoryCount + 1;
+    merge(legacy, core, activeTestDate, out.earlier);
 }
 
 int AudHistory::merge(CAudiogramList& legacy, CAudiogramList& core, const QString& activeTestDate,

@@ -76,6 +76,18 @@ public:
     // is needed and cannot be opened.
     void LoadAudHistory(const QString& activeTestDate, const Sources& sources);
 
+    // The first Prev in two steps, so that its database part can run off the
+    // window's thread and be dropped when cancelled: gather reads (telling
+    // no one: no message, no wait cursor), OnAudPrev(active, gathered) takes
+    // what was read and moves as OnAudPrev(active, sources) does.
+    struct Gathered {
+        CAudiogramList earlier; // merged, newest first
+        bool audFailed = false; // "Aud" could not be opened
+    };
+    bool needsGathering() const { return m_bHistoryLoaded == 0; }
+    void gather(const QString& activeTestDate, const Sources& sources, Gathered& out) const;
+    bool OnAudPrev(CAudiogram& active, Gathered& gathered);
+
     // Appends legacy and core (each newest first) to out, newest first: on
     // equal dates the "Core" audiogram wins and the legacy one is dropped; a
     // legacy audiogram left after the core ones is dropped when dated like
@@ -85,4 +97,7 @@ public:
 
 private:
     void showElement(int index, CAudiogram& active);
+    // The first Prev's start: element 0, a copy of the active audiogram.
+    void startHistory(const CAudiogram& active);
+    bool stepPrev(CAudiogram& active);
 };

@@ -161,6 +161,29 @@ int LoadAudiogram(MyADO& core, int subjectId, CAudiogram& target) {
     return ran;
 }
 
+void addTestIdCall(MyADO& core, int subjectId) {
+    bindTestId(core, subjectId);
+    core.addBatchCall("uspGetTestId");
+}
+
+int loadAudiogramAfter(MyADO& core, int index, CAudiogram& target) {
+    target.m_bFound = 1;
+    if (!core.selectBatchResult(index))
+        return 0;
+    readTestIdRow(core, target);
+    bindAudiogram(core, target);
+    core.addBatchCall("uspLoadAudiogram");
+    bindPoints(core, target);
+    core.addBatchCall("uspLoadAudPts");
+    core.runBatch();
+    if (!core.selectBatchResult(0))
+        return 0;
+    readAudiogramResult(core, target, true);
+    if (core.selectBatchResult(1))
+        readPoints(core, target);
+    return 1;
+}
+
 void LoadAudiogramPoints(MyADO& core, CAudiogram& target, int history) {
     ParamsGuard params(core);
     bindPoints(core, target);

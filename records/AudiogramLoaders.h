@@ -21,6 +21,14 @@ int LoadAudiogram(MyADO& core, int subjectId, CAudiogram& target);
 // it, and the result is each one's return value.
 QList<int> loadAudiograms(MyADO& core, const QList<int>& subjectIds, const QList<CAudiogram*>& targets);
 
+// LoadAudiogram in two steps for a caller that batches other statements
+// with the first: addTestIdCall queues the subject's uspGetTestId on the
+// batch; once that batch ran, loadAudiogramAfter reads the test id from the
+// call at `index` and sends the audiogram and its points as one more batch.
+// target ends as LoadAudiogram leaves it, and the result is its return value.
+void addTestIdCall(MyADO& core, int subjectId);
+int loadAudiogramAfter(MyADO& core, int index, CAudiogram& target);
+
 // Appends the points of target.TestId: uspLoadAudPts (history 0) or
 // uspLoadAudHistoryPts (history 1).
 void LoadAudiogramPoints(MyADO& core, CAudiogram& target, int history);

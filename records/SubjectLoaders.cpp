@@ -87,6 +87,46 @@ int LoadSubject(MyADO& core, int subjectId, CSubject& subject, CCiData& ciData, 
     return 1;
 }
 
+void addSubjectCalls(MyADO& core, int subjectId) {
+    for (const char* procedure : {"uspLoadSubjectbyId", "uspLoadCiData", "uspLoadCiDevices"}) {
+        core.BindIntParam(QStringLiteral("@SubjectId"), subjectId);
+        core.addBatchCall(procedure);
+    }
+    core.addBatchText(ciSpeechStatement(subjectId).toUtf8().constData());
+    core.BindIntParam(QStringLiteral("@SubjectId"), subjectId);
+    core.addBatchCall("uspLoadSpeech");
+}
+
+int readSubjectCalls(MyADO& core, int first, int subjectId, CSubject& subject, CCiData& ciData,
+                     CCiSpeechList& ciSpeech, CSpeechTestList& speech) {
+    // Not found: nothing else is read, as LoadSubject stops there.
+    if (!core.selectBatchResult(first) || core.IsEOF())
+        return 0;
+    subject.reset();
+    subject.m_nSubjectId = subjectId;
+    records::readSubjectRow(core, subject, records::SubjectRowReader::Record);
+    ciData.reset();
+    if (core.selectBatchResult(first + 1) && !core.IsEOF()) {
+        ciData.m_bFound = 1;
+        readCiDataRow(core, ciData);
+    }
+    if (core.selectBatchResult(first + 2))
+        for (; !core.IsEOF(); core.MoveNext())
+            readCiDeviceRow(core, ciData.m_devices.append());
+    ciSpeech.clear();
+    if (core.selectBatchResult(first + 3))
+        for (int seq = 0; !core.IsEOF(); core.MoveNext(), ++seq) {
+            CCiSpeech& row = ciSpeech.append();
+            row.m_nSeq = seq;
+            readCiSpeechRow(core, row);
+        }
+    speech.clear();
+    if (core.selectBatchResult(first + 4))
+        for (; !core.IsEOF(); core.MoveNext())
+            readSpeechRow(core, speech.append());
+    return 1;
+}
+
 QList<bool> loadSubjectRows(MyADO& core, const QList<int>& subjectIds, const QList<CSubject*>& subjects) {
     for (int id : subjectIds) {
         core.BindIntParam(QStringLiteral("@SubjectId"), id);

@@ -41,3 +41,12 @@ int loadSpeech(MyADO& core, int subjectId, CSpeechTestList& speech);
 
 // The CiSpeech statement for a subject id.
 QString ciSpeechStatement(int subjectId);
+
+// LoadSubject's five statements queued on a batch (addSubjectCalls), and read
+// back once the batch ran, from the call at `first` on (readSubjectCalls): the
+// records end as LoadSubject leaves them, and the result is its return value.
+void addSubjectCalls(MyADO& core, int subjectId);
+int readSubjectCalls(MyADO& core, int first, int subjectId, CSubject& subject, CCiData& ciData,
+                     CCiSpeechList& ciSpeech, CSpeechTestList& speech);
+// How many calls addSubjectCalls queues.
+inline constexpr int kSubjectCalls = 5;

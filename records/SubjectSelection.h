@@ -23,6 +23,27 @@ struct SelectionState {
     int& bReleaseAudActive;
 };
 
+// The database part of a selection, read into records of its own: it may run
+// off the window's thread and is dropped when cancelled.
+struct SubjectFetch {
+    int id = 0;
+    int found = 0; // the subject's row was found
+    CSubject subject;
+    CCiData ciData;
+    CCiSpeechList ciSpeech;
+    CSpeechTestList speech;
+    CAudiogram audiogram;
+};
+
+// Reads the subject's records and its current audiogram. `shown` is the
+// audiogram the selection replaces: a reset audiogram keeps its CochImpL /
+// CochImpR until the subject's own are read.
+void fetchSubject(MyADO& core, int id, const CAudiogram& shown, SubjectFetch& fetch);
+// Puts what was read in place of the state's records, `target` and the
+// history, as a selection does. A subject that was not found leaves the
+// records as they were (the history then names no subject).
+void adoptSubject(SelectionState& state, CAudiogram& target, SubjectFetch& fetch);
+
 // Picking a row of the query results. Resets audResult (points deleted) and
 // the history, makes the result audiogram active (bReleaseAudActive 0), loads
 // the subject (id = the leading digits of idText, 0 if none) and its current

@@ -15,7 +15,17 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
+
+void CQueryApp::endIfLoginTrying(int code) {
+    // A login try abandoned with Cancel may still be connecting on its own
+    // thread: the process then ends without tearing down what it still uses.
+    if (CLoginDlg::triesRunning() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+}
 
 CQueryApp::CQueryApp() = default;
 CQueryApp::~CQueryApp() = default;
@@ -92,8 +102,10 @@ bool CQueryApp::OnCmdMsg(int id) {
         if (m_pDoc->m_adoCore.IsConnected() && !m_pDoc->SaveModified())
             return true;
         // Cancelling the login ends the program, as at start-up.
-        if (!newDocument())
+        if (!newDocument()) {
+            endIfLoginTrying(1);
             std::exit(1);
+        }
         return true;
     }
     if (id >= cmd::FileMru && id < cmd::FileMru + CMainFrame::kRecentFileCount) {

@@ -16,6 +16,10 @@ class ProgramFrontend;
 // (About, New, the recent-file entries).
 class CQueryApp : public CommandTarget {
 public:
+    // Ends the process at once (no clean-up) when a login try abandoned with
+    // Cancel still runs; otherwise returns.
+    static void endIfLoginTrying(int code);
+
     CQueryApp();
     ~CQueryApp() override;
 

@@ -60,5 +60,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     setApplicationNames();
     CQueryApp theApp;
-    return theApp.run(app.arguments());
+    const int code = theApp.run(app.arguments());
+    if (code != 0)
+        CQueryApp::endIfLoginTrying(code);
+    return code;
 }

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -86,7 +87,26 @@ CMainFrame::~CMainFrame() {
     delete takeCentralWidget();
 }
 
+const QString CMainFrame::kWaitForWork =
+    QStringLiteral("A command is still running: wait for it to end, or cancel it.");
+const QString CMainFrame::kExitDuringWork = QStringLiteral("A command is still running.\nStop it and exit?");
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // The running work uses the session: it is stopped and waited for first,
+    // and the window closes once it has returned.
+    if (isWorkRunning()) {
+        event->ignore();
+        if (m_exitAfterWork)
+            return;
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Query"), kExitDuringWork,
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes || !isWorkRunning())
+            return;
+        m_exitAfterWork = true;
+        cancelLongWork();
+        return;
+    }
     if (m_pDoc && m_pDoc->m_adoCore.IsConnected() && !m_pDoc->SaveModified()) {
         event->ignore();
         return;
@@ -255,9 +275,51 @@ void CMainFrame::showMatchCount() {
                                   : QString());
 }
 
+// --- long database work ---
+
+bool CMainFrame::runsDuringWork(int id) {
+    switch (id) {
+    case cmd::AppExit:
+    case cmd::AppAbout:
+    case cmd::ViewToolbar:
+    case cmd::ViewStatusBar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMainFrame::beginLongWork(const std::function<void()>& cancel) {
+    m_workCancels.append(cancel);
+    updateCommandStates();
+}
+
+void CMainFrame::endLongWork() {
+    if (m_workCancels.isEmpty())
+        return;
+    m_workCancels.removeLast();
+    if (isWorkRunning())
+        return;
+    if (std::exchange(m_exitAfterWork, false)) {
+        // After the work's caller has finished with its results.
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    updateCommandStates();
+}
+
+void CMainFrame::cancelLongWork() {
+    if (isWorkRunning() && m_workCancels.last())
+        m_workCancels.last()();
+}
+
 // --- command routing ---
 
 bool CMainFrame::routeCommand(int id) {
+    if (isWorkRunning() && !runsDuringWork(id)) {
+        statusBar()->showMessage(kWaitForWork, 4000);
+        return true;
+    }
     if (CView* view = activeCView(); view && view->OnCmdMsg(id))
         return true;
     if (m_docTarget && m_docTarget->OnCmdMsg(id))
@@ -268,6 +330,14 @@ bool CMainFrame::routeCommand(int id) {
 }
 
 CmdUI CMainFrame::commandState(int id) {
+    CmdUI ui = handlerState(id);
+    // The check marks stay as they are: only the command waits.
+    if (isWorkRunning() && !runsDuringWork(id))
+        ui.enabled = false;
+    return ui;
+}
+
+CmdUI CMainFrame::handlerState(int id) {
     CommandTarget* chain[] = {activeCView(), m_docTarget, m_appTarget};
     for (CommandTarget* target : chain) {
         CmdUI ui;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class CDoc;
@@ -65,6 +66,22 @@ public:
     // opening, on changes of the active view and every 250 ms.
     void updateCommandStates();
 
+    // --- long database work ---
+    // One command at a time: from beginLongWork to its endLongWork every
+    // command is disabled and refused, whatever asks for it (the idle timer,
+    // a shortcut, a direct call), except those that leave the registry alone
+    // (Exit, About, the toolbar and status bar toggles). `cancel` stops the
+    // work (the status bar's Cancel calls cancelLongWork). Exit meanwhile
+    // asks, cancels the work and closes once it has returned. Nests.
+    void beginLongWork(const std::function<void()>& cancel);
+    void endLongWork();
+    bool isWorkRunning() const { return !m_workCancels.isEmpty(); }
+    void cancelLongWork();
+    // Whether the command may run while long work runs.
+    static bool runsDuringWork(int id);
+    static const QString kWaitForWork;    // a command refused while work runs
+    static const QString kExitDuringWork; // Exit's question while work runs
+
     QAction* action(int id) const { return m_actions.value(id); }
     QToolBar* toolBar() const { return m_toolBar; }
     // The context menu of the released-data list ("clickMenu"); its commands
@@ -116,6 +133,7 @@ private:
     void connectMenu(QMenu* menu);
     void fillRecentFiles(QMenu* file);
 
+    CmdUI handlerState(int id);
     bool frameCommand(int id);
     bool frameCommandState(int id, CmdUI& ui);
     void printPreview();
@@ -136,6 +154,8 @@ private:
     bool m_viewsInitialised = false;
     bool m_revealing = false;
     bool m_closing = false;
+    QList<std::function<void()>> m_workCancels; // the running long work, innermost last
+    bool m_exitAfterWork = false;
 
     QHash<int, QAction*> m_actions;
     QList<QAction*> m_recentActions;

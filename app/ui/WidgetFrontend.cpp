@@ -4,7 +4,6 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/NewPasswordDlg.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -118,6 +117,10 @@ bool WidgetFrontend::login(LoginValues& values) {
     return runLoginDialog(nullptr, this, values);
 }
 
+bool WidgetFrontend::loginAndConnect(LoginValues& values, const LoginAttempt& attempt) {
+    return runLoginDialog(nullptr, this, values, attempt);
+}
+
 bool WidgetFrontend::newPassword(const QString& current, QString& chosen) {
     return runNewPasswordDialog(parentWindow(), this, current, chosen);
 }
@@ -146,7 +149,6 @@ void WidgetFrontend::runLong(const QString& what, const std::function<void()>& w
                              const std::function<void()>& cancel) {
     QStatusBar* bar = m_frame ? m_frame->statusBar() : nullptr;
     QWidget* progress = nullptr;
-    QList<QAction*> disabled;
     if (bar) {
         progress = new QWidget(bar);
         progress->setObjectName(QStringLiteral("longWork"));
@@ -159,22 +161,22 @@ void WidgetFrontend::runLong(const QString& what, const std::function<void()>& w
         layout->addWidget(spinner);
         auto* button = new QPushButton(QStringLiteral("Cancel"), progress);
         button->setObjectName(QStringLiteral("longWorkCancel"));
-        QObject::connect(button, &QPushButton::clicked, progress, [button, cancel] {
-            button->setEnabled(false);
+        layout->addWidget(button);
+        bar->addPermanentWidget(progress);
+        const QPointer<QPushButton> cancelButton = button;
+        QObject::connect(button, &QPushButton::clicked, m_frame, &CMainFrame::cancelLongWork);
+        // Nothing else may use the connection meanwhile: the commands and views wait.
+        m_frame->beginLongWork([cancelButton, cancel] {
+            if (cancelButton)
+                cancelButton->setEnabled(false);
             if (cancel)
                 cancel();
         });
-        layout->addWidget(button);
-        bar->addPermanentWidget(progress);
-        // Nothing else may use the connection meanwhile: the commands and views wait.
-        for (QAction* action : m_frame->findChildren<QAction*>())
-            if (action->isEnabled()) {
-                action->setEnabled(false);
-                disabled.append(action);
-            }
         if (m_frame->centralWidget())
             m_frame->centralWidget()->setEnabled(false);
     }
+    const QPointer<CMainFrame> frame = m_frame;
+    const QPointer<QWidget> shown = progress;
     QEventLoop loop;
     ++m_longWorkDepth;
     std::thread worker([&] {
@@ -184,11 +186,12 @@ void WidgetFrontend::runLong(const QString& what, const std::function<void()>& w
     loop.exec();
     worker.join();
     --m_longWorkDepth;
-    if (m_frame && m_frame->centralWidget())
-        m_frame->centralWidget()->setEnabled(true);
-    for (QAction* action : disabled)
-        action->setEnabled(true);
-    delete progress;
+    delete shown.data();
+    if (bar && frame) {
+        frame->endLongWork();
+        if (!frame->isWorkRunning() && frame->centralWidget())
+            frame->centralWidget()->setEnabled(true);
+    }
     if (m_longWorkDepth == 0)
         for (const auto& [text, icon] : std::exchange(m_heldMessages, {}))
             message(text, icon);

@@ -35,6 +35,8 @@ public:
                          const QString& proposedName) override;
     // The login has no parent window: it runs before the main window is shown.
     bool login(LoginValues& values) override;
+    // The dialog stays on screen while each try connects off this thread.
+    bool loginAndConnect(LoginValues& values, const LoginAttempt& attempt) override;
     bool newPassword(const QString& current, QString& chosen) override;
     void showTab(const QString& path) override;
     void selectTab(const QString& path) override;

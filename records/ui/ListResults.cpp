@@ -108,8 +108,14 @@ void CListResults::LoadSelectedSubject() {
     if (!doc || !current.isValid() || current.row() < 0)
         return;
     const QTreeWidgetItem* row = topLevelItem(current.row());
-    if (row)
-        doc->SelectResultSubject(row->text(0));
+    if (!row)
+        return;
+    if (doc->SelectResultSubject(row->text(0)))
+        m_loadedRow = current;
+    else if (m_loadedRow.isValid())
+        setCurrentIndex(m_loadedRow);
+    else
+        setCurrentIndex(QModelIndex());
 }
 
 void CListResults::mouseReleaseEvent(QMouseEvent* event) {

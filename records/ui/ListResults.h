@@ -2,6 +2,7 @@
 
 #include "app/ui/View.h"
 
+#include <QPersistentModelIndex>
 #include <QTreeWidget>
 
 // The left pane of "Results": one row per subject found by the last query
@@ -22,6 +23,7 @@ public:
     // Unchecks every row when the first is checked, else checks them all.
     void ToggleAllChecks();
     // Loads the subject of the current row (the row last clicked or moved to).
+    // When the load is cancelled the row of the subject shown becomes current again.
     void LoadSelectedSubject();
 
 protected:
@@ -31,4 +33,6 @@ protected:
 private:
     void collectChecked();
     void refill();
+
+    QPersistentModelIndex m_loadedRow; // the row whose subject is shown
 };

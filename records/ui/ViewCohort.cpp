@@ -30,12 +30,14 @@ void CViewCohort::OnUpdate(QObject*, int) {
 
 void CViewCohort::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    loadWhenStale();
+    // Once the tab has changed and painted: the numbers are read off the
+    // window's thread meanwhile, with the status bar's Cancel.
+    QTimer::singleShot(0, this, [this] { loadWhenStale(); });
 }
 
 void CViewCohort::loadWhenStale() {
     CDoc* doc = GetDocument();
-    if (!doc || doc->m_bCohortLoaded || doc->m_strMatchingSubjects.isEmpty())
+    if (!doc || !isVisible() || doc->m_bCohortLoaded || doc->m_strMatchingSubjects.isEmpty())
         return;
     doc->loadCohort();
     describe();

@@ -25,6 +25,7 @@ const QString CListRelease::kMakeSelection = QStringLiteral("Please make a selec
 const QString CListRelease::kUnableToClose =
     QStringLiteral("Unable to close dataset.\r\nYou must complete feedback on all dataset members!");
 const QString CListRelease::kLoadingDataset = QStringLiteral("Loading the dataset...");
+const QString CListRelease::kReadingDatasets = QStringLiteral("Reading the datasets...");
 const QString CListRelease::kNoDatasetToReturn = QStringLiteral("There is no loaded dataset to return.");
 
 CListRelease::CListRelease(CDoc* doc, QWidget* parent) : QTableView(parent), CView(doc), m_dataset(m_model) {
@@ -190,22 +191,27 @@ bool CListRelease::AddReleasedSubject(int subjectId) {
 
 // --- loading ---
 
-void CListRelease::AskNewDataset() {
+CListRelease::Asked CListRelease::AskNewDataset() {
     CDoc* doc = GetDocument();
     Frontend* fe = frontend();
     if (!doc || !fe)
-        return;
+        return Asked::NotChosen;
     ReleasedDatasetLoader loader(doc->m_adoCore, doc->m_strIrb);
+    QList<DatasetSummary> summaries;
+    if (!DatabaseWork::run(fe, doc->m_adoCore, kReadingDatasets, [&] { summaries = loader.datasetsByIrb(); }))
+        return Asked::Cancelled;
     QList<DatasetChoice> datasets;
-    for (const DatasetSummary& d : loader.datasetsByIrb())
+    for (const DatasetSummary& d : std::as_const(summaries))
         datasets.append({d.title, d.subjects});
     const std::optional<QString> chosen = fe->selectDataset(datasets);
     if (!chosen)
-        return;
+        return Asked::NotChosen;
     const QString previous = m_dataset.m_strDatasetName;
     m_dataset.m_strDatasetName = *chosen;
-    if (!LoadDataset())
-        m_dataset.m_strDatasetName = previous;
+    if (LoadDataset())
+        return Asked::Loaded;
+    m_dataset.m_strDatasetName = previous;
+    return Asked::Cancelled;
 }
 
 bool CListRelease::LoadDataset() {
@@ -238,9 +244,12 @@ bool CListRelease::LoadDataset() {
 // --- commands ---
 
 void CListRelease::OnNewDataset() {
-    clearRows();
-    m_bDatasetLoaded = false;
-    AskNewDataset();
+    // The rows go when no dataset is chosen. Cancel (of the reading or of the
+    // load) leaves the list, the title and what Save writes as they were.
+    if (AskNewDataset() == Asked::NotChosen) {
+        clearRows();
+        m_bDatasetLoaded = false;
+    }
 }
 
 void CListRelease::OnReturnDataset() {

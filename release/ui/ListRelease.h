@@ -49,8 +49,10 @@ public:
     int m_nLastLab = -1;
 
     // --- the list itself ---
-    // Asks for a dataset (Select Dataset) and loads the chosen one.
-    void AskNewDataset();
+    // Asks for a dataset (Select Dataset) and loads the chosen one. The list
+    // is left as it is unless the chosen dataset loaded.
+    enum class Asked { Loaded, NotChosen, Cancelled };
+    Asked AskNewDataset();
     // Reloads the rows of the dataset named by datasetName(), off the window's
     // thread; false when Cancel stopped it (the list shows what it showed before).
     bool LoadDataset();
@@ -80,7 +82,8 @@ public:
     static const QString kMakeSelection;
     static const QString kUnableToClose;
     static const QString kNoDatasetToReturn;
-    static const QString kLoadingDataset; // the status bar's text while a dataset loads
+    static const QString kLoadingDataset;  // the status bar's text while a dataset loads
+    static const QString kReadingDatasets; // ... while the IRB's datasets are read for the choice
 
     // CView
     void OnUpdate(QObject* sender, int hint) override;

@@ -172,9 +172,19 @@ private slots:
         CDoc doc(&fe);
         QVERIFY(doc.OnNewDocument());
         doc.m_nResultCount = 7;
+        doc.m_nMatchCount = 7;
+        doc.m_nLastResultIndex = 6;
+        doc.m_bResultSubjectLoaded = 1;
         doc.m_audRelease.TestId = 42;
         QSignalSpy spy(&doc, &CDoc::viewsUpdate);
+        // What the views find when they are told: the reset state, not the old results.
+        QList<int> seen;
+        connect(&doc, &CDoc::viewsUpdate, this, [&] {
+            seen = {doc.m_nResultCount, doc.m_nMatchCount, doc.m_nLastResultIndex,
+                    doc.m_bResultSubjectLoaded};
+        });
         QVERIFY(doc.OnNewDocument());
+        QCOMPARE(seen, (QList<int>{0, MatchCount::kUnknown, -1, 0}));
         QCOMPARE(fe.dialogsRun, QStringList{"login"}); // no second login
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy.first().at(1).toInt(), int(HINT_NEW_SESSION));
@@ -281,6 +291,28 @@ private slots:
         const QByteArray user = TestRegistry::user().toLocal8Bit();
         QCOMPARE(oldLogin.SetDataSource(dir, user, TestRegistry::password().toLocal8Bit(), "Core"), 0);
         QCOMPARE(newLogin.SetDataSource(dir, user, "n3w-Secret", "Core"), 1);
+    }
+
+    void passwordChangeStoppedByCancelKeepsThePassword() {
+        TestRegistryCopy copy;
+        QVERIFY(copy.isValid());
+        FakeFrontend fe;
+        fe.dialogs["login"].enqueue(login(TestRegistry::user(), TestRegistry::password(), copy.dir()));
+        CDoc doc(&fe);
+        QVERIFY(doc.OnNewDocument());
+        fe.dialogs["newPassword"].enqueue([](QVariantMap& v) {
+            v["new"] = "n3w-Secret";
+            return true;
+        });
+        fe.cancelLongWorkFor = QStringList{CDoc::kChangingPassword};
+        QVERIFY(doc.OnCmdMsg(cmd::ChangePassword));
+        QCOMPARE(fe.longWork, QStringList{CDoc::kChangingPassword});
+        QVERIFY(fe.messages.isEmpty());
+        QCOMPARE(doc.m_strPassword, TestRegistry::password());
+        MyADO oldLogin;
+        QCOMPARE(oldLogin.SetDataSource(copy.dir().toLocal8Bit(), TestRegistry::user().toLocal8Bit(),
+                                        TestRegistry::password().toLocal8Bit(), "Core"),
+                 1);
     }
 
     void passwordChangeCancelledRunsNothing() {

@@ -12,9 +12,14 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <QSemaphore>
+
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -55,6 +60,8 @@ private slots:
     void runDialogCancel();
     void settingsRememberServerAndUserOnly();
     void demoRegistryIsDefaultServer();
+    void triesConnectWhileTheDialogStays();
+    void cancelAbandonsTheTryAndKeepsTheDialog();
 
 private:
     QString demoDir() const { return m_dataHome + "/Query/demo-registry"; }
@@ -284,6 +291,78 @@ void TestLoginDlg::demoRegistryIsDefaultServer() {
     // A remembered server wins over the demo registry.
     CLoginDlg::storeDefaults("ann", "db-host");
     QCOMPARE(CLoginDlg::loadDefaults().server, "db-host");
+}
+
+// Each OK tries the values off the window's thread; the dialog stays on
+// screen meanwhile and says where it connects. A failed try shows its text and
+// leaves the dialog; the kept try's accept runs on this thread.
+void TestLoginDlg::triesConnectWhileTheDialogStays() {
+    FakeFrontend fe;
+    LoginValues values{"ann", QString(), "db-host"};
+    auto gate = std::make_shared<QSemaphore>();
+    std::atomic<int> tries{0};
+    Qt::HANDLE acceptThread = nullptr;
+    const LoginAttempt attempt = [gate, &tries, &acceptThread](const LoginValues& typed) {
+        gate->acquire();
+        if (++tries == 1)
+            return LoginTry{false, QStringLiteral("Login Failed!"), {}};
+        return LoginTry{
+            typed.password == "right", {}, [&acceptThread] { acceptThread = QThread::currentThreadId(); }};
+    };
+    QStringList seen;
+    whenLoginOpens([&](CLoginDlg& dlg) {
+        edit(dlg, 1115)->setText("wrong");
+        click(dlg, "button1");
+        auto* connecting = dlg.findChild<QLabel*>("connecting");
+        seen << QString::number(dlg.isConnecting()) << QString::number(connecting->isVisible())
+             << connecting->text() << QString::number(edit(dlg, 1115)->isEnabled())
+             << QString::number(dlg.isVisible());
+        click(dlg, "button1"); // a second OK while connecting starts nothing
+        gate->release();
+        QTRY_VERIFY(!dlg.isConnecting());
+        seen << QString::number(dlg.isVisible()) << QString::number(edit(dlg, 1115)->isEnabled());
+        edit(dlg, 1115)->setText("right");
+        click(dlg, "button1");
+        gate->release();
+    });
+    QVERIFY(runLoginDialog(nullptr, &fe, values, attempt));
+    QCOMPARE(seen,
+             (QStringList{"1", "1", QString::fromUtf8("Connecting to db-host\u2026"), "0", "1", "1", "1"}));
+    QCOMPARE(tries.load(), 2);
+    QCOMPARE(fe.texts(), QStringList{"Login Failed!"});
+    QCOMPARE(acceptThread, QThread::currentThreadId());
+    QCOMPARE(values.password, "right");
+    QTRY_COMPARE(CLoginDlg::triesRunning(), 0);
+}
+
+// Cancel while connecting abandons the try: the dialog stays for another,
+// and the abandoned try is never kept, even when it succeeds later.
+void TestLoginDlg::cancelAbandonsTheTryAndKeepsTheDialog() {
+    FakeFrontend fe;
+    LoginValues values{"ann", "pw", "db-host"};
+    auto gate = std::make_shared<QSemaphore>();
+    auto accepted = std::make_shared<std::atomic<int>>(0);
+    const LoginAttempt attempt = [gate, accepted](const LoginValues&) {
+        gate->acquire();
+        return LoginTry{true, {}, [accepted] { ++*accepted; }};
+    };
+    QStringList seen;
+    whenLoginOpens([&](CLoginDlg& dlg) {
+        click(dlg, "button1");
+        QVERIFY(dlg.isConnecting());
+        click(dlg, "button2"); // abandons the try
+        seen << QString::number(dlg.isConnecting()) << QString::number(dlg.isVisible())
+             << QString::number(edit(dlg, 1114)->isEnabled());
+        gate->release(); // the abandoned try now succeeds, too late
+        QTRY_COMPARE(CLoginDlg::triesRunning(), 0);
+        QTest::qWait(3 * 20);
+        seen << QString::number(dlg.isVisible());
+        click(dlg, "button2"); // not connecting: closes
+    });
+    QVERIFY(!runLoginDialog(nullptr, &fe, values, attempt));
+    QCOMPARE(seen, (QStringList{"0", "1", "1", "1"}));
+    QCOMPARE(accepted->load(), 0);
+    QVERIFY(fe.messages.isEmpty());
 }
 
 // Settings and the demo registry go to a temporary home, set before Qt reads

@@ -8,7 +8,11 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QtTest>
+
+#include <thread>
 
 #include <sodium.h>
 #include <sys/prctl.h>
@@ -63,6 +67,7 @@ private slots:
     void proceduresAreLookedUpQuietly();
     void closedDirectoryIsNoMissingRegistry();
     void coreDumpsCanBeTurnedOff();
+    void otherThreadIsRefusedWhileTheConnectionIsBusy();
 
 private:
     std::unique_ptr<PindleFixture> m_fx;
@@ -876,6 +881,63 @@ void TestMyADO::coreDumpsCanBeTurnedOff() {
     QCOMPARE(core.rlim_cur, rlim_t(0));
     QCOMPARE(core.rlim_max, rlim_t(0));
     QCOMPARE(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+}
+
+void TestMyADO::otherThreadIsRefusedWhileTheConnectionIsBusy() {
+    MyADO ado;
+    QVERIFY(m_fx->connect(ado, "Core"));
+    QCOMPARE(ado.RunTextQuery("select 7 as seven"), 1);
+    const MyADO copy(ado); // copies share the connection, and so its guard
+    QSemaphore started;
+    bool held = false;
+    int workerRan = -1;
+    // The worker keeps the connection for its work, whose statement runs
+    // until it is cancelled.
+    std::thread worker([&] {
+        const MyADO::Hold hold(ado);
+        held = hold.held();
+        started.release();
+        workerRan = ado.RunTextQuery("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                     "SELECT count(*) AS c FROM n");
+    });
+    auto stop = qScopeGuard([&] {
+        ado.cancel();
+        worker.join();
+    });
+    started.acquire();
+    QVERIFY(held);
+    QCOMPARE(ado.RunTextQuery("select 1 as one"), 0);
+    const QString busy = QStringLiteral("Operation cannot be performed while executing asynchronously.");
+    QVERIFY2(!m_fx->reports.isEmpty() && m_fx->reports.last().contains(busy),
+             qPrintable(m_fx->reports.join('|')));
+    QVERIFY(m_fx->reports.last().startsWith(QStringLiteral("Error\nCode = 800a0e7f\n")));
+
+    // Every other use from this thread is refused too, without touching the rows.
+    MyADO other(copy);
+    m_fx->reports.clear();
+    QCOMPARE(other.RunStoredProcedure("uspLoadSubjectbyId"), 0);
+    other.BindIntParam(QStringLiteral("@subjectid"), 1);
+    other.addBatchCall("uspLoadSubjectbyId");
+    QCOMPARE(other.runBatch(), 0);
+    QCOMPARE(other.beginTrans(), 0);
+    QCOMPARE(other.hasProcedure("uspLoadSubjectbyId"), -1); // no answer
+    QCOMPARE(other.IsEOF(), -1);
+    QCOMPARE(other.GetIntField("seven"), -1);
+    other.MoveNext();
+    QCOMPARE(m_fx->reports.size(), 3); // the statement, the batch and the transaction
+    for (const QString& report : std::as_const(m_fx->reports))
+        QVERIFY2(report.contains(busy), qPrintable(report));
+
+    ado.cancel();
+    worker.join();
+    stop.dismiss();
+    QCOMPARE(workerRan, 0);
+    ado.clearCancel();
+    // The connection is this thread's again, with nothing left over.
+    QCOMPARE(other.batchCallCount(), 0);
+    QCOMPARE(other.RunTextQuery("select 8 as eight"), 1);
+    QCOMPARE(other.GetIntField("eight"), 8);
+    QVERIFY(m_fx->reports.size() == 3);
 }
 
 QTEST_GUILESS_MAIN(TestMyADO)

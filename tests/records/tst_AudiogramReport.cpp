@@ -144,6 +144,18 @@ QImage pdfImage(const QString& pdf, const QString& dir) {
     return QImage(prefix + QStringLiteral(".png"));
 }
 
+// Whether poppler's tools are there to read a PDF back.
+bool havePoppler() {
+    return !tool("pdftotext").isEmpty() && !tool("pdftoppm").isEmpty() && !tool("pdfinfo").isEmpty();
+}
+
+// Only the functions that read the PDF back skip without poppler.
+#define REQUIRE_POPPLER()                                                                                    \
+    do {                                                                                                     \
+        if (!havePoppler())                                                                                  \
+            QSKIP("poppler-utils (pdftotext, pdftoppm, pdfinfo) are not installed");                         \
+    } while (false)
+
 int lineOf(const QStringList& lines, const QString& text) {
     for (int i = 0; i < lines.size(); ++i)
         if (lines[i].contains(text))
@@ -276,8 +288,6 @@ void TestAudiogramReport::initTestCase() {
     QString error;
     QVERIFY2(CAudiogramReport::writePdf(m_pdf, {{&m_aud, &m_subject}}, &error), qPrintable(error));
     qInfo("one report page to PDF: %lld ms", static_cast<long long>(timer.elapsed()));
-    if (tool("pdftotext").isEmpty() || tool("pdftoppm").isEmpty())
-        QSKIP("poppler-utils (pdftotext, pdftoppm) are not installed");
 }
 
 void TestAudiogramReport::ageText_data() {
@@ -337,6 +347,7 @@ void TestAudiogramReport::scale() {
 }
 
 void TestAudiogramReport::pdfTexts() {
+    REQUIRE_POPPLER();
     const QStringList lines = pdfLines(m_pdf);
     QVERIFY(!lines.isEmpty());
     // Down the page in this order.
@@ -386,6 +397,7 @@ void TestAudiogramReport::pdfTexts() {
 }
 
 void TestAudiogramReport::pdfValuesBesideTheirLabels() {
+    REQUIRE_POPPLER();
     const QStringList lines = pdfLines(m_pdf);
     const auto line = [&lines](const char* label) {
         return lines.value(lineOf(lines, QString::fromLatin1(label)));
@@ -447,6 +459,7 @@ void TestAudiogramReport::pdfValuesBesideTheirLabels() {
 }
 
 void TestAudiogramReport::missingValuesPrintNothing() {
+    REQUIRE_POPPLER();
     CAudiogram aud;
     aud.m_bFound = 1;
     aud.m_immittance.TympR = 5; // outside the list
@@ -470,6 +483,7 @@ void TestAudiogramReport::missingValuesPrintNothing() {
 }
 
 void TestAudiogramReport::notFoundPrintsFormAndSubject() {
+    REQUIRE_POPPLER();
     CAudiogram aud; // m_bFound 0, as after a failed load
     const QString pdf = m_dir.filePath(QStringLiteral("notfound.pdf"));
     QVERIFY(CAudiogramReport::writePdf(pdf, {{&aud, &m_subject}}));
@@ -481,6 +495,7 @@ void TestAudiogramReport::notFoundPrintsFormAndSubject() {
 }
 
 void TestAudiogramReport::pagesAndDocumentName() {
+    REQUIRE_POPPLER();
     CSubject other;
     other.m_strFirstname = QStringLiteral("Ben");
     other.m_strLastname = QStringLiteral("Ortiz");
@@ -593,6 +608,7 @@ void TestAudiogramReport::methodMark() {
 }
 
 void TestAudiogramReport::pointOnPdfPage() {
+    REQUIRE_POPPLER();
     // The printable area starts 17 points from the left and 16 points from the
     // top of the Letter page; the 1000 Hz / 20 dB point lies at (50.0, 49.5)
     // in it.

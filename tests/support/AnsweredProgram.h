@@ -25,6 +25,11 @@ private:
         bool login(LoginValues& values) override {
             return m_answers.login ? m_answers.login(values) : ProgramFrontend::login(values);
         }
+        // An answered login tries its values at once, as the plain Frontend does.
+        bool loginAndConnect(LoginValues& values, const LoginAttempt& attempt) override {
+            return m_answers.login ? Frontend::loginAndConnect(values, attempt)
+                                   : ProgramFrontend::loginAndConnect(values, attempt);
+        }
         std::optional<QString> selectDataset(const QList<DatasetChoice>& datasets) override {
             return m_answers.selectDataset ? m_answers.selectDataset(datasets)
                                            : ProgramFrontend::selectDataset(datasets);
