@@ -48,12 +48,20 @@ void emitError(const QString& text) {
     std::fflush(stderr);
 }
 
-// One "Error number" report per provider error.
-void emitProviderErrors(const QList<pindle::ProviderError>& errors) {
-    for (const pindle::ProviderError& e : errors)
-        emitError(
-            QString::asprintf("Error number: %lx\t", static_cast<unsigned long>(e.number) & 0xFFFFFFFFUL) +
-            e.text + QLatin1Char('\n'));
+// Whether provider errors tell of a failure that a repeat may not meet:
+// PostgreSQL's serialization failure (40001), deadlock (40P01) and exhausted
+// lock table, SQL Server's deadlock victim (1205) and snapshot conflict (3960).
+bool transientFailure(const QList<pindle::ProviderError>& errors) {
+    static const char* const kTexts[] = {"could not serialize access", "deadlock detected",
+                                         "out of shared memory", "40001", "40P01"};
+    for (const pindle::ProviderError& e : errors) {
+        if (e.number == 1205 || e.number == 3960)
+            return true;
+        for (const char* text : kTexts)
+            if (e.text.contains(QLatin1String(text), Qt::CaseInsensitive))
+                return true;
+    }
+    return false;
 }
 
 // SQL Server's "Login failed for user": a wrong user name or password.
@@ -202,6 +210,7 @@ int MyADO::run(const QString& text, bool procedure) {
         return 0;
     std::shared_ptr<pindle::ResultSet> result =
         procedure ? m_pConnection->runProcedure(text, params) : m_pConnection->runText(text, params);
+    m_bLastTransient = !result && transientFailure(m_pConnection->errors()) ? 1 : 0;
     if (!result) {
         // The previous result set stays current. A cancelled statement is no error to show.
         if (m_pConnection->interrupted())
@@ -314,6 +323,10 @@ int MyADO::runBatch() {
         if (refusedText(call.params))
             return 0;
     std::vector<pindle::CallOutcome> outcomes = m_pConnection->runBatch(calls);
+    m_bLastTransient = 0;
+    for (const pindle::CallOutcome& outcome : outcomes)
+        if (!outcome.rows && (transientFailure({outcome.error}) || transientFailure(outcome.errors)))
+            m_bLastTransient = 1;
     int ok = 1;
     const bool cancelled = m_pConnection->interrupted();
     for (size_t i = 0; i < outcomes.size() && i < calls.size(); ++i) {
@@ -522,9 +535,7 @@ void MyADO::MoveNext() {
         return;
     if (!m_bConnected)
         return;
-    emitError(
-        QString::asprintf("Error number: %lx\t", static_cast<unsigned long>(error.number) & 0xFFFFFFFFUL) +
-        error.text + QLatin1Char('\n'));
+    reportProviderErrors({error});
     PrintComError(pindle::comerror::kErrorsInCommand,
                   m_pConnection ? m_pConnection->sourceName() : QLatin1String(kLibrarySource), error.text);
 }
@@ -589,22 +600,48 @@ void MyADO::reportProviderFailure(long code) {
 
 void MyADO::reportFailure(long code, const QList<pindle::ProviderError>& errors) {
     if (m_bConnected && m_pConnection)
-        emitProviderErrors(errors);
+        reportProviderErrors(errors);
     PrintComError(code, m_pConnection ? m_pConnection->sourceName() : QLatin1String(kLibrarySource),
                   errors.isEmpty() ? QString() : errors.first().text);
 }
 
 void MyADO::PrintProviderError() {
     if (m_bConnected && m_pConnection)
-        emitProviderErrors(m_pConnection->errors());
+        reportProviderErrors(m_pConnection->errors());
+}
+
+void MyADO::reportProviderErrors(const QList<pindle::ProviderError>& errors) {
+    for (const pindle::ProviderError& e : errors)
+        report(QString::asprintf("Error number: %lx\t", static_cast<unsigned long>(e.number) & 0xFFFFFFFFUL) +
+               e.text + QLatin1Char('\n'));
+}
+
+void MyADO::report(const QString& text) {
+    if (m_pHeldReports)
+        m_pHeldReports->append(text);
+    else
+        emitError(text);
+}
+
+void MyADO::holdReports(bool hold, bool discard) {
+    if (hold) {
+        if (!m_pHeldReports)
+            m_pHeldReports = std::make_shared<QStringList>();
+        return;
+    }
+    const std::shared_ptr<QStringList> held = std::move(m_pHeldReports);
+    m_pHeldReports.reset();
+    if (held && !discard)
+        for (const QString& text : *held)
+            emitError(text);
 }
 
 void MyADO::PrintComError(long code, const QString& source, const QString& description) {
     if (!m_bConnected)
         return;
-    emitError(QStringLiteral("Error\n") +
-              QString::asprintf("Code = %08lx\n", static_cast<unsigned long>(code) & 0xFFFFFFFFUL) +
-              pindle::comerror::message(code) + source + description);
+    report(QStringLiteral("Error\n") +
+           QString::asprintf("Code = %08lx\n", static_cast<unsigned long>(code) & 0xFFFFFFFFUL) +
+           pindle::comerror::message(code) + source + description);
 }
 
 void MyADO::TESTHR(long hr) {

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -122,6 +123,15 @@ public:
     int hasProcedure(const char* name);
     // Whether the current row has a column of that name; nothing is reported.
     int hasField(const char* column);
+    // Whether the last statement or batch failed for a reason that running the
+    // whole transaction again may not meet: a serialization failure, a
+    // deadlock, a lock table that other sessions exhausted. 0 after a success.
+    int lastFailureTransient() const { return m_bLastTransient; }
+    // While held, this object's error reports are kept instead of shown;
+    // holdReports(false) shows the kept ones, or drops them with discard (a
+    // failure that a repeat has made good).
+    void holdReports(bool hold, bool discard = false);
+
     // Changes the login's own password where the back end does it itself (a
     // PostgreSQL registry server: the old password checked by logging in with
     // it, the new one sent as a SCRAM verifier, neither inside a statement).
@@ -237,4 +247,9 @@ private:
     struct BatchResult;
     std::shared_ptr<std::vector<BatchResult>> m_pBatchResults;
     QString m_strConnectFailure;
+    int m_bLastTransient = 0;
+    std::shared_ptr<QStringList> m_pHeldReports;
+    // Shows one report, or keeps it while reports are held.
+    void report(const QString& text);
+    void reportProviderErrors(const QList<pindle::ProviderError>& errors);
 };

@@ -6,12 +6,22 @@
 #include "release/AuditTrail.h"
 #include "release/ColumnSizes.h"
 
+#include <QRandomGenerator>
+#include <QThread>
+
 const QString ReleaseRequest::kNoSelection = QStringLiteral("You have not checked any selections!");
 const QString ReleaseRequest::kNameUsed = QStringLiteral(
     "That Dataset name has already been used.\r\nWould you like to append the selected records?");
 const QString ReleaseRequest::kWriteError = QStringLiteral("Error in data write!");
 const QString ReleaseRequest::kReleased = QStringLiteral("Data Released!");
 const QString ReleaseRequest::kRequesting = QStringLiteral("Requesting the dataset...");
+
+namespace {
+
+// How often a request that lost to another session is tried in all.
+constexpr int kAttempts = 4;
+
+} // namespace
 
 QString ReleaseRequest::requestDateText(const QDate& date) {
     return QStringLiteral("%1/%2/%3")
@@ -252,24 +262,39 @@ ReleaseRequest::Result ReleaseRequest::submit(MyADO& core, Frontend* frontend, c
     bool append = input.mode == AppendExisting;
     for (;;) {
         // Off the window's thread; Cancel stops the statement and the
-        // transaction rolls back, so a cancelled request writes nothing.
-        const bool finished = DatabaseWork::run(frontend, core, kRequesting, [&] {
-            result.outcome = inOneTransaction(core, [&]() -> Outcome {
-                QString stored;
-                const int used = checkDataset(core, input.name, input.irb, &stored);
-                if (used < 0)
-                    return Outcome::CheckFailed;
-                if (used == 1 && !append)
-                    return Outcome::NameUsed;
-                // Appending keeps the dataset's name as stored: "PILOT COHORT"
-                // typed onto "Pilot cohort" adds to "Pilot cohort".
-                const QString name = used == 1 && !stored.isEmpty() ? stored : input.name;
-                if (!saveQuery(core, name, input.irb, input.description))
-                    return Outcome::SaveFailed;
-                return requestAndRelease(core, input.irb, input.persId, input.subjectIds, date, name,
-                                         &result.failedSubject, &result.auditFirstMiss);
+        // transaction rolls back, so a cancelled request writes nothing. A
+        // transaction that lost to another session (a deadlock, a
+        // serialization failure) runs again after a short random pause, a few
+        // times at most; only the last failure is shown.
+        bool finished = false;
+        for (int attempt = 1;; ++attempt) {
+            core.holdReports(true);
+            finished = DatabaseWork::run(frontend, core, kRequesting, [&] {
+                result.outcome = inOneTransaction(core, [&]() -> Outcome {
+                    QString stored;
+                    const int used = checkDataset(core, input.name, input.irb, &stored);
+                    if (used < 0)
+                        return Outcome::CheckFailed;
+                    if (used == 1 && !append)
+                        return Outcome::NameUsed;
+                    // Appending keeps the dataset's name as stored: "PILOT COHORT"
+                    // typed onto "Pilot cohort" adds to "Pilot cohort".
+                    const QString name = used == 1 && !stored.isEmpty() ? stored : input.name;
+                    if (!saveQuery(core, name, input.irb, input.description))
+                        return Outcome::SaveFailed;
+                    return requestAndRelease(core, input.irb, input.persId, input.subjectIds, date, name,
+                                             &result.failedSubject, &result.auditFirstMiss);
+                });
             });
-        });
+            const bool again = finished && result.outcome != Outcome::Released &&
+                               result.outcome != Outcome::NameUsed && core.lastFailureTransient() &&
+                               attempt < kAttempts;
+            core.holdReports(false, again);
+            if (!again)
+                break;
+            QThread::msleep(
+                static_cast<unsigned long>(QRandomGenerator::global()->bounded(20, 120) * attempt));
+        }
         // A Cancel that came after the commit is too late: the request stands.
         if (!finished && result.outcome != Outcome::Released) {
             result.outcome = Outcome::Cancelled;

@@ -15,10 +15,14 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -110,6 +114,7 @@ class TestConcurrentFollowUp : public QObject {
 
 private slots:
     void twoWritersLoseNothing();
+    void requestLostToADeadlockRunsAgain();
 };
 
 void TestConcurrentFollowUp::twoWritersLoseNothing() {
@@ -173,6 +178,66 @@ void TestConcurrentFollowUp::twoWritersLoseNothing() {
                                             .arg(w)));
     }
     QCOMPARE(count(ado, "select count(*) as n from dataset"), datasetsBefore + 2);
+}
+
+void TestConcurrentFollowUp::requestLostToADeadlockRunsAgain() {
+    // Another session holds the dataset's row and then waits for the name lock
+    // that the request took: a deadlock, which the server resolves by failing
+    // the request (it waited first). The request runs again once the other
+    // session is gone, and the user sees no error of the lost round.
+    PgTestServer& server = PgTestServer::shared();
+    const QString database = server.copyRegistry();
+    QVERIFY(!database.isEmpty());
+    MyADO ado;
+    QVERIFY(server.connect(ado, database));
+    QStringList reports;
+    MyADO::setErrorSink([&reports](const QString& text) { reports << text; });
+    ado.BindStringParam("@name", TestRegistry::user());
+    QVERIFY(ado.RunStoredProcedure("uspLoadPersbyUsername"));
+    ReleaseRequest::Input input;
+    input.irb = TestRegistry::irb();
+    input.persId = ado.GetIntField("PersId");
+    ado.RemoveParams();
+    input.subjectIds = {count(ado, "select min(SubjectId) as n from Subjects")};
+    input.name = QStringLiteral("Contested");
+    input.date = QDate(2026, 12, 1);
+    QCOMPARE(ReleaseRequest::submit(ado, nullptr, input).outcome, ReleaseRequest::Outcome::Released);
+
+    std::atomic<bool> holding{false};
+    std::atomic<bool> gotLock{false};
+    std::thread other([&] {
+        const QString name = QStringLiteral("other-session");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+            db.setDatabaseName(
+                QStringLiteral("driver={PostgreSQL Unicode};server=%1;port=%2;uid=%3;pwd=%4;database=%5")
+                    .arg(server.host())
+                    .arg(server.port())
+                    .arg(server.admin(), qEnvironmentVariable("PGPASSWORD"), database));
+            if (db.open() && db.transaction()) {
+                QSqlQuery query(db);
+                query.exec("SELECT 1 FROM core.dataset WHERE Dataset = 'Contested' FOR UPDATE");
+                holding = true;
+                QThread::msleep(400);
+                gotLock = query.exec("SELECT pg_advisory_xact_lock(hashtext(lower('TEST-IRB')), "
+                                     "hashtext(lower('Contested')))");
+                db.rollback();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    while (!holding)
+        QThread::msleep(10);
+    input.subjectIds = {count(ado, "select max(SubjectId) as n from Subjects")};
+    input.mode = ReleaseRequest::AppendExisting;
+    const ReleaseRequest::Outcome outcome = ReleaseRequest::submit(ado, nullptr, input).outcome;
+    other.join();
+    MyADO::setErrorSink(nullptr);
+    QVERIFY(gotLock); // the other session got the lock: the request was the one that lost
+    QCOMPARE(outcome, ReleaseRequest::Outcome::Released);
+    QCOMPARE(reports, QStringList());
+    QCOMPARE(count(ado, "select count(*) as n from release where Title = 'Contested'"), 2);
 }
 
 int main(int argc, char** argv) {
