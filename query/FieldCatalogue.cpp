@@ -2,6 +2,7 @@
 
 #include "base/SiteLists.h"
 #include "pindle/MyADO.h"
+#include "query/HearingCriteria.h"
 
 #include <QRegularExpression>
 #include <QSettings>
@@ -337,9 +338,9 @@ QString prefill(const char* text, const QString& today) {
 } // namespace
 
 QStringList FieldCatalogue::categories() {
-    return {"Demographics",     "Hearing Test Results", "Hearing Status", "Hearing - Immittance",
-            "Hearing - Speech", "Cochlear Implant",     "CI Speech",      "Speech/Language/Learning",
-            "Miscellaneous"};
+    return {"Demographics",     "Hearing Test Results",    "Hearing Status", "Hearing - Immittance",
+            "Hearing - Speech", "Cochlear Implant",        "CI Speech",      "Speech/Language/Learning",
+            "Miscellaneous",    HearingCriteria::kCategory};
 }
 
 QString FieldCatalogue::todayText(const QDate& date) {
@@ -371,6 +372,8 @@ void FieldCatalogue::BuildFieldCatalogue(QueryFieldList& catalogue, const QStrin
             catalogue.append(std::move(entry));
         }
     }
+    for (const CQueryField& entry : HearingCriteria::catalogueEntries())
+        catalogue.append(entry);
 }
 
 QStringList FieldCatalogue::LoadIrbNumbers(MyADO& ado) {
@@ -449,7 +452,10 @@ FieldCatalogue::NumberKind FieldCatalogue::numberKind(const CQueryField& field) 
     static const QStringList decimals{"Aud.PeakYR",     "Aud.PeakYL",  "Aud.PeakPressR", "Aud.PeakPressL",
                                       "Aud.ETFVolL",    "Aud.ETFVolR", "Aud.ETFRelR",    "Aud.ETFRelL",
                                       "cispeech.score", "speech.SD"};
-    return decimals.contains(field.m_strSqlExpr) ? NumberKind::Decimal : NumberKind::Whole;
+    // The hearing measures take levels in dB, which may fall between steps.
+    const bool hearingLevel = HearingCriteria::isHearingParam(field) &&
+                              field.m_strSqlExpr != QLatin1String(HearingCriteria::kFrequencyCountExpr);
+    return decimals.contains(field.m_strSqlExpr) || hearingLevel ? NumberKind::Decimal : NumberKind::Whole;
 }
 
 bool FieldCatalogue::isNumberText(const QString& text, NumberKind kind) {

@@ -4,6 +4,7 @@
 #include "query/CriteriaGrid.h"
 #include "query/CriteriaPairs.h"
 #include "query/FieldCatalogue.h"
+#include "query/HearingCriteria.h"
 #include "query/OutputFile.h"
 
 #include "query/TextCodec.h"
@@ -16,6 +17,7 @@
 
 const char* const QueryFile::kVersion = "V1.1";
 const char* const QueryFile::kVersionNot = "V1.2";
+const char* const QueryFile::kVersionHearing = "V1.3";
 const char* const QueryFile::kSeparator = "DATA POINTS";
 const char* const QueryFile::kEnd = ".";
 const char* const QueryFile::kFilter = "Query Files (*.qry);;All Files (*)";
@@ -180,8 +182,12 @@ bool QueryFile::needsNotField(const QueryFieldList& params) {
 QByteArray QueryFile::format(const QueryFieldList& params, const CriteriaPointList& points) {
     // Without NOT the file stays in the first version, which every reader of
     // the format knows; a reader of that version refuses the second.
-    const bool withNot = needsNotField(params);
-    QString text = QLatin1String(withNot ? kVersionNot : kVersion) + QLatin1Char('\n');
+    const bool withHearing = HearingCriteria::usesHearing(params);
+    const bool withNot = withHearing || needsNotField(params);
+    QString text = QLatin1String(withHearing ? kVersionHearing
+                                 : withNot   ? kVersionNot
+                                             : kVersion) +
+                   QLatin1Char('\n');
     for (const CQueryField& param : params) {
         text += QStringLiteral("%1;%2;").arg(param.m_bNeedsAud).arg(param.m_nKind);
         text += param.m_strSqlExpr + QLatin1Char(';') + param.m_strLabel + QLatin1Char(';') + param.m_strMin +
@@ -255,9 +261,11 @@ bool QueryFile::parse(const QByteArray& bytes, const QueryFieldList& catalogue, 
     if (lines.isEmpty())
         return false;
     const QString& version = lines[i++];
-    if (version != QLatin1String(kVersion) && version != QLatin1String(kVersionNot))
+    if (version != QLatin1String(kVersion) && version != QLatin1String(kVersionNot) &&
+        version != QLatin1String(kVersionHearing))
         return false;
-    const bool withNot = version == QLatin1String(kVersionNot);
+    const bool withHearing = version == QLatin1String(kVersionHearing);
+    const bool withNot = withHearing || version == QLatin1String(kVersionNot);
     for (;; ++i) {
         if (i >= lines.size())
             return false; // no "DATA POINTS" line
@@ -266,6 +274,8 @@ bool QueryFile::parse(const QByteArray& bytes, const QueryFieldList& catalogue, 
         CQueryField param;
         if (!parseParam(lines[i], withNot, catalogue, &param))
             return false;
+        if (HearingCriteria::isHearingParam(param) && !withHearing)
+            return false; // only the version that knows them may hold them
         if (FieldCatalogue::findByExpr(params, param.m_strSqlExpr))
             return false; // a field appears once in a query
         params.append(param);

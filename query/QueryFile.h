@@ -19,6 +19,8 @@ class Frontend;
 // parameter lines hold the NOT flag (0 or 1) after the upper value:
 //   <needsAud>;<kind>;<expression>;<label>;<min>;<max>;<not>;<value>;...;
 // Readers of "V1.1" alone refuse such a file instead of dropping the NOT.
+// A query with a hearing-summary parameter is written as "V1.3", laid out as
+// "V1.2", so that older readers refuse it rather than fail on its fields.
 // The other join needs and the category are not stored; a parameter read back
 // takes its join needs, label, kind and category from its catalogue entry.
 // Files are written in UTF-8; a file that is not valid UTF-8 is read as
@@ -27,6 +29,7 @@ class QueryFile {
 public:
     static const char* const kVersion;           // "V1.1"
     static const char* const kVersionNot;        // "V1.2": parameters hold NOT
+    static const char* const kVersionHearing;    // "V1.3": as V1.2, with hearing measures
     static const char* const kSeparator;         // "DATA POINTS"
     static const char* const kEnd;               // "."
     static const char* const kFilter;            // for the file dialogs

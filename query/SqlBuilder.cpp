@@ -3,6 +3,7 @@
 #include "query/CriteriaGrid.h"
 #include "query/CriteriaPairs.h"
 #include "query/FieldCatalogue.h"
+#include "query/HearingCriteria.h"
 #include "query/QueryParams.h"
 #include "query/SqlLiteral.h"
 
@@ -310,6 +311,8 @@ QString SqlBuilder::joinText(const JoinFlags& joins) {
 
 bool SqlBuilder::paramClause(const CQueryField& param, QString* clause, QString* description,
                              QString* error) {
+    if (HearingCriteria::isHearingParam(param))
+        return HearingCriteria::clause(param, clause, description, error);
     const QString& expr = param.m_strSqlExpr;
     const bool negate = param.m_bNot == 1;
     *description = Description(param);

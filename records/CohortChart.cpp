@@ -76,9 +76,12 @@ CCohortChart::CCohortChart(int width, int height)
       m_grid(gridWidth(width), gridHeight(height)) {
     const int left = gridWidth(width) + kPanelGap;
     const int panelWidth = std::max(40, width - left - 10);
-    const int split = height * 55 / 100;
+    // Ages above, then genders (a few rows), then the grades' table.
+    const int split = height * 38 / 100;
+    const int gradeTop = height * 58 / 100;
     m_ageArea = QRect(left, 10, panelWidth, split - 20);
-    m_genderArea = QRect(left, split + 10, panelWidth, std::max(40, height - split - 20));
+    m_genderArea = QRect(left, split + 4, panelWidth, std::max(40, gradeTop - split - 8));
+    m_gradeArea = QRect(left, gradeTop, panelWidth, std::max(40, height - gradeTop - 6));
 }
 
 QColor CCohortChart::bandColour(int ear) {
@@ -117,6 +120,7 @@ void CCohortChart::paint(QPainter& painter, const CohortSummary* summary, QList<
         paintLegend(painter, writer, *summary);
         paintAges(painter, writer, *summary);
         paintGenders(painter, writer, *summary);
+        paintGrades(writer, *summary);
     }
     painter.restore();
 }
@@ -317,4 +321,44 @@ void CCohortChart::paintGenders(QPainter& painter, Writer& writer, const CohortS
                         .arg(100.0 * g.n / summary.total, 0, 'f', 0));
         y += 18;
     }
+}
+
+void CCohortChart::paintGrades(Writer& writer, const CohortSummary& summary) const {
+    const QRect area = m_gradeArea;
+    writer.setFont(font(14, 700));
+    writer.setColour(CAudiogramChart::neutralColour());
+    writer.text(area.topLeft(), QStringLiteral("WHO grade (PTA4)"));
+    writer.setFont(font(12));
+    const QFontMetrics metrics(font(12));
+    const int line = std::max(12, std::min(16, (area.height() - 20) / (Hearing::kGradeCount + 3)));
+    const int column = std::max(30, (area.width() - 112) / 3);
+    const int first = area.left() + 112 + column / 2;
+    int y = area.top() + 20;
+    const auto row = [&](const QString& label, const QString(&cells)[3]) {
+        writer.setColour(CAudiogramChart::neutralColour());
+        writer.text({area.left(), y}, label);
+        for (int i = 0; i < 3; ++i) {
+            writer.setColour(i == 0 ? CAudiogramChart::neutralColour()
+                                    : earColour(i == 1 ? CohortSummary::Right : CohortSummary::Left));
+            writer.text({first + i * column, y}, cells[i], TextH::Centre);
+        }
+        y += line;
+    };
+    const auto count = [&](int n) { return countText(n, column - 4, metrics); };
+    row(QString(), {QStringLiteral("better"), QStringLiteral("R"), QStringLiteral("L")});
+    int bounds[3] = {0, 0, 0};
+    for (int g = 0; g < Hearing::kGradeCount; ++g) {
+        const CohortSummary::Band& b = summary.grades[g];
+        const CohortSummary::Band& r = summary.pta4[CohortSummary::Right][g];
+        const CohortSummary::Band& l = summary.pta4[CohortSummary::Left][g];
+        bounds[0] += b.lowerBound;
+        bounds[1] += r.lowerBound;
+        bounds[2] += l.lowerBound;
+        row(Hearing::gradeName(static_cast<Hearing::Grade>(g)), {count(b.n), count(r.n), count(l.n)});
+    }
+    row(QStringLiteral("no PTA4"), {count(summary.ungraded), count(summary.pta4Absent[CohortSummary::Right]),
+                                    count(summary.pta4Absent[CohortSummary::Left])});
+    row(QStringLiteral("\u2265 (NR in PTA4)"), {count(bounds[0]), count(bounds[1]), count(bounds[2])});
+    if (y + line <= area.bottom() + 4)
+        row(QStringLiteral("unilateral"), {count(summary.unilateral), QString(), QString()});
 }

@@ -13,7 +13,8 @@ class QPainter;
 // band and the median of the air-conduction thresholds of each subject's latest
 // audiogram, in the ear colours, with how many subjects contributed (and how
 // many gave no response) at each frequency under the grid; at the right the age
-// histogram and the split by gender. Scaled from the size painted into.
+// histogram, the split by gender and the WHO grades of the better ear with
+// the PTA4 of each ear in the same bands. Scaled from the size painted into.
 class CCohortChart {
 public:
     CCohortChart(int width, int height);
@@ -22,6 +23,7 @@ public:
     const CAudiogramChart& grid() const { return m_grid; }
     QRect ageArea() const { return m_ageArea; }
     QRect genderArea() const { return m_genderArea; }
+    QRect gradeArea() const { return m_gradeArea; }
     // Pixel row of a percentile's level index; no response lies on the
     // grid's bottom line (the top level), as the audiogram draws it.
     int levelY(int levelIndex) const;
@@ -42,6 +44,7 @@ private:
     void paintLegend(QPainter& painter, Writer& writer, const CohortSummary& summary) const;
     void paintAges(QPainter& painter, Writer& writer, const CohortSummary& summary) const;
     void paintGenders(QPainter& painter, Writer& writer, const CohortSummary& summary) const;
+    void paintGrades(Writer& writer, const CohortSummary& summary) const;
 
     int m_width;
     int m_height;
@@ -49,4 +52,5 @@ private:
     CAudiogramChart m_grid;
     QRect m_ageArea;
     QRect m_genderArea;
+    QRect m_gradeArea;
 };

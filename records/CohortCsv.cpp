@@ -2,6 +2,8 @@
 
 #include "records/CohortSummary.h"
 
+#include <cmath>
+
 namespace CohortCsv {
 
 namespace {
@@ -45,6 +47,33 @@ QString format(const CohortSummary& summary) {
                        .arg(h.noResponse());
         }
     }
+    // The WHO grade of the better ear and the PTA4 of each ear in the same
+    // bands; lower_bound counts those whose PTA4 took a no-response point.
+    out += QStringLiteral("\nwho_grade,pta4_from,pta4_below,better_ear_n,better_ear_lower_bound,right_n,"
+                          "right_lower_bound,left_n,left_lower_bound\n");
+    for (int g = 0; g < Hearing::kGradeCount; ++g) {
+        const auto grade = static_cast<Hearing::Grade>(g);
+        const auto limit = [](double db) { return std::isfinite(db) ? QString::number(db) : QString(); };
+        const CohortSummary::Band& b = summary.grades[g];
+        const CohortSummary::Band& r = summary.pta4[CohortSummary::Right][g];
+        const CohortSummary::Band& l = summary.pta4[CohortSummary::Left][g];
+        out += QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9\n")
+                   .arg(field(Hearing::gradeName(grade)), limit(Hearing::gradeFloor(grade)),
+                        g + 1 < Hearing::kGradeCount
+                            ? limit(Hearing::gradeFloor(static_cast<Hearing::Grade>(g + 1)))
+                            : QString())
+                   .arg(b.n)
+                   .arg(b.lowerBound)
+                   .arg(r.n)
+                   .arg(r.lowerBound)
+                   .arg(l.n)
+                   .arg(l.lowerBound);
+    }
+    out += QStringLiteral("no PTA4,,,%1,,%2,,%3,\n")
+               .arg(summary.ungraded)
+               .arg(summary.pta4Absent[CohortSummary::Right])
+               .arg(summary.pta4Absent[CohortSummary::Left]);
+    out += QStringLiteral("\nunilateral\n%1\n").arg(summary.unilateral);
     out += QStringLiteral("\nage_from,age_to,n\n");
     for (const CohortAgeBin& bin : summary.ageBins())
         out += QStringLiteral("%1,%2,%3\n").arg(bin.from).arg(bin.to).arg(bin.n);

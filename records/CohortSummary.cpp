@@ -1,6 +1,7 @@
 #include "records/CohortSummary.h"
 
 #include "pindle/MyADO.h"
+#include "query/HearingCriteria.h"
 
 #include <algorithm>
 #include <exception>
@@ -47,6 +48,37 @@ QList<CohortAgeBin> CohortSummary::ageBins() const {
     for (auto it = ageYears.constBegin(); it != ageYears.constEnd(); ++it)
         bins[(std::max(0, it.key()) / width) - youngest / width].n += it.value();
     return bins;
+}
+
+int CohortSummary::graded() const {
+    int n = 0;
+    for (const Band& b : grades)
+        n += b.n;
+    return n;
+}
+
+void CohortSummary::addHearing(const HearingSummary& hearing) {
+    for (int ear : {Right, Left}) {
+        const Hearing::Value v = hearing.average(
+            Hearing::Average::Pta4, ear == Right ? Hearing::EarChoice::Right : Hearing::EarChoice::Left);
+        if (!v.present) {
+            ++pta4Absent[ear];
+            continue;
+        }
+        Band& band = pta4[ear][static_cast<int>(Hearing::gradeOf(v.db))];
+        ++band.n;
+        band.lowerBound += v.lowerBound ? 1 : 0;
+    }
+    Hearing::Grade grade{};
+    bool bound = false;
+    if (!hearing.grade(&grade, &bound)) {
+        ++ungraded;
+        return;
+    }
+    Band& band = grades[static_cast<int>(grade)];
+    ++band.n;
+    band.lowerBound += bound ? 1 : 0;
+    unilateral += hearing.unilateral() ? 1 : 0;
 }
 
 QString CohortSummary::genderText(const QString& sex) {
@@ -122,6 +154,10 @@ QString CohortQuery::latestTests(const QString& matching) {
         .arg(matching);
 }
 
+QString CohortQuery::hearingStatement(const QString& matching) {
+    return HearingCriteria::keyTable(QStringLiteral("subjects s where s.subjectid in (%1)").arg(matching));
+}
+
 QString CohortQuery::demographicStatement(const QString& matching) {
     const QString years = QStringLiteral("datediff(mm,subjects.birthdate,GetDate()) / 12");
     return QStringLiteral("select subjects.sex, %1 as years, count(*) as n from subjects "
@@ -133,6 +169,38 @@ QString CohortQuery::testedStatement(const QString& matching) {
     return QStringLiteral(
                "select count(distinct aud.subjectid) as total from aud where aud.subjectid in (%1)")
         .arg(matching);
+}
+
+bool CohortQuery::loadHearing(MyADO& ado, const QString& matching, CohortSummary& summary) {
+    if (!run(ado, hearingStatement(matching)))
+        return false;
+    int withPoints = 0;
+    for (; !ado.IsEOF(); ado.MoveNext()) {
+        QList<Hearing::Point> points;
+        for (int ear : {CohortSummary::Right, CohortSummary::Left}) {
+            for (int f : Hearing::kAsymmetryFrequencies) {
+                const int key = ado.GetIntField(QStringLiteral("%1%2")
+                                                    .arg(QLatin1Char(ear == 0 ? 'r' : 'l'))
+                                                    .arg(f)
+                                                    .toLatin1()
+                                                    .constData());
+                if (key < 0)
+                    continue; // NULL: not measured
+                Hearing::Point p;
+                HearingCriteria::pointOfKey(key, ear, f, &p.symbol, &p.xy, &p.mask);
+                points.append(p);
+            }
+        }
+        summary.addHearing(HearingSummary::fromPoints(points));
+        ++withPoints;
+    }
+    // Subjects whose latest audiogram has no air conduction count as ungraded
+    // too, and lack a PTA4 in both ears.
+    const int withoutPoints = std::max(0, summary.withAudiogram - withPoints);
+    summary.ungraded += withoutPoints;
+    summary.pta4Absent[0] += withoutPoints;
+    summary.pta4Absent[1] += withoutPoints;
+    return true;
 }
 
 bool CohortQuery::load(MyADO& ado, const QString& matching, CohortSummary& summary) {
@@ -171,7 +239,7 @@ bool CohortQuery::load(MyADO& ado, const QString& matching, CohortSummary& summa
                 continue;
             summary.thresholds[ear][f].add(ado.GetIntField("k"), ado.GetIntField("n"));
         }
-        return true;
+        return loadHearing(ado, matching, summary);
     } catch (const std::exception&) {
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "query/HearingSummary.h"
 #include "records/LevelCode.h"
 
 #include <QList>
@@ -57,6 +58,22 @@ struct CohortSummary {
     // and frequency index.
     LevelHistogram thresholds[2][LevelCode::kFrequencyCount];
 
+    // The WHO grades of the better ear's PTA4 (index: Hearing::Grade) and,
+    // per ear, the PTA4 in the same bands, each with how many of them are
+    // lower bounds (a no-response point entered the PTA4).
+    struct Band {
+        int n = 0;
+        int lowerBound = 0;
+    };
+    Band grades[Hearing::kGradeCount];
+    Band pta4[2][Hearing::kGradeCount];
+    int unilateral = 0; // of the graded, those with a unilateral loss
+    int ungraded = 0;   // with an audiogram, but no PTA4 in one ear or both
+    int pta4Absent[2] = {0, 0};
+    int graded() const;
+    // Adds one subject's measures to the distributions.
+    void addHearing(const HearingSummary& hearing);
+
     int withoutAudiogram() const { return total - withAudiogram; }
     // The ages in bins of 1, 2, 5, 10 or 20 years (the narrowest that needs
     // at most kMaxAgeBins bins), from the youngest bin to the oldest, empty
@@ -85,8 +102,15 @@ public:
     // The id of each matching subject's latest audiogram (NULL for a subject
     // without one).
     static QString latestTests(const QString& matching);
+    // Per matching subject with air-conduction points on the latest
+    // audiogram, the preference key of each ear and frequency that the
+    // hearing measures take (HearingCriteria::keyTable).
+    static QString hearingStatement(const QString& matching);
 
     // False when a statement failed (the database layer has reported it);
     // summary then holds what was read before.
     static bool load(MyADO& ado, const QString& matching, CohortSummary& summary);
+
+private:
+    static bool loadHearing(MyADO& ado, const QString& matching, CohortSummary& summary);
 };

@@ -345,7 +345,7 @@ private slots:
         CDoc doc(&fe);
         QVERIFY(doc.OnNewDocument());
         doc.BuildFieldCatalogue();
-        QVERIFY(doc.m_fieldCatalogue.size() == 97);
+        QVERIFY(doc.m_fieldCatalogue.size() == 116);
         CQueryField sex = *doc.m_fieldCatalogue.at(0);
         for (const CQueryField& f : doc.m_fieldCatalogue)
             if (f.m_strSqlExpr == "Subjects.Sex")

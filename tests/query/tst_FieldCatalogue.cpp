@@ -58,6 +58,8 @@ private slots:
             << "Standard Deviation";
         QTest::newRow("Miscellaneous") << "Miscellaneous" << 3 << "Date Subjects Added or Renewed in DB"
                                        << "Previous Participation in IRB #";
+        QTest::newRow("Hearing summary") << "Hearing summary" << 19 << "PTA4 (0.5, 1, 2, 4 kHz) - Better Ear"
+                                         << "Frequencies 15 dB Apart at least (0.5-4 kHz)";
     }
     void categoriesAndCounts() {
         QFETCH(QString, category);
@@ -71,11 +73,12 @@ private slots:
     }
 
     void wholeCatalogue() {
-        QCOMPARE(m_catalogue.size(), 97);
+        // The 97 fields of the registry and the 19 hearing measures.
+        QCOMPARE(m_catalogue.size(), 116);
         QCOMPARE(FieldCatalogue::categories(),
                  QStringList({"Demographics", "Hearing Test Results", "Hearing Status",
                               "Hearing - Immittance", "Hearing - Speech", "Cochlear Implant", "CI Speech",
-                              "Speech/Language/Learning", "Miscellaneous"}));
+                              "Speech/Language/Learning", "Miscellaneous", "Hearing summary"}));
         QSet<QString> exprs;
         for (const CQueryField& e : m_catalogue) {
             QVERIFY2(!exprs.contains(e.m_strSqlExpr), qPrintable(e.m_strSqlExpr));
@@ -250,7 +253,7 @@ private slots:
         QueryFieldList list;
         FieldCatalogue::BuildFieldCatalogue(list, "1/1/2000", {});
         FieldCatalogue::BuildFieldCatalogue(list, "1/1/2000", {});
-        QCOMPARE(list.size(), 194);
+        QCOMPARE(list.size(), 232);
     }
 };
 

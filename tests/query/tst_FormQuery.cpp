@@ -103,7 +103,7 @@ private slots:
     void showsTheCatalogueByCategory() {
         Fixture f;
         QCOMPARE(f.doc.m_bCatalogueBuilt, 1);
-        QCOMPARE(f.doc.m_fieldCatalogue.size(), 97);
+        QCOMPARE(f.doc.m_fieldCatalogue.size(), 116);
         QCOMPARE(f.labels(f.form.categoryList()), FieldCatalogue::categories());
         QCOMPARE(f.form.categoryList()->headerItem()->text(0), QStringLiteral("Field Catagory"));
         QVERIFY(f.form.categoryList()->columnWidth(0) >= 250);
@@ -475,7 +475,7 @@ private slots:
         f.doc.ResetQuery();
         QCOMPARE(f.doc.m_bCatalogueBuilt, 0);
         QTRY_COMPARE(f.doc.m_bCatalogueBuilt, 1);
-        QCOMPARE(f.doc.m_fieldCatalogue.size(), 97);
+        QCOMPARE(f.doc.m_fieldCatalogue.size(), 116);
         QCOMPARE(f.labels(f.form.categoryList()), FieldCatalogue::categories());
         QVERIFY(f.rows().isEmpty());
         QCOMPARE(f.doc.m_bHasParams, 0);

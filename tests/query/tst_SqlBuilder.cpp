@@ -448,6 +448,15 @@ private slots:
         QCOMPARE(FieldCatalogue::isNumberText(text, FieldCatalogue::NumberKind::Decimal), decimal);
     }
 
+    // The hearing measures that take a level in dB: the averages and the asymmetry.
+    static QStringList hearingLevelExprs() {
+        QStringList exprs;
+        for (const char* average : {"PTA4", "PTA3", "HFPTA", "AAO"})
+            for (const char* ear : {"Better", "Worse", "Right", "Left"})
+                exprs << QStringLiteral("Hearing.%1.%2").arg(average, ear);
+        return exprs << "Hearing.Asymmetry";
+    }
+
     void numberKindsOfTheCatalogue() {
         using K = FieldCatalogue::NumberKind;
         QStringList whole, decimal;
@@ -460,10 +469,12 @@ private slots:
         }
         QCOMPARE(whole,
                  QStringList({"Subjects.Zip", "Aud.SrtR", "Aud.SrtL", "Aud.SatL", "Aud.SatR", "Aud.PcR",
-                              "Aud.PcL", "speech.RawScore", "speech.StandardScore", "speech.Percentile"}));
+                              "Aud.PcL", "speech.RawScore", "speech.StandardScore", "speech.Percentile",
+                              "Hearing.AsymmetricFrequencies"}));
         QCOMPARE(decimal,
                  QStringList({"Aud.PeakYR", "Aud.PeakYL", "Aud.PeakPressR", "Aud.PeakPressL", "Aud.ETFVolL",
-                              "Aud.ETFVolR", "Aud.ETFRelR", "Aud.ETFRelL", "cispeech.score", "speech.SD"}));
+                              "Aud.ETFVolR", "Aud.ETFRelR", "Aud.ETFRelL", "cispeech.score", "speech.SD"}) +
+                     hearingLevelExprs());
     }
 
     void bcMinimumNeedsBcMaximum() {

@@ -6,6 +6,7 @@
 #include "support/TestRegistry.h"
 
 #include "pindle/MyADO.h"
+#include "query/HearingCriteria.h"
 #include "query/MatchCount.h"
 #include "query/QueryFile.h"
 #include "query/QueryRunner.h"
@@ -273,6 +274,42 @@ private slots:
                 "20 dB (10th to 90th percentile 20 dB to no response, 2 subjects). Left ear median air "
                 "conduction: 250 Hz 10 dB (10th to 90th percentile 10 dB to 10 dB, 2 subjects). Ages 4 to 9 "
                 "years. Genders: Female 2, Not recorded 1."));
+
+    // The grade distribution agrees with the grade criteria over the same
+    // subjects, and the PTA4 bands of each ear with the average criteria.
+    void gradesAgreeWithTheCriteria() {
+        const CohortSummary all = load(QueryFieldList(), CriteriaPointList());
+        const auto matches = [&](const QString& expr, const ParamInput& input) {
+            QueryFieldList params;
+            add(params, expr, input);
+            const BuiltQuery built = SqlBuilder::build(params, CriteriaPointList());
+            QSqlQuery q(m_raw);
+            [&] { QVERIFY(built.ok && q.exec(SqlBuilder::countStatement(built)) && q.next()); }();
+            return q.value(0).toInt();
+        };
+        int graded = 0;
+        for (int g = 0; g < Hearing::kGradeCount; ++g) {
+            const auto grade = static_cast<Hearing::Grade>(g);
+            QCOMPARE(all.grades[g].n, matches(HearingCriteria::kGradeExpr, text(Hearing::gradeName(grade))));
+            graded += all.grades[g].n;
+            QVERIFY(all.grades[g].lowerBound <= all.grades[g].n);
+        }
+        QCOMPARE(all.graded(), graded);
+        QVERIFY(all.grades[0].n > 0 && all.grades[3].n + all.grades[4].n + all.grades[5].n > 0);
+        QCOMPARE(all.unilateral, matches(HearingCriteria::kGradeExpr, text("Unilateral")));
+        QCOMPARE(graded + all.ungraded, all.withAudiogram);
+        // Moderate on the right ear: PTA4 35 to below 50, on the 0.25 dB steps.
+        QCOMPARE(all.pta4[CohortSummary::Right][2].n, matches("Hearing.PTA4.Right", range("35", "49.75")));
+        QCOMPARE(all.pta4[CohortSummary::Left][0].n, matches("Hearing.PTA4.Left", range("-10", "19.75")));
+        int bounds = 0;
+        for (int g = 0; g < Hearing::kGradeCount; ++g)
+            bounds += all.pta4[CohortSummary::Left][g].lowerBound;
+        QVERIFY(bounds > 0); // profound losses with no response exist in the demo data
+
+        const QString csv = CohortCsv::format(all);
+        QVERIFY(csv.contains(
+            QStringLiteral("\nModerate,35,50,%1,%2,").arg(all.grades[2].n).arg(all.grades[2].lowerBound)));
+        QVERIFY(csv.contains(QStringLiteral("\nunilateral\n%1\n").arg(all.unilateral)));
     }
 
     void nobodyMatches() {
@@ -397,6 +434,9 @@ private slots:
         s.ageYears = {{5, 10}, {40, 25}};
         s.ageUnknown = 5;
         s.genders = {{"Female", 22}, {"Male", 18}};
+        s.grades[3] = {17, 2};
+        s.pta4[CohortSummary::Right][3] = {9, 1};
+        s.pta4[CohortSummary::Left][4] = {8, 0};
         for (int f : {1, 2, 4, 6, 8, 10}) {
             s.thresholds[CohortSummary::Right][f].add(3, 10); // 10 dB
             s.thresholds[CohortSummary::Right][f].add(5, 10);
@@ -421,6 +461,15 @@ private slots:
         QVERIFY(has("3", Qt::blue)); // and how many of them gave none
         QVERIFY(has("10 without (not in", Qt::black));
         QVERIFY(has("Female", Qt::black));
+        // The grades' table: the better ear's count in black, each ear's in its colour.
+        QVERIFY(has("WHO grade (PTA4)", Qt::black));
+        QVERIFY(has("Moderately severe", Qt::black));
+        QVERIFY(has("17", Qt::black));
+        QVERIFY(has("9", Qt::red));
+        QVERIFY(has("8", Qt::blue));
+        QVERIFY(has("\u2265 (NR in PTA4)", Qt::black));
+        for (const ChartText& t : texts)
+            QVERIFY2(t.cell.right() < size.width() && t.cell.bottom() < size.height(), qPrintable(t.text));
         // Inside the right band (between 10 and 70 dB at 1000 Hz, off the median line) lies a pale red.
         const int x = chart.grid().pixelX(4) + 3;
         const QColor band = image.pixelColor(x, (chart.levelY(3) + chart.levelY(5)) / 2 + 1);
