@@ -274,6 +274,7 @@ private slots:
                 "20 dB (10th to 90th percentile 20 dB to no response, 2 subjects). Left ear median air "
                 "conduction: 250 Hz 10 dB (10th to 90th percentile 10 dB to 10 dB, 2 subjects). Ages 4 to 9 "
                 "years. Genders: Female 2, Not recorded 1."));
+    }
 
     // The grade distribution agrees with the grade criteria over the same
     // subjects, and the PTA4 bands of each ear with the average criteria.
