@@ -1,5 +1,6 @@
 #include "records/AudiogramChart.h"
 
+#include "query/HearingSummary.h"
 #include "query/MatchCount.h"
 #include "records/Audiogram.h"
 #include "records/LevelCode.h"
@@ -305,6 +306,56 @@ void CAudiogramChart::paintAudiogram(QPainter& painter, Writer& writer, const Ch
         SymbolPainter::paint(painter, pointPixel(point.x, point.y), plotted->code, colour,
                              plotted->noResponse, style);
     }
+    if (audiogram.m_bFound)
+        paintHearing(writer, audiogram);
+}
+
+void CAudiogramChart::paintHearing(Writer& writer, const CAudiogram& audiogram) const {
+    // The measures of this audiogram's own points (not the grey earlier ones),
+    // under the key, where the chart leaves the room free.
+    QList<Hearing::Point> points;
+    for (const CAudPoint& p : audiogram.m_points)
+        if (p.recent)
+            points.append({p.symbol, 100 * p.x + p.y, p.mask > 0 ? p.mask : 0});
+    const HearingSummary hearing = HearingSummary::fromPoints(points);
+    using Hearing::Average;
+    using Hearing::EarChoice;
+    QStringList lines{QStringLiteral("HEARING SUMMARY (R / L)")};
+    // Short names, so that the widest line stays within the key's width.
+    const QList<QPair<Average, const char*>> averages = {{Average::Pta4, "PTA4"},
+                                                         {Average::Pta3, "PTA3"},
+                                                         {Average::HighFrequency, "HF PTA"},
+                                                         {Average::AaoHns, "AAO-HNS"}};
+    for (const auto& [a, name] : averages)
+        lines.append(QStringLiteral("%1: %2 / %3")
+                         .arg(QLatin1String(name), hearing.average(a, EarChoice::Right).text(),
+                              hearing.average(a, EarChoice::Left).text()));
+    Hearing::Grade grade{};
+    bool bound = false;
+    if (hearing.grade(&grade, &bound)) {
+        const double right = hearing.average(Average::Pta4, EarChoice::Right).db;
+        const double left = hearing.average(Average::Pta4, EarChoice::Left).db;
+        lines.append(QStringLiteral("Better ear: %1")
+                         .arg(right == left  ? QStringLiteral("equal")
+                              : right < left ? QStringLiteral("right")
+                                             : QStringLiteral("left")));
+        lines.append(QStringLiteral("WHO grade: %1%2%3")
+                         .arg(bound ? QStringLiteral("\u2265 ") : QString(), Hearing::gradeName(grade),
+                              hearing.unilateral() ? QStringLiteral(", unilateral") : QString()));
+        lines.append(QStringLiteral("Asymmetry: %1, %2 freq. \u2265 15 dB")
+                         .arg(hearing.asymmetry().text())
+                         .arg(std::max(0, hearing.asymmetricFrequencies())));
+    } else {
+        lines.append(QStringLiteral("WHO grade: no PTA4 in both ears"));
+    }
+    const int line = 15;
+    const int top = kKeyBottom + 14;
+    if (top + line * lines.size() > gridBottom())
+        return; // too small a chart: the grid keeps its room
+    writer.setFont(chartFont(12));
+    writer.setColour(neutralColour());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        writer.text({keyX() + 7, top + int(i) * line}, lines[i], TextH::Left);
 }
 
 QString CAudiogramChart::resultHeader(const CSubject& subject, const CAudiogram& audiogram) {

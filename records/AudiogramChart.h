@@ -121,6 +121,7 @@ private:
     void paintGrid(QPainter& painter, Writer& writer, const ChartInput& input) const;
     void paintKey(QPainter& painter, Writer& writer) const;
     void paintAudiogram(QPainter& painter, Writer& writer, const ChartInput& input) const;
+    void paintHearing(Writer& writer, const CAudiogram& audiogram) const;
 
     int m_width;
     int m_height;

@@ -134,6 +134,7 @@ class TestAudiogramChart : public QObject {
     Q_OBJECT
 
 private slots:
+    void hearingSummaryUnderTheKey();
     void geometry_data();
     void geometry();
     void frequencyPositions();
@@ -327,6 +328,41 @@ void TestAudiogramChart::pointOfUnknownFrequencyIsLeftOut() {
     addPoint(aud, 11, 8, 2);
     addPoint(aud, -1, 8, 2);
     QCOMPARE(render(800, 600, showing(&aud)), render(800, 600, showing(&empty)));
+}
+
+// The measures of the audiogram on screen, from its own points only, in the
+// room under the key; a chart too small for them leaves them out.
+void TestAudiogramChart::hearingSummaryUnderTheKey() {
+    CAudiogram aud;
+    aud.m_bFound = 1;
+    // Right 35, 45, 60, 80 dB; left 30, 30, 45 dB and no response at 100 dB.
+    const int right[] = {8, 10, 13, 17};
+    const int left[] = {7, 7, 10, 21};
+    const int frequencies[] = {2, 4, 6, 8};
+    for (int i = 0; i < 4; ++i) {
+        addPoint(aud, frequencies[i], right[i], 1);
+        addPoint(aud, frequencies[i], left[i], i == 3 ? 3 + 128 : 3);
+    }
+    addPoint(aud, 2, 1, 1, 0); // an earlier audiogram's point, grey: not counted
+    ChartInput input{&aud, QStringLiteral("42"), false, 0, false, 1, 0};
+    QList<ChartText> texts;
+    render(800, 600, input, &texts);
+    QStringList lines;
+    for (const ChartText& t : texts) {
+        if (t.cell.top() > 200 && t.cell.left() > 590) {
+            lines << t.text;
+            QVERIFY2(t.cell.right() < 800, qPrintable(t.text));
+        }
+    }
+    QCOMPARE(lines,
+             QStringList({"HEARING SUMMARY (R / L)", "PTA4: 55 dB / \u2265 52.5 dB", "PTA3: 46.67 dB / 35 dB",
+                          "HF PTA: 61.67 dB / \u2265 60 dB", "AAO-HNS: \u2014 / \u2014", "Better ear: left",
+                          "WHO grade: \u2265 Moderately severe",
+                          "Asymmetry: \u2265 2.5 dB, 3 freq. \u2265 15 dB"}));
+    texts.clear();
+    render(400, 260, input, &texts);
+    for (const ChartText& t : texts)
+        QVERIFY2(!t.text.startsWith(u"PTA4"), qPrintable(t.text));
 }
 
 void TestAudiogramChart::texts() {
