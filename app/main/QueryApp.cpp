@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,8 +56,13 @@ int CQueryApp::run(const QStringList& arguments) {
 
     // A file named on the command line goes through the plain open path,
     // which reads nothing and logs nobody in; File > New logs in later.
-    const QStringList files = arguments.mid(1);
-    if (!files.isEmpty())
+    // "--open FILE" (the desktop's way to open a query file) logs in first
+    // and then opens the file as File > Open does.
+    QStringList files = arguments.mid(1);
+    const bool openAfterLogin = files.value(0) == QLatin1String("--open");
+    if (openAfterLogin)
+        files.removeFirst();
+    if (!files.isEmpty() && !openAfterLogin)
         OpenDocumentFile(files.first());
     else if (!newDocument())
         return 1;
@@ -68,6 +74,8 @@ int CQueryApp::run(const QStringList& arguments) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         frame.setGeometry(screen->availableGeometry());
     frame.showMaximized();
+    if (openAfterLogin && !files.isEmpty())
+        QTimer::singleShot(0, &frame, [this, path = files.first()] { m_pDoc->openQueryFile(path); });
     return QApplication::exec();
 }
 

@@ -21,21 +21,29 @@ const std::vector<MenuSpec>& menuBar() {
           {nullptr, 0},
           {"Recent File", cmd::FileMru},
           {nullptr, 0},
-          {"E&xit", cmd::AppExit}}},
-        {"Tools",
-         {{"Query", cmd::Query},
-          {"Select All", cmd::SelectAll},
-          {"Request", cmd::Request},
-          {"Change Password", cmd::ChangePassword},
-          {"New Dataset", cmd::NewDataset},
-          {"Return Dataset", cmd::ReturnDataset}}},
-        {"Symbol",
-         {{"AC Min", cmd::SymbolAcMin},
-          {"AC Max", cmd::SymbolAcMax},
-          {"BC Min", cmd::SymbolBcMin},
-          {"BC Max", cmd::SymbolBcMax},
-          {"Erase", cmd::SymbolErase}}},
-        {"Reports", {{"Dataset Info", cmd::DatasetInfo}}},
+          {"E&xit\tCtrl+Q", cmd::AppExit}}},
+        // Every menu and command has its Alt letter; Query, Request and Exit
+        // take keys the program uses nowhere else (F5, Ctrl+R, Ctrl+Q).
+        {"&Tools",
+         {{"&Query\tF5", cmd::Query},
+          {"Select &All", cmd::SelectAll},
+          {"&Request\tCtrl+R", cmd::Request},
+          {"Change &Password", cmd::ChangePassword},
+          {"&New Dataset", cmd::NewDataset},
+          {"Re&turn Dataset", cmd::ReturnDataset}}},
+        {"&Symbol",
+         {{"AC M&in", cmd::SymbolAcMin},
+          {"AC M&ax", cmd::SymbolAcMax},
+          {"BC Mi&n", cmd::SymbolBcMin},
+          {"BC Ma&x", cmd::SymbolBcMax},
+          {"&Erase", cmd::SymbolErase}}},
+        {"&Reports", {{"&Dataset Info", cmd::DatasetInfo}}},
+        // The released list's context menu, for the keyboard.
+        {"Released &Data",
+         {{"&Call Log\tCtrl+Shift+L", cmd::CallLog},
+          {"&Feedback\tCtrl+Shift+F", cmd::Feedback},
+          {"&Siblings...\tCtrl+Shift+I", cmd::Siblings},
+          {"View Co&mments...\tCtrl+Shift+M", cmd::ViewComments}}},
         {"&View", {{"&Toolbar", cmd::ViewToolbar}, {"&Status Bar", cmd::ViewStatusBar}}},
         {"&Help", {{"&About Query...", cmd::AppAbout}}},
     };
@@ -43,10 +51,11 @@ const std::vector<MenuSpec>& menuBar() {
 }
 
 const std::vector<MenuItem>& clickMenu() {
-    static const std::vector<MenuItem> items{{"Call Log", cmd::CallLog},
-                                             {"Feedback", cmd::Feedback},
-                                             {"Siblings...", cmd::Siblings},
-                                             {"View Comments...", cmd::ViewComments}};
+    // The same commands as the Released Data menu (one action each).
+    static const std::vector<MenuItem> items{{"&Call Log", cmd::CallLog},
+                                             {"&Feedback", cmd::Feedback},
+                                             {"&Siblings...", cmd::Siblings},
+                                             {"View Co&mments...", cmd::ViewComments}};
     return items;
 }
 

@@ -353,6 +353,21 @@ template <size_t N> QIcon lookup(const Picture (&table)[N], QHash<int, QIcon>& c
 }
 } // namespace
 
+QImage Icons::image(int resourceId, int side) {
+    for (const Picture& picture : kResourcePictures) {
+        if (picture.id != resourceId)
+            continue;
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(side / qreal(kResourceSize.width()), side / qreal(kResourceSize.height()));
+        picture.paint(painter);
+        return image;
+    }
+    return QImage();
+}
+
 QIcon Icons::get(int resourceId) {
     return lookup(kResourcePictures, resourceCache(), resourceId, kResourceSize);
 }

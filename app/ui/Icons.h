@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QSize>
 
 class QPainter;
@@ -21,6 +22,9 @@ public:
 
     // The icon of a resource id; a null icon for an unknown id.
     static QIcon get(int resourceId);
+    // The picture of a resource id on a square of side pixels (the desktop's
+    // icon files of the program); a null image for an unknown id.
+    static QImage image(int resourceId, int side);
     // The toolbar picture of a command id; a null icon when it has none.
     static QIcon command(int commandId);
 };

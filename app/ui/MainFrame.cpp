@@ -5,6 +5,7 @@
 #include "app/RecentFiles.h"
 #include "app/ui/CommandTables.h"
 #include "app/ui/Icons.h"
+#include "app/ui/KeyboardContextMenu.h"
 #include "app/ui/LockIndicators.h"
 #include "app/ui/TabTree.h"
 #include "app/ui/View.h"
@@ -59,6 +60,8 @@ CMainFrame::CMainFrame(CDoc* doc, const ViewCreator& createView, QWidget* parent
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
                                 [this](QWidget*, QWidget* now) { onFocusChanged(now); });
     qApp->installEventFilter(this);
+    // Shift+F10 opens the focused widget's context menu, as the Menu key does.
+    qApp->installEventFilter(new KeyboardContextMenu(this));
 
     m_idleTimer = new QTimer(this);
     m_idleTimer->setInterval(kIdleMs);
@@ -156,8 +159,10 @@ void CMainFrame::createActions() {
         for (const commandtable::MenuItem& item : menu.items)
             if (item.id)
                 addCommand(item.id, item.text);
+    // The context menu's commands are also in the menu bar: one action each.
     for (const commandtable::MenuItem& item : commandtable::clickMenu())
-        addCommand(item.id, item.text);
+        if (!m_actions.contains(item.id))
+            addCommand(item.id, item.text);
     for (const commandtable::MenuItem& item : commandtable::toolbarOnly())
         addCommand(item.id, item.text);
     for (int id : {cmd::ViewToolbar, cmd::ViewStatusBar})

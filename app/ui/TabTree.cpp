@@ -83,6 +83,11 @@ void TabTree::build(CDoc* doc, const ViewCreator& createView, QWidget* parentWid
             break;
         }
         node.widget->setObjectName(node.path);
+        // A screen reader names a tab window by its tab; the two without one get a name here.
+        if (def.kind == Kind::TabWindow)
+            node.widget->setAccessibleName(!node.label.isEmpty() ? node.label
+                                           : parentIndex >= 0    ? m_nodes[parentIndex].label + " tabs"
+                                                                 : QStringLiteral("Main tabs"));
         node.widget->setProperty("nodeId", node.id);
         node.widget->setProperty("iconId", node.iconId);
 

@@ -1,5 +1,6 @@
 #include "query/ui/ViewQuery.h"
 
+#include "query/CriteriaDescription.h"
 #include "query/CriteriaEditor.h"
 
 #include <QMouseEvent>
@@ -23,7 +24,9 @@ CViewQuery::CViewQuery(CDoc* doc, QWidget* parent) : QWidget(parent), CView(doc)
     setCursor(Qt::CrossCursor);
     setFocusPolicy(Qt::ClickFocus);
     setMinimumSize(400, 300);
+    setAccessibleName(QStringLiteral("Audiometric criteria"));
     connectDocument(this);
+    describe();
 }
 
 CViewQuery::~CViewQuery() = default;
@@ -61,7 +64,13 @@ void CViewQuery::OnUpdate(QObject* sender, int hint) {
     (void)hint;
     // A query file brings points laid out for another size.
     relayout();
+    describe();
     update();
+}
+
+void CViewQuery::describe() {
+    static const CriteriaPointList kNoPoints;
+    setAccessibleDescription(describeCriteria(m_pDocument ? m_pDocument->m_criteriaPoints : kNoPoints));
 }
 
 void CViewQuery::relayout() {
@@ -101,8 +110,10 @@ void CViewQuery::mousePressEvent(QMouseEvent* event) {
 
 void CViewQuery::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        describe();
         update();
+    }
 }
 
 void CViewQuery::resizeEvent(QResizeEvent* event) {
@@ -123,5 +134,6 @@ void CViewQuery::OnTextAudiogram() {
         CriteriaEditor::fromTextFields(points, grid(), result, m_pDocument->frontend());
     }
     m_pDocument->updateQueryContent();
+    describe();
     update();
 }

@@ -40,6 +40,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The accessible description: the placed criteria in words.
+    void describe();
     // Puts the points on the present grid (they keep their codes).
     void relayout();
     void placeAt(int x, int y);

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 
 CListResults::CListResults(CDoc* doc, QWidget* parent) : QTreeWidget(parent), CView(doc) {
+    setAccessibleName(QStringLiteral("Results"));
     setColumnCount(2);
     setHeaderLabels({QStringLiteral("Subj. ID#"), QStringLiteral("Age")});
     styleReportList(this);

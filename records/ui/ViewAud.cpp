@@ -1,17 +1,27 @@
 #include "records/ui/ViewAud.h"
 
 #include "app/AudChartInputs.h"
+#include "records/PictureDescription.h"
 
 #include <QPainter>
 
 CViewAud::CViewAud(CDoc* doc, QWidget* parent) : QWidget(parent), CView(doc) {
     setAttribute(Qt::WA_OpaquePaintEvent); // the chart paints every pixel
     setMinimumSize(200, 120);
+    setAccessibleName(QStringLiteral("Audiogram"));
     connectDocument(this);
+    describe();
 }
 
 void CViewAud::OnUpdate(QObject*, int) {
+    describe();
     update();
+}
+
+void CViewAud::describe() {
+    const CDoc* doc = GetDocument();
+    setAccessibleDescription(
+        PictureDescription::audiogram(doc && doc->m_bResultSubjectLoaded == 1 ? &doc->m_audResult : nullptr));
 }
 
 void CViewAud::OnDraw(QPainter& painter, QSize size) {

@@ -19,4 +19,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The accessible description: the chosen subject's audiogram in words.
+    void describe();
 };

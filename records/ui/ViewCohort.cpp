@@ -1,6 +1,7 @@
 #include "records/ui/ViewCohort.h"
 
 #include "records/CohortChart.h"
+#include "records/PictureDescription.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -8,10 +9,19 @@
 CViewCohort::CViewCohort(CDoc* doc, QWidget* parent) : QWidget(parent), CView(doc) {
     setAttribute(Qt::WA_OpaquePaintEvent); // the picture paints every pixel
     setMinimumSize(200, 120);
+    setAccessibleName(QStringLiteral("Cohort"));
     connectDocument(this);
+    describe();
+}
+
+void CViewCohort::describe() {
+    const CDoc* doc = GetDocument();
+    setAccessibleDescription(
+        PictureDescription::cohort(doc && doc->m_bCohortLoaded ? &doc->m_cohort : nullptr));
 }
 
 void CViewCohort::OnUpdate(QObject*, int) {
+    describe();
     if (isVisible())
         // After the update round, so that the other views show the query first.
         QTimer::singleShot(0, this, [this] { loadWhenStale(); });
@@ -30,6 +40,7 @@ void CViewCohort::loadWhenStale() {
     if (!doc || !isVisible() || doc->m_bCohortLoaded || doc->m_strMatchingSubjects.isEmpty())
         return;
     doc->loadCohort();
+    describe();
     update();
 }
 

@@ -25,4 +25,6 @@ protected:
 private:
     // Reads the summary when a query ran since the last reading.
     void loadWhenStale();
+    // The accessible description: the picture's numbers in words.
+    void describe();
 };

@@ -1,6 +1,7 @@
 #include "records/ui/ViewReleaseAud.h"
 
 #include "app/AudChartInputs.h"
+#include "records/PictureDescription.h"
 #include "records/ui/ReleasePrint.h"
 
 #include <QPainter>
@@ -8,11 +9,20 @@
 CViewReleaseAud::CViewReleaseAud(CDoc* doc, QWidget* parent) : QWidget(parent), CView(doc) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(200, 120);
+    setAccessibleName(QStringLiteral("Released subject's audiogram"));
     connectDocument(this);
+    describe();
 }
 
 void CViewReleaseAud::OnUpdate(QObject*, int) {
+    describe();
     update();
+}
+
+void CViewReleaseAud::describe() {
+    const CDoc* doc = GetDocument();
+    setAccessibleDescription(
+        PictureDescription::audiogram(doc && doc->m_nReleaseSubjectId > 0 ? &doc->m_audRelease : nullptr));
 }
 
 void CViewReleaseAud::prepareDocument() {

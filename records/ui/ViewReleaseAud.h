@@ -32,6 +32,8 @@ private:
     ReleasePrint m_print;
     // Loads the released subject unless its audiogram is already active.
     void prepareDocument();
+    // The accessible description: the released subject's audiogram in words.
+    void describe();
 
     bool m_bLoading = false;
 };

@@ -11,9 +11,11 @@
 #include "release/StatusIcons.h"
 #include "release/ui/FollowUpCommands.h"
 
+#include <QContextMenuEvent>
 #include <QDate>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -28,6 +30,7 @@ const QString CListRelease::kNoDatasetToReturn = QStringLiteral("There is no loa
 
 CListRelease::CListRelease(CDoc* doc, QWidget* parent) : QTableView(parent), CView(doc), m_dataset(m_model) {
     setModel(&m_model);
+    setAccessibleName(QStringLiteral("Released subjects"));
     setShowGrid(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -409,6 +412,26 @@ void CListRelease::mouseReleaseEvent(QMouseEvent* event) {
             popupContextMenu(global);
         m_bLButtonArmed = true;
     }
+}
+
+void CListRelease::contextMenuEvent(QContextMenuEvent* event) {
+    // The mouse's menu opens when its button is released.
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        QTableView::contextMenuEvent(event);
+        return;
+    }
+    const QRect row = visualRect(currentIndex());
+    popupContextMenu(viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint(0, 0)));
+    event->accept();
+}
+
+void CListRelease::keyReleaseEvent(QKeyEvent* event) {
+    static const QList<int> kMoves{Qt::Key_Up,  Qt::Key_Down,   Qt::Key_Home,
+                                   Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
+    // Only the final release of a held key: one load, not one per repeat.
+    if (kMoves.contains(event->key()) && !event->isAutoRepeat() && selectedRow() >= 0)
+        OnClick();
+    QTableView::keyReleaseEvent(event);
 }
 
 void CListRelease::popupContextMenu(const QPoint& globalPos) {

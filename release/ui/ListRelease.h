@@ -91,6 +91,10 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The Menu key and Shift+F10 open the context menu at the marked row.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Moving the mark by the keyboard loads the row's subject, as a click does.
+    void keyReleaseEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     // Shows the main frame's context menu at the pointer (tests watch it here).
     virtual void popupContextMenu(const QPoint& globalPos);

@@ -15,6 +15,7 @@ CReportListDlg::CReportListDlg(const QString& title, const QList<int>& widths, Q
 
 void CReportListDlg::attach(QTreeWidget* list, QLabel* datasets, QPushButton* ok, QPushButton* print) {
     m_list = list;
+    m_list->setAccessibleName(m_strTitle);
     m_datasets = datasets;
     // Blank headings: the list's first row carries the column titles.
     QStringList blanks;

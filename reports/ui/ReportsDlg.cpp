@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 namespace {
 
@@ -25,6 +26,7 @@ CReportsDlg::CReportsDlg(Frontend* frontend, QWidget* parent)
         list->setColumnWidth(0, 150);
         list->header()->setStretchLastSection(true);
         list->viewport()->installEventFilter(this);
+        list->installEventFilter(this); // Enter moves the marked dataset, as a double click does
     }
     for (const ReportKindInfo& k : reportkinds::all())
         connect(radio(k.kind), &QRadioButton::toggled, this, [this] { enableDates(); });
@@ -134,6 +136,18 @@ void CReportsDlg::OnQuery() {
 bool CReportsDlg::eventFilter(QObject* watched, QEvent* event) {
     // A double click anywhere in a list, on a row or not, acts on the
     // selection mark, as the list's double-click notification always has.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (enter && watched == m_ui->list1135) {
+            OnDblClkAvailable();
+            return true;
+        }
+        if (enter && watched == m_ui->list1136) {
+            OnDblClkIncluded();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == m_ui->list1135->viewport()) {
             OnDblClkAvailable();

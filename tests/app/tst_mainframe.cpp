@@ -328,16 +328,21 @@ private slots:
                                              "-",
                                              "Recent File||57616",
                                              "-",
-                                             "E&xit||57665"};
-        QTest::newRow("Tools") << 1 << "Tools" << QStringList{"Query||32787",       "Select All||32794",
-                                                              "Request||32793",     "Change Password||32792",
-                                                              "New Dataset||32796", "Return Dataset||32798"};
-        QTest::newRow("Symbol") << 2 << "Symbol"
-                                << QStringList{"AC Min||32784", "AC Max||32785", "BC Min||32786",
-                                               "BC Max||32774", "Erase||32783"};
-        QTest::newRow("Reports") << 3 << "Reports" << QStringList{"Dataset Info||32801"};
-        QTest::newRow("View") << 4 << "&View" << QStringList{"&Toolbar||59392", "&Status Bar||59393"};
-        QTest::newRow("Help") << 5 << "&Help" << QStringList{"&About Query...||57664"};
+                                             "E&xit|Ctrl+Q|57665"};
+        QTest::newRow("Tools") << 1 << "&Tools"
+                               << QStringList{"&Query|F5|32787",       "Select &All||32794",
+                                              "&Request|Ctrl+R|32793", "Change &Password||32792",
+                                              "&New Dataset||32796",   "Re&turn Dataset||32798"};
+        QTest::newRow("Symbol") << 2 << "&Symbol"
+                                << QStringList{"AC M&in||32784", "AC M&ax||32785", "BC Mi&n||32786",
+                                               "BC Ma&x||32774", "&Erase||32783"};
+        QTest::newRow("Reports") << 3 << "&Reports" << QStringList{"&Dataset Info||32801"};
+        QTest::newRow("Released Data")
+            << 4 << "Released &Data"
+            << QStringList{"&Call Log|Ctrl+Shift+L|32802", "&Feedback|Ctrl+Shift+F|32803",
+                           "&Siblings...|Ctrl+Shift+I|32804", "View Co&mments...|Ctrl+Shift+M|32805"};
+        QTest::newRow("View") << 5 << "&View" << QStringList{"&Toolbar||59392", "&Status Bar||59393"};
+        QTest::newRow("Help") << 6 << "&Help" << QStringList{"&About Query...||57664"};
     }
 
     void menuBar() {
@@ -346,7 +351,7 @@ private slots:
         QFETCH(QStringList, items);
         CMainFrame frame(nullptr, probeViews);
         const QList<QAction*> menus = frame.menuBar()->actions();
-        QCOMPARE(menus.size(), 6);
+        QCOMPARE(menus.size(), 7);
         QCOMPARE(menus[menu]->text(), title);
         QStringList actual;
         for (QAction* item : menus[menu]->menu()->actions())
@@ -364,8 +369,51 @@ private slots:
         QStringList actual;
         for (QAction* item : menu->actions())
             actual << QString("%1|%2").arg(item->text()).arg(item->data().toInt());
-        QCOMPARE(actual, QStringList({"Call Log|32802", "Feedback|32803", "Siblings...|32804",
-                                      "View Comments...|32805"}));
+        QCOMPARE(actual, QStringList({"&Call Log|32802", "&Feedback|32803", "&Siblings...|32804",
+                                      "View Co&mments...|32805"}));
+        // The same actions as the Released Data menu's, so that their keys work everywhere.
+        const QList<QAction*> released = frame.menuBar()->actions().value(4)->menu()->actions();
+        QCOMPARE(menu->actions(), released);
+    }
+
+    // Every menu and command opens by its Alt letter, and no two share one;
+    // no two commands share a key, and none takes a key the editing controls
+    // and panes keep for themselves.
+    void keyboardReachesEveryCommand() {
+        CMainFrame frame(nullptr, probeViews);
+        const auto letter = [](const QString& text) {
+            const int amp = text.indexOf('&');
+            return amp >= 0 && amp + 1 < text.size() ? text.at(amp + 1).toLower() : QChar();
+        };
+        QSet<QChar> menuLetters;
+        QHash<QString, QString> keys;
+        const QSet<QString> kept{"Ctrl+C",    "Ctrl+V",    "Ctrl+X",        "Ctrl+Z",    "Ctrl+Ins",
+                                 "Shift+Ins", "Shift+Del", "Alt+Backspace", "Shift+F10", "Menu"};
+        for (QAction* menuAction : frame.menuBar()->actions()) {
+            const QChar m = letter(menuAction->text());
+            QVERIFY2(!m.isNull() && !menuLetters.contains(m), qPrintable(menuAction->text()));
+            menuLetters.insert(m);
+            QSet<QChar> itemLetters;
+            for (QAction* item : menuAction->menu()->actions()) {
+                if (item->isSeparator() ||
+                    item->data().toInt() == 57616) // the recent-file entries have numbers
+                    continue;
+                const QChar c = letter(item->text());
+                QVERIFY2(!c.isNull() && !itemLetters.contains(c), qPrintable(item->text()));
+                itemLetters.insert(c);
+            }
+        }
+        for (QAction* action : frame.findChildren<QAction*>()) {
+            for (const QKeySequence& key : action->shortcuts()) {
+                const QString text = key.toString();
+                QVERIFY2(!kept.contains(text), qPrintable(text));
+                QVERIFY2(!keys.contains(text),
+                         qPrintable(text + ": " + keys.value(text) + ", " + action->text()));
+                keys.insert(text, action->text());
+            }
+        }
+        for (const char* key : {"F5", "Ctrl+R", "Ctrl+Q"})
+            QVERIFY2(keys.contains(key), key);
     }
 
     void toolbarOrder() {

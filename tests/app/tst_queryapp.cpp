@@ -33,6 +33,7 @@ class TestQueryApp : public QObject {
 private slots:
     void fileNewAsksForNoDataset();
     void fileNewAfterStartWithFileFillsTheQueryForm();
+    void openOptionLogsInAndOpensTheFile();
 
     void cancelledLoginEndsWithExitCode1() {
         int logins = 0;
@@ -181,6 +182,33 @@ void TestQueryApp::fileNewAfterStartWithFileFillsTheQueryForm() {
     QCOMPARE(app.run({"query", "/tmp/started-with.qry"}), 0);
     QCOMPARE(logins, 1);
     QVERIFY(fields > 0);
+}
+
+// The desktop's way to open a query file: "--open FILE" logs in first, then
+// reads the file as File > Open does; without a file it only logs in.
+void TestQueryApp::openOptionLogsInAndOpensTheFile() {
+    const QString file =
+        QString(QUERY_TESTS_SOURCE_DIR) + "/query/qry-regressions/valid-not-in-version-1.2.qry";
+    for (const QStringList& args : {QStringList{"query", "--open", file}, QStringList{"query", "--open"}}) {
+        int logins = 0;
+        AnsweredProgram app;
+        app.login = testLogin(&logins);
+        int selected = -1;
+        QString caption;
+        QTimer::singleShot(0, [&] {
+            QTest::qWait(50); // the file opens once the window shows
+            if (CMainFrame* frame = app.m_pMainFrame) {
+                if (auto* list = frame->view("Query/General Data")->findChild<QTreeWidget*>("list1002"))
+                    selected = list->topLevelItemCount();
+                caption = frame->windowTitle();
+            }
+            QApplication::exit(0);
+        });
+        QCOMPARE(app.run(args), 0);
+        QCOMPARE(logins, 1);
+        QCOMPARE(selected, args.size() == 3 ? 2 : 0);
+        QCOMPARE(caption, QString("Zelvar Query Demo - Query"));
+    }
 }
 
 QTEST_MAIN(TestQueryApp)

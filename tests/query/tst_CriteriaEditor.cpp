@@ -3,6 +3,7 @@
 
 #include "support/FakeFrontend.h"
 
+#include "query/CriteriaDescription.h"
 #include "query/CriteriaEditor.h"
 
 #include <QTest>
@@ -153,6 +154,24 @@ private slots:
         points[1].m_x = 7;
         CriteriaEditor::relayout(points, kGrid);
         QCOMPARE(points[1].m_x, 7);
+    }
+
+    // What a screen reader says for the grid: every point by ear and kind, in
+    // frequency order.
+    void describedInWords() {
+        CriteriaPointList points;
+        QCOMPARE(describeCriteria(points), QString("Audiometric criteria grid, no criteria placed."));
+        CriteriaEditor::click(points, kGrid, 655, 646, AC_MAX); // right 1000 Hz max No Response
+        CriteriaEditor::click(points, kGrid, 655, 217, AC_MIN); // right 1000 Hz min 20
+        CriteriaEditor::click(points, kGrid, 593, 217, AC_MIN); // right 500 Hz min 20
+        CriteriaEditor::click(points, kGrid, 76, 139, AC_MIN);  // left 250 Hz min 0
+        CriteriaEditor::click(points, kGrid, 386, 256, BC_MIN); // left 8000 Hz bone min 30
+        QCOMPARE(
+            describeCriteria(points),
+            QString("Audiometric criteria. Right ear air conduction minimum: 500 Hz 20 dB, 1000 Hz 20 dB. "
+                    "Right ear air conduction maximum: 1000 Hz no response. "
+                    "Left ear air conduction minimum: 250 Hz 0 dB. "
+                    "Left ear bone conduction minimum: 8000 Hz 30 dB."));
     }
 
     void textFieldsFromPoints() {

@@ -14,6 +14,7 @@
 #include "records/CohortChart.h"
 #include "records/CohortCsv.h"
 #include "records/CohortSummary.h"
+#include "records/PictureDescription.h"
 
 #include <QDate>
 #include <QDir>
@@ -252,6 +253,27 @@ private slots:
         QCOMPARE(s.genders.size(), 3);
         QCOMPARE(s.genders.first().sex, QStringLiteral("Female"));
         QCOMPARE(s.genders.first().n, 2);
+    }
+
+    // What a screen reader says for the picture: the totals, each ear's
+    // medians with their bands and counts, the ages and the genders.
+    void describedInWords() {
+        QCOMPARE(PictureDescription::cohort(nullptr), QString("Cohort picture, no query run yet."));
+        CohortSummary s;
+        s.total = 3;
+        s.withAudiogram = 2;
+        s.thresholds[CohortSummary::Right][4].add(5, 1);                           // 20 dB
+        s.thresholds[CohortSummary::Right][4].add(LevelHistogram::kNoResponse, 1); // no response
+        s.thresholds[CohortSummary::Left][1].add(3, 2);                            // 10 dB
+        s.ageYears = {{4, 1}, {9, 2}};
+        s.genders = {{"Female", 2}, {"", 1}};
+        QCOMPARE(
+            PictureDescription::cohort(&s),
+            QString(
+                "Cohort of 3 subjects, 1 without an audiogram. Right ear median air conduction: 1000 Hz "
+                "20 dB (10th to 90th percentile 20 dB to no response, 2 subjects). Left ear median air "
+                "conduction: 250 Hz 10 dB (10th to 90th percentile 10 dB to 10 dB, 2 subjects). Ages 4 to 9 "
+                "years. Genders: Female 2, Not recorded 1."));
     }
 
     // The grade distribution agrees with the grade criteria over the same

@@ -9,6 +9,7 @@
 #include "support/FakeFrontend.h"
 #include "support/TestRegistry.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QPrinter>
@@ -125,6 +126,39 @@ private slots:
         QVERIFY(countColour(image, QRect(blue - QPoint(8, 6), QSize(13, 13)), kBlue, 30) > 20);
         QCOMPARE(countColour(image, QRect(red - QPoint(6, 6), QSize(13, 13)), kBlue, 30), 0);
         QCOMPARE(doc.m_bReleaseAudActive, 0);
+    }
+
+    // The view says in words what it draws: the points of this test by kind
+    // of measurement, and how many earlier ones it shows grey.
+    void resultViewDescribesItsAudiogram() {
+        FakeFrontend fake;
+        CDoc doc(&fake);
+        CViewAud view(&doc);
+        QCOMPARE(view.accessibleName(), QString("Audiogram"));
+        QCOMPARE(view.accessibleDescription(), QString("Audiogram grid, no subject chosen."));
+        doc.m_bResultSubjectLoaded = 1;
+        doc.m_audResult.m_bFound = 1;
+        doc.m_audResult.m_testInfo.TestDate = "03/04/2021";
+        addPoint(doc.m_audResult, 8, 9, 4);                           // left insert, 4000 Hz 40 dB
+        addPoint(doc.m_audResult, 4, 3, 2);                           // right insert, 1000 Hz 10 dB
+        addPoint(doc.m_audResult, 9, 24, 1 + AudSymbol::kNoResponse); // right, 6000 Hz none at 115 dB
+        addPoint(doc.m_audResult, 2, 5, 2);                           // right insert, 500 Hz 20 dB
+        addPoint(doc.m_audResult, 5, 5, 3);
+        doc.m_audResult.m_points.last().recent = 0; // an earlier test's, drawn grey
+        doc.UpdateAllViews(nullptr, 0);
+        const QString expected =
+            "Audiogram of 03/04/2021. Right ear air conduction: 6000 Hz no response at 115 dB. "
+            "Right ear air conduction, insert earphone: 500 Hz 20 dB, 1000 Hz 10 dB. "
+            "Left ear air conduction, insert earphone: 4000 Hz 40 dB. "
+            "1 point of an earlier test shown grey.";
+        QCOMPARE(view.accessibleDescription(), expected);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&view);
+        QVERIFY(a);
+        QCOMPARE(a->text(QAccessible::Description), expected);
+
+        doc.m_audResult.m_bFound = 0;
+        doc.UpdateAllViews(nullptr, 0);
+        QCOMPARE(view.accessibleDescription(), QString("No audiogram."));
     }
 
     void resultViewFollowsItsSize() {

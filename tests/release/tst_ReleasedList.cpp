@@ -2,6 +2,7 @@
 // the sort rules, the click and context-menu rules, the dataset commands, and
 // the operations the follow-up dialogs use; and the Select Dataset dialog.
 #include "ReleaseTestSupport.h"
+#include "app/ui/KeyboardContextMenu.h"
 #include "registry/Registry.h"
 #include "release/ReleaseColumns.h"
 #include "release/ReleaseEntry.h"
@@ -485,6 +486,45 @@ private slots:
             s.scalar("select count(*) as n from release where Title = ? and ReturnDate is null", {kFixture}),
             0);
         QCOMPARE(list.listModel().rows(), 0); // reloaded: no members left
+    }
+
+    // The keyboard reaches what the mouse does: arrows mark a row and load its
+    // subject, the Menu key and Shift+F10 open the menu at the marked row.
+    void keyboardMarksRowsAndOpensTheMenu() {
+        Session s;
+        s.makeFixture();
+        ProbeList list(s.doc.get());
+        KeyboardContextMenu shiftF10;
+        qApp->installEventFilter(&shiftF10);
+        list.resize(900, 200);
+        list.show();
+        QApplication::setActiveWindow(&list);
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        loadFixture(s, list);
+        list.setFocus();
+        list.menus.clear();
+
+        QTest::keyClick(&list, Qt::Key_Down);
+        const int first = list.selectedRow();
+        QVERIFY(first >= 0);
+        QCOMPARE(s.doc->m_nReleaseSubjectId, list.rowSubject(first)->m_nSubjectId);
+        QTest::keyClick(&list, Qt::Key_Down);
+        QCOMPARE(list.selectedRow(), first + 1);
+        QCOMPARE(s.doc->m_nReleaseSubjectId, list.rowSubject(first + 1)->m_nSubjectId);
+        QCOMPARE(s.doc->m_subject.m_nSubjectId, list.rowSubject(first + 1)->m_nSubjectId);
+        QVERIFY(list.menus.isEmpty());
+
+        const QPoint atRow = list.viewport()->mapToGlobal(list.visualRect(list.currentIndex()).bottomLeft());
+        QTest::keyClick(&list, Qt::Key_Menu);
+        QCOMPARE(list.menus.size(), 1);
+        QCOMPARE(list.menus.last(), atRow);
+        QTest::keyClick(&list, Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(list.menus.size(), 2);
+        QCOMPARE(list.menus.last(), atRow);
+        // F10 alone is the menu bar's key, not the context menu's.
+        QTest::keyClick(&list, Qt::Key_F10);
+        QCOMPARE(list.menus.size(), 2);
+        qApp->removeEventFilter(&shiftF10);
     }
 
     void clickSelectsTheReleasedSubjectAndArmsTheMenu() {

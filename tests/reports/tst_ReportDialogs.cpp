@@ -138,6 +138,38 @@ private slots:
         QVERIFY(fe.messages.isEmpty());
     }
 
+    // Enter moves the marked dataset, as a double click does, and does not
+    // press the dialog's default button.
+    void enterMovesTheMarkedDataset() {
+        FakeFrontend fe;
+        CReportsDlg dlg(&fe);
+        dlg.setValues(reportsValues({{rv::kAvailable, QStringList{"A", "B", "C"}}}));
+        int queries = 0;
+        dlg.setOnQuery([&](const ReportsValues&) { ++queries; });
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto* available = dlg.findChild<QTreeWidget*>("list1135");
+        auto* included = dlg.findChild<QTreeWidget*>("list1136");
+        available->setFocus();
+        QTest::keyClick(available, Qt::Key_Down);
+        QVERIFY(available->currentItem() && available->currentItem()->isSelected());
+        const QString marked = available->currentItem()->text(0);
+        QTest::keyClick(available, Qt::Key_Return);
+        QCOMPARE(dlg.m_included, QStringList{marked});
+        QCOMPARE(dlg.m_available.size(), 2);
+        QVERIFY(!dlg.m_available.contains(marked));
+        included->setFocus();
+        if (!included->currentItem() || !included->currentItem()->isSelected())
+            QTest::keyClick(included, Qt::Key_Space);
+        QTest::keyClick(included, Qt::Key_Enter);
+        QCOMPARE(dlg.m_included, QStringList());
+        QCOMPARE(dlg.m_available.size(), 3);
+        QCOMPARE(dlg.m_available.last(), marked);
+        QCOMPARE(queries, 0);
+        QVERIFY(dlg.isVisible());
+        QVERIFY(fe.messages.isEmpty());
+    }
+
     void doubleClickWithoutSelectionMark() {
         FakeFrontend fe;
         CReportsDlg dlg(&fe);
