@@ -26,8 +26,9 @@ bool PostgresServer::isServerText(const QString& text) {
 bool PostgresServer::parse(const QString& text, PostgresServer* server, QString* error) {
     const QString trimmed = text.trimmed();
     const auto refuse = [&](const QString& why) {
-        // A password typed into the text is not repeated in the message.
-        static const QRegularExpression password(QStringLiteral(R"(^([A-Za-z]+://[^:@/]*):[^@/]*@)"));
+        // A password typed into the text is not repeated in the message: all up
+        // to the last '@' goes, since a password may hold '/' or '@' itself.
+        static const QRegularExpression password(QStringLiteral(R"(^([A-Za-z]+://[^:@/]*):.*@)"));
         QString shown = trimmed;
         shown.replace(password, QStringLiteral("\\1:...@"));
         *error =
@@ -37,7 +38,9 @@ bool PostgresServer::parse(const QString& text, PostgresServer* server, QString*
     };
     const QUrl url(trimmed, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().compare(QLatin1String("postgresql"), Qt::CaseInsensitive) != 0)
-        return refuse(url.isValid() ? QStringLiteral("not a postgresql:// address") : url.errorString());
+        // QUrl's own message ends by quoting the whole text, password and all.
+        return refuse(url.isValid() ? QStringLiteral("not a postgresql:// address")
+                                    : url.errorString().section(QLatin1String("; source was"), 0, 0));
     // A name, an IPv4 address or a bracketed IPv6 one; nothing that the
     // connection string would read as more than a host.
     static const QRegularExpression hostForm(QStringLiteral(R"(^(\[[0-9A-Fa-f:.]+\]|[A-Za-z0-9._-]+)$)"));

@@ -128,6 +128,16 @@ void TestRegistryTls::serverTexts_data() {
     QTest::newRow("a password in the text") << "postgresql://u:secret@h/reg" << false << ""
                                             << ""
                                             << "";
+    // Texts that QUrl itself refuses: its message quotes the text it was given.
+    QTest::newRow("a password and a bad port") << "postgresql://u:secret@h:99x/reg" << false << ""
+                                               << ""
+                                               << "";
+    QTest::newRow("a password holding a slash") << "postgresql://u:secret/x@h/reg" << false << ""
+                                                << ""
+                                                << "";
+    QTest::newRow("a password and a blank") << "postgresql://u:secret@h/re g" << false << ""
+                                            << ""
+                                            << "";
     QTest::newRow("the site raises prefer") << "postgresql://h/reg" << true << "require"
                                             << ""
                                             << "reg";
