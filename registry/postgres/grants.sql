@@ -4,9 +4,10 @@
 -- statements read, the call log that it writes with text statements (its own
 -- IRB's calls only, by trigger), and read-only "Aud". Of core.Subjects it reads
 -- every column but the identifying ones (names, address, city, phones, e-mail,
--- parent, notes); masked.Subjects shows those only for subjects released to, or
--- taking part in a study of, the login's IRB. Persons, requests, feedback, the
--- audit trail and the other tables are reached only through the procedures.
+-- parent, notes); masked.Subjects shows those only for subjects released to the
+-- login's IRB, and names and e-mail also for subjects taking part in a study of
+-- it. Persons, requests, feedback, the audit trail and the other tables are
+-- reached only through the procedures.
 REVOKE ALL ON SCHEMA core, aud, tsql, masked FROM PUBLIC;
 REVOKE ALL ON ALL FUNCTIONS IN SCHEMA core, tsql FROM PUBLIC;
 GRANT USAGE ON SCHEMA core, aud, tsql, masked TO INVESTIGATOR;

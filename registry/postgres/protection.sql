@@ -69,9 +69,10 @@ SELECT EXISTS (SELECT 1 FROM core.release r
                  AND r.Irb = (core.session_irb() COLLATE tsql.nocase))
 $$;
 
--- What the login's own statements may read of a subject's contact columns: a
+-- What the login's own statements may read of a subject's name and e-mail: a
 -- subject released to its IRB, or one who took part in a study of its IRB (the
--- dataset reports list those by name, returned datasets included).
+-- dataset reports list those by name and e-mail, returned datasets included).
+-- The other contact columns follow contact_released, as uspLoadSubjectbyId does.
 CREATE FUNCTION core.contact_shown(subject integer) RETURNS boolean
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = core, tsql AS $$
 SELECT core.contact_released(subject)
@@ -90,19 +91,19 @@ SELECT s.SubjectId, s.Unit, s.Status,
        CASE WHEN core.contact_shown(s.SubjectId) THEN s.Lastname END AS Lastname,
        CASE WHEN core.contact_shown(s.SubjectId) THEN s.Firstname END AS Firstname,
        s.BirthDate, s.Sex, s.Race, s.Ethnicity, s.PrimaryLang, s.Bilingual, s.School,
-       CASE WHEN core.contact_shown(s.SubjectId) THEN s.Address END AS Address,
-       CASE WHEN core.contact_shown(s.SubjectId) THEN s.City END AS City,
+       CASE WHEN core.contact_released(s.SubjectId) THEN s.Address END AS Address,
+       CASE WHEN core.contact_released(s.SubjectId) THEN s.City END AS City,
        s.State, s.Zip,
-       CASE WHEN core.contact_shown(s.SubjectId) THEN s.Phone1 END AS Phone1,
+       CASE WHEN core.contact_released(s.SubjectId) THEN s.Phone1 END AS Phone1,
        s.Phone1Type,
-       CASE WHEN core.contact_shown(s.SubjectId) THEN s.Phone2 END AS Phone2,
+       CASE WHEN core.contact_released(s.SubjectId) THEN s.Phone2 END AS Phone2,
        s.Phone2Type,
        CASE WHEN core.contact_shown(s.SubjectId) THEN s.Email END AS Email,
-       CASE WHEN core.contact_shown(s.SubjectId) THEN s.Parent END AS Parent,
+       CASE WHEN core.contact_released(s.SubjectId) THEN s.Parent END AS Parent,
        s.Contact, s.DZone, s.Availiability, s.Workday, s.Evenings, s.Weekends, s.LongTerm, s.ShortTerm,
        s.PatImpression, s.ScreeningImpr, s.LossType, s.CochlearImplant, s.Cochlear,
        s.CurrentSpeech, s.PastSpeech,
-       CASE WHEN core.contact_shown(s.SubjectId) THEN s.Notes END AS Notes,
+       CASE WHEN core.contact_released(s.SubjectId) THEN s.Notes END AS Notes,
        s.DateEntry, s.DateInitial, s.DateLast, s.DateUpdate, s.EnteredBy, s.LastDateofConsent
 FROM core.Subjects s;
 

@@ -12,7 +12,8 @@
 --   2. The program's statements name "Subjects" without a schema; with the
 --      investigators' default schema "masked" they read masked.Subjects, which
 --      shows the identifying columns only for subjects released (not returned)
---      to the login's IRB, or who took part in a study of it.
+--      to the login's IRB, and names and e-mail also for subjects who took part
+--      in a study of it (the dataset reports list those).
 --   3. Every procedure that takes @Irb (or a person) checks it against the
 --      person of the login (ORIGINAL_LOGIN()) and refuses another.
 --   4. The call log is written only for the login's own IRB.
@@ -60,10 +61,19 @@ AS BEGIN
     RETURN (SELECT p.PersId FROM dbo.Persons p WHERE p.Username = ORIGINAL_LOGIN());
 END;
 GO
-CREATE FUNCTION dbo.ContactShown(@SubjectId int) RETURNS bit
+-- Released, and not returned, to the login's IRB: every contact column shown.
+CREATE FUNCTION dbo.ContactReleased(@SubjectId int) RETURNS bit
 AS BEGIN
     IF EXISTS (SELECT 1 FROM dbo.release r
                WHERE r.SubjectId = @SubjectId AND r.ReturnDate IS NULL AND r.Irb = dbo.SessionIrb())
+        RETURN 1;
+    RETURN 0;
+END;
+GO
+-- Released, or took part in a study of the login's IRB: name and e-mail shown.
+CREATE FUNCTION dbo.ContactShown(@SubjectId int) RETURNS bit
+AS BEGIN
+    IF dbo.ContactReleased(@SubjectId) = 1
        OR EXISTS (SELECT 1 FROM dbo.ParticipationHistory p
                   WHERE p.SubjectId = @SubjectId AND p.Participate = 0 AND p.Irb = dbo.SessionIrb())
         RETURN 1;
@@ -79,17 +89,17 @@ SELECT s.SubjectId, s.Unit, s.Status,
        CASE WHEN dbo.ContactShown(s.SubjectId) = 1 THEN s.Lastname END AS Lastname,
        CASE WHEN dbo.ContactShown(s.SubjectId) = 1 THEN s.Firstname END AS Firstname,
        s.BirthDate, s.Sex, s.Race, s.Ethnicity, s.PrimaryLang, s.Bilingual, s.School,
-       CASE WHEN dbo.ContactShown(s.SubjectId) = 1 THEN s.Address END AS Address,
-       CASE WHEN dbo.ContactShown(s.SubjectId) = 1 THEN s.City END AS City,
+       CASE WHEN dbo.ContactReleased(s.SubjectId) = 1 THEN s.Address END AS Address,
+       CASE WHEN dbo.ContactReleased(s.SubjectId) = 1 THEN s.City END AS City,
        s.State, s.Zip,
-       CASE WHEN dbo.ContactShown(s.SubjectId) = 1 THEN s.Phone1 END AS Phone1, s.Phone1Type,
-       CASE WHEN dbo.ContactShown(s.SubjectId) = 1 THEN s.Phone2 END AS Phone2, s.Phone2Type,
+       CASE WHEN dbo.ContactReleased(s.SubjectId) = 1 THEN s.Phone1 END AS Phone1, s.Phone1Type,
+       CASE WHEN dbo.ContactReleased(s.SubjectId) = 1 THEN s.Phone2 END AS Phone2, s.Phone2Type,
        CASE WHEN dbo.ContactShown(s.SubjectId) = 1 THEN s.Email END AS Email,
-       CASE WHEN dbo.ContactShown(s.SubjectId) = 1 THEN s.Parent END AS Parent,
+       CASE WHEN dbo.ContactReleased(s.SubjectId) = 1 THEN s.Parent END AS Parent,
        s.Contact, s.DZone, s.Availiability, s.Workday, s.Evenings, s.Weekends, s.LongTerm, s.ShortTerm,
        s.PatImpression, s.ScreeningImpr, s.LossType, s.CochlearImplant, s.Cochlear,
        s.CurrentSpeech, s.PastSpeech,
-       CASE WHEN dbo.ContactShown(s.SubjectId) = 1 THEN s.Notes END AS Notes,
+       CASE WHEN dbo.ContactReleased(s.SubjectId) = 1 THEN s.Notes END AS Notes,
        s.DateEntry, s.DateInitial, s.DateLast, s.DateUpdate, s.EnteredBy, s.LastDateofConsent
 FROM dbo.Subjects s;
 GO

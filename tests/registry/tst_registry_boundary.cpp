@@ -99,6 +99,7 @@ private slots:
     void refused_data();
     void refused();
     void contactColumnsOnlyForTheLoginsIrb();
+    void participantsShowNameAndEmailOnly();
     void directReleaseIsAudited();
     void ownCallLogStaysWritable();
 
@@ -309,6 +310,56 @@ void TestRegistryBoundary::contactColumnsOnlyForTheLoginsIrb() {
     rows.clear();
     QVERIFY2(investigator.exec(load.arg(released), &error, &rows), qPrintable(error));
     QCOMPARE(rows.value(0).value(0).isNull(), !stillReleased);
+}
+
+void TestRegistryBoundary::participantsShowNameAndEmailOnly() {
+    // A subject who took part in a study of the login's IRB, not released to
+    // it now: the dataset reports list its name and e-mail, and the program
+    // shows nothing more of its contact data, so neither does the view.
+    const int subject =
+        m_admin
+            ->value("select min(s.SubjectId) from core.Subjects s where s.Phone1 is not null and "
+                    "s.Address is not null and s.Email is not null and not exists (select 1 from "
+                    "core.release r where r.SubjectId = s.SubjectId and r.Irb = 'TEST-IRB' and r.ReturnDate "
+                    "is null) and not exists (select 1 from core.ParticipationHistory p where p.SubjectId = "
+                    "s.SubjectId and p.Irb = 'TEST-IRB')")
+            .toInt();
+    QVERIFY(subject > 0);
+    QVERIFY(m_admin->exec(QStringLiteral("insert into core.ParticipationHistory (SubjectId, Irb, Dataset, "
+                                         "Participate, Date1) values (%1, 'TEST-IRB', 'Took part', 0, "
+                                         "localtimestamp)")
+                              .arg(subject)));
+    PlainClient investigator(m_database, TestRegistry::user(), TestRegistry::password());
+    QVERIFY2(investigator.isOpen(), qPrintable(investigator.openError()));
+    QList<QVariantList> shown, stored;
+    QString error;
+    const QString columns =
+        QStringLiteral("select Lastname, Firstname, Email, Address, City, Phone1, Phone2, "
+                       "Parent, Notes from %1 where SubjectId = %2");
+    QVERIFY2(investigator.exec(columns.arg("masked.subjects").arg(subject), &error, &shown),
+             qPrintable(error));
+    QVERIFY(m_admin->exec(columns.arg("core.Subjects").arg(subject), &error, &stored));
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(stored.size(), 1);
+    for (int c = 0; c < 3; ++c) // the names and e-mail, as the reports list them
+        QCOMPARE(shown[0][c].toString(), stored[0][c].toString());
+    QVERIFY(!shown[0][2].toString().isEmpty());
+    for (int c = 3; c < 9; ++c) // address, city, phones, parent, notes: withheld
+        QVERIFY2(shown[0][c].isNull(), qPrintable(shown[0][c].toString()));
+    // The subject report's join, on the view its statement finds first, lists the name.
+    QList<QVariantList> listed;
+    QVERIFY2(investigator.exec(QStringLiteral("select s.Lastname, s.Email from core.ParticipationHistory p "
+                                              "inner join masked.subjects s on p.SubjectId = s.SubjectId "
+                                              "where p.Irb = 'TEST-IRB' and p.Dataset = 'Took part' "
+                                              "and p.Participate = 0"),
+                               &error, &listed),
+             qPrintable(error));
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed[0][0].toString(), stored[0][0].toString());
+    QCOMPARE(listed[0][1].toString(), stored[0][2].toString());
+    QVERIFY(m_admin->exec(QStringLiteral("delete from core.ParticipationHistory where SubjectId = %1 and "
+                                         "Dataset = 'Took part'")
+                              .arg(subject)));
 }
 
 void TestRegistryBoundary::directReleaseIsAudited() {
