@@ -76,8 +76,9 @@ AuditTrail::Written AuditTrail::write(MyADO& core, Action action, const QString&
                                       const QList<int>& subjectIds, bool* firstMiss) {
     bool first = false;
     const int kept = trailKept(core, &first);
-    if (firstMiss)
-        *firstMiss = first;
+    // Only ever set: a request that runs again must not lose the first sight.
+    if (firstMiss && first)
+        *firstMiss = true;
     if (kept == 0)
         return Written::NotKept;
     if (kept < 0)

@@ -39,9 +39,9 @@ public:
     static QString idList(const QList<int>& ids);
 
     // Writes one record on the "Core" connection without a word to the user
-    // (MyADO reports a failing call itself); firstMiss is set when this is the
-    // session's first sight of a registry that keeps no trail. Safe off the
-    // window's thread.
+    // (MyADO reports a failing call itself); firstMiss is set (never cleared)
+    // when this is the session's first sight of a registry that keeps no trail.
+    // Safe off the window's thread.
     static Written write(MyADO& core, Action action, const QString& irb, const QString& dataset,
                          const QList<int>& subjectIds, bool* firstMiss = nullptr);
 

@@ -265,11 +265,11 @@ ReleaseRequest::Result ReleaseRequest::submit(MyADO& core, Frontend* frontend, c
         // transaction rolls back, so a cancelled request writes nothing. A
         // transaction that lost to another session (a deadlock, a
         // serialization failure) runs again after a short random pause, a few
-        // times at most; only the last failure is shown.
-        bool finished = false;
-        for (int attempt = 1;; ++attempt) {
-            core.holdReports(true);
-            finished = DatabaseWork::run(frontend, core, kRequesting, [&] {
+        // times at most, pause included on the worker; only the last failure
+        // is shown.
+        const bool finished = DatabaseWork::run(frontend, core, kRequesting, [&] {
+            for (int attempt = 1;; ++attempt) {
+                core.holdReports(true);
                 result.outcome = inOneTransaction(core, [&]() -> Outcome {
                     QString stored;
                     const int used = checkDataset(core, input.name, input.irb, &stored);
@@ -285,16 +285,19 @@ ReleaseRequest::Result ReleaseRequest::submit(MyADO& core, Frontend* frontend, c
                     return requestAndRelease(core, input.irb, input.persId, input.subjectIds, date, name,
                                              &result.failedSubject, &result.auditFirstMiss);
                 });
-            });
-            const bool again = finished && result.outcome != Outcome::Released &&
-                               result.outcome != Outcome::NameUsed && core.lastFailureTransient() &&
-                               attempt < kAttempts;
-            core.holdReports(false, again);
-            if (!again)
-                break;
-            QThread::msleep(
-                static_cast<unsigned long>(QRandomGenerator::global()->bounded(20, 120) * attempt));
-        }
+                const bool again = !core.isCancelled() && result.outcome != Outcome::Released &&
+                                   result.outcome != Outcome::NameUsed && core.lastFailureTransient() &&
+                                   attempt < kAttempts;
+                core.holdReports(false, again);
+                if (!again)
+                    break;
+                QThread::msleep(
+                    static_cast<unsigned long>(QRandomGenerator::global()->bounded(20, 120) * attempt));
+                // A Cancel during the pause: the last round has rolled back.
+                if (core.isCancelled())
+                    break;
+            }
+        });
         // A Cancel that came after the commit is too late: the request stands.
         if (!finished && result.outcome != Outcome::Released) {
             result.outcome = Outcome::Cancelled;

@@ -3,6 +3,7 @@
 #include "ReleaseTestSupport.h"
 #include "release/ReleaseRequest.h"
 #include "release/ui/RecordsRequestDlg.h"
+#include "support/PgTestServer.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -46,6 +47,84 @@ int released(Session& s, const QString& title) {
     return s.scalar("select count(*) as n from release where Irb = ? and Title = ? and ReturnDate is null",
                     {TestRegistry::irb(), title});
 }
+
+// A copy of the PostgreSQL test registry whose request table refuses the
+// first rows it is given with the server's own words for a session that lost
+// to another (or for another failure). A sequence, which no rollback takes
+// back, counts the rows the trigger saw.
+struct LosingServer {
+    PgTestServer& pg = PgTestServer::shared();
+    QString database = pg.copyRegistry();
+    QString error;
+    QStringList reports;
+
+    // The error a server raises, by SQLSTATE, in the words it uses.
+    static QString textOf(const QString& state) {
+        if (state == QLatin1String("40001"))
+            return QStringLiteral("could not serialize access due to concurrent update");
+        if (state == QLatin1String("40P01"))
+            return QStringLiteral("deadlock detected");
+        return QStringLiteral("the registry refused the row");
+    }
+
+    LosingServer(int losses, const QString& state) {
+        if (database.isEmpty() ||
+            !pg.adminExec(database,
+                          QStringLiteral("CREATE SEQUENCE core.lost_rows; "
+                                         "CREATE TABLE core.lost_how (state text, message text); "
+                                         "INSERT INTO core.lost_how VALUES ('%1', '%2'); "
+                                         "CREATE FUNCTION core.lose_row() RETURNS trigger "
+                                         "LANGUAGE plpgsql SECURITY DEFINER AS $$ DECLARE how record; BEGIN "
+                                         "IF nextval('core.lost_rows') <= %3 THEN "
+                                         "SELECT * INTO how FROM core.lost_how; "
+                                         "RAISE EXCEPTION '%', how.message USING ERRCODE = how.state; "
+                                         "END IF; RETURN NEW; END $$; "
+                                         "CREATE TRIGGER request_lose_row BEFORE INSERT ON core.request "
+                                         "FOR EACH ROW EXECUTE FUNCTION core.lose_row();")
+                              .arg(state, textOf(state))
+                              .arg(losses),
+                          &error))
+            database.clear();
+    }
+    bool isReady() const { return !database.isEmpty(); }
+    // The next requests fail with this SQLSTATE, counted afresh.
+    bool raise(const QString& state) {
+        return pg.adminExec(database,
+                            QStringLiteral("UPDATE core.lost_how SET state = '%1', message = '%2'; "
+                                           "ALTER SEQUENCE core.lost_rows RESTART")
+                                .arg(state, textOf(state)),
+                            &error);
+    }
+    // Submits kChecked as a new dataset, as the Request command does.
+    ReleaseRequest::Outcome submit() {
+        reports.clear();
+        MyADO::setErrorSink([this](const QString& report) { reports.append(report); });
+        MyADO core;
+        ReleaseRequest::Outcome outcome = ReleaseRequest::Outcome::CheckFailed;
+        if (pg.connect(core, database)) {
+            ReleaseRequest::Input input;
+            input.irb = TestRegistry::irb();
+            input.persId = int(pg.adminValue(
+                database, QStringLiteral("select PersId from core.Persons where Username = '%1'")
+                              .arg(TestRegistry::user())));
+            input.subjectIds = kChecked;
+            input.name = QStringLiteral("Lost rounds");
+            input.date = QDate(2024, 3, 9);
+            outcome = ReleaseRequest::submit(core, nullptr, input).outcome;
+        }
+        MyADO::setErrorSink(nullptr);
+        return outcome;
+    }
+    qint64 rowsSeen() { return pg.adminValue(database, "select last_value from core.lost_rows"); }
+    qsizetype count(const QString& table) {
+        const QString column = table == QLatin1String("dataset") || table == QLatin1String("AuditTrail")
+                                   ? QStringLiteral("Dataset")
+                                   : QStringLiteral("Title");
+        return pg.adminValue(
+            database,
+            QStringLiteral("select count(*) from core.%1 where %2 = 'Lost rounds'").arg(table, column));
+    }
+};
 
 } // namespace
 
@@ -550,6 +629,49 @@ private slots:
         dlg.setTitles({});
         dlg.findChild<QRadioButton*>("radio1175")->click();
         QVERIFY(!dlg.validate());
+    }
+
+    // A request that loses to another session on a PostgreSQL registry (a
+    // serialization failure, a deadlock) runs again, and what the lost rounds
+    // reported is not shown.
+    void lostRequestsRunAgainOnTheServer_data() {
+        QTest::addColumn<int>("losses");
+        QTest::addColumn<QString>("state"); // what the trigger raises
+        QTest::newRow("two serialization failures") << 2 << "40001";
+        QTest::newRow("a deadlock") << 1 << "40P01";
+    }
+    void lostRequestsRunAgainOnTheServer() {
+        QFETCH(int, losses);
+        QFETCH(QString, state);
+        LosingServer server(losses, state);
+        QVERIFY2(server.isReady(), qPrintable(server.error));
+        QCOMPARE(server.submit(), ReleaseRequest::Outcome::Released);
+        QCOMPARE(server.reports, QStringList());
+        QCOMPARE(server.count("request"), kChecked.size());
+        QCOMPARE(server.count("release"), kChecked.size());
+        QCOMPARE(server.count("dataset"), 1);
+        QCOMPARE(server.count("AuditTrail"), 1);
+    }
+
+    // A request that keeps losing stops after four rounds, one that fails for
+    // another reason after one; either is shown once and leaves nothing.
+    void requestsThatKeepLosingStop() {
+        LosingServer server(1000, "P0001");
+        QVERIFY2(server.isReady(), qPrintable(server.error));
+        QCOMPARE(server.submit(), ReleaseRequest::Outcome::RequestFailed);
+        const qint64 oneRound = server.rowsSeen();
+        const QStringList oneRoundReports = server.reports;
+        QVERIFY(oneRound > 0);
+        QVERIFY(!oneRoundReports.filter(LosingServer::textOf("P0001")).isEmpty());
+
+        QVERIFY2(server.raise("40001"), qPrintable(server.error));
+        QCOMPARE(server.submit(), ReleaseRequest::Outcome::RequestFailed);
+        QCOMPARE(server.rowsSeen(), 4 * oneRound);
+        // The last round's reports alone, as one round gives them.
+        QCOMPARE(server.reports.size(), oneRoundReports.size());
+        QVERIFY(!server.reports.filter(LosingServer::textOf("40001")).isEmpty());
+        for (const char* table : {"request", "release", "dataset", "AuditTrail"})
+            QCOMPARE(server.count(table), 0);
     }
 };
 
