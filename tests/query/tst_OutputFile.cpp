@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -58,6 +59,21 @@ int writeUnderSizeLimit(const QString& path, const QByteArray& bytes, rlim_t lim
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+// The permission bits of the files this process has open in a directory.
+QList<mode_t> openFileModesUnder(const QString& dir) {
+    QList<mode_t> modes;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd :
+         fds.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (!QFileInfo(fds.filePath(fd)).symLinkTarget().startsWith(dir + u'/'))
+            continue;
+        struct stat st {};
+        if (::fstat(fd.toInt(), &st) == 0)
+            modes << (st.st_mode & 0777);
+    }
+    return modes;
 }
 
 } // namespace
@@ -122,6 +138,66 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, mode_t(0600));
         QCOMPARE(readAll(path), QByteArray("select 1"));
+    }
+
+    // Protected health information: a new file is the owner's alone, from its
+    // temporary file on; a file that exists keeps the mode its owner gave it.
+    void protectedFilesAreOwnerOnlyWhenNew_data() {
+        QTest::addColumn<int>("existing"); // the target's mode, or -1 when there is none
+        QTest::addColumn<int>("expected");
+        QTest::newRow("a new file") << -1 << 0600;
+        QTest::newRow("a file the owner shares") << 0644 << 0644;
+        QTest::newRow("a file the owner keeps") << 0600 << 0600;
+    }
+    void protectedFilesAreOwnerOnlyWhenNew() {
+        QFETCH(int, existing);
+        QFETCH(int, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("export.csv");
+        if (existing >= 0) {
+            writeFile(path, kOld);
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(existing)), 0);
+        }
+        const mode_t umaskBefore = ::umask(0022);
+        OutputFile file(path, OutputFile::Access::Protected);
+        QVERIFY(file.open());
+        QVERIFY(file.write("LastName,FirstName\r\n"));
+        // The temporary file beside the target, while the content is written
+        // (named or not: found among the process's open files).
+        if (existing < 0)
+            QCOMPARE(openFileModesUnder(dir.path()), QList<mode_t>{0600});
+        struct stat st {};
+        QVERIFY(file.commit());
+        ::umask(umaskBefore);
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(expected));
+        QCOMPARE(readAll(path), QByteArray("LastName,FirstName\r\n"));
+    }
+
+    // What runs before the rename (the audit record of an export) decides
+    // whether the output replaces its target at all.
+    void refusalBeforeTheRenameKeepsThePreviousFile_data() {
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("recorded") << true;
+        QTest::newRow("not recorded") << false;
+    }
+    void refusalBeforeTheRenameKeepsThePreviousFile() {
+        QFETCH(bool, allowed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("export.csv");
+        writeFile(path, kOld);
+        QByteArray seenBeforeRename;
+        const auto beforeRename = [&] {
+            seenBeforeRename = readAll(path); // the target is still the old file
+            return allowed;
+        };
+        QString error;
+        QCOMPARE(OutputFile::writeAll(path, "new rows", &error, OutputFile::Access::Protected, beforeRename),
+                 allowed);
+        QCOMPARE(seenBeforeRename, kOld);
+        QCOMPARE(readAll(path), allowed ? QByteArray("new rows") : kOld);
+        QCOMPARE(error.isEmpty(), allowed);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"export.csv"});
     }
 };
 
